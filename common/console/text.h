@@ -1,0 +1,20 @@
+#pragma once
+// Small text routines shared by every screen.
+#include <string>
+#include <string_view>
+
+namespace drav {
+
+// The column at which a text of n characters starts when centred: 40 - n / 2, halves to even.
+int centreColumn(int length);
+inline int centreColumn(std::string_view text) { return centreColumn(static_cast<int>(text.size())); }
+// Drops blanks before the first and after the last non-blank; inner blanks stay.
+std::string trim(std::string_view text);
+// Only "a" to "z" change.
+std::string upperCase(std::string_view text);
+// Every blank removed, wherever it stands.
+std::string squeeze(std::string_view text);
+// Cut at `width` or padded with blanks to it.
+std::string fitWidth(std::string_view text, std::size_t width);
+
+}  // namespace drav

@@ -1,0 +1,67 @@
+#pragma once
+// The account master file CUSTOMER.MAS: 302-byte records in ascending account-ID order.
+#include <string>
+#include <vector>
+
+#include "common/platform/file_system.h"
+
+namespace drav {
+
+constexpr int kAccountRecordLength = 302;
+inline constexpr const char* kAccountFileName = "CUSTOMER.MAS";
+
+struct Account {
+  std::string id, name, address1, address2, city, state, zip, telephone;
+  std::string taxExempt;  // "Y": no sales tax
+  double charges = 0;
+  double presentBalance = 0;
+  double pastDue = 0;
+  double ytd = 0;
+  std::string paymentDate, checkNo;
+  double lastPayment = 0;
+  double monthlyFinanceCharge = 0;
+  std::string status;  // "A" active, "I" inactive
+  std::string contact;
+  double payments = 0;
+  std::string reference;
+
+  std::string squeezedId() const;                     // every blank removed
+  bool taxable() const { return taxExempt != "Y"; }   // the taxable flag
+  double totalAccount() const { return charges + presentBalance + pastDue; }
+  bool active() const { return status == "A"; }
+};
+
+// Texts are read as stored (blank-padded to their widths).
+Account decodeAccount(std::string_view bytes);
+// Texts cut or padded to their widths; the reserved field always 24 blanks.
+std::string encodeAccount(const Account& account);
+
+struct AccountSearch {
+  bool found = false;     // the found flag
+  int recordNumber = 0;   // the position of the last record read
+  Account account;        // the working account: the match, or the last record read
+  std::vector<int> probes;  // the record numbers read, in order (kept for checks)
+};
+
+class AccountFile {
+ public:
+  AccountFile(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+  const std::string& path() const { return path_; }
+
+  bool exists();
+  // The account count; opening for appending creates an empty file when none exists.
+  int count();
+  // Reads record n; false when the file cannot be opened.
+  bool read(int n, Account& account);
+  bool write(int n, const Account& account);
+  // Writes the account as record count + 1; refused (false) past 32,767 records.
+  bool append(const Account& account);
+  // The bisection search by a squeezed, upper-case key.
+  AccountSearch search(const std::string& key);
+
+ private:
+  FileSystem& fs_;
+  std::string path_;
+};
+
+}  // namespace drav

@@ -1,0 +1,76 @@
+#pragma once
+// The summary category file SUMMARY.CAT (exactly 23 records of 29 bytes) and the transaction
+// category file TRANS.CAT (201-byte records).
+#include <array>
+#include <string>
+
+#include "common/platform/file_system.h"
+
+namespace drav {
+
+constexpr int kSummaryRecordLength = 29;
+constexpr int kSummaryCategories = 23;
+constexpr int kCategoryRecordLength = 201;
+inline constexpr const char* kSummaryFileName = "SUMMARY.CAT";
+inline constexpr const char* kCategoryFileName = "TRANS.CAT";
+
+// Three tables indexed 1 to 23 (index 0 unused).
+struct SummaryCategories {
+  std::array<std::string, 24> names{};
+  std::array<double, 24> amounts{};
+  std::array<std::string, 24> updateFlags{};
+};
+
+// False (the not-found flag) when the file does not exist.
+bool loadSummaryCategories(FileSystem& fs, const std::string& path, SummaryCategories& tables);
+bool storeSummaryCategories(FileSystem& fs, const std::string& path, const SummaryCategories& tables);
+
+struct TransactionCategory {
+  std::string description;   // 30
+  double unitPrice = 0;
+  std::string taxable;       // "Y": sales tax applies
+  std::string autoBilling;   // "Y": charged by the automatic charges run
+  std::string autoAccountId; // 12
+  float summaryCategory = 0; // stored as the decimal text of the number, 3 characters
+  float postedCount = 0;
+  double postedAmount = 0;
+  double postedQuantity = 0;
+  std::string autoStatus;    // "A": the automatic charge is made
+  std::string pendingFlag;   // "1": still to be made this period
+  int autoBillingDay = 0;    // 0..27; outside that read as 1
+  std::string tail;          // bytes 77..200 exactly as read (kept by the receivables rewrite)
+  std::string unitPriceBytes;  // the 8 stored bytes of the unit price
+};
+
+// Which program rewrites a category: the transactions program writes the billing day and 122
+// blanks; the receivables program writes bytes 77..200 back exactly as it read them.
+enum class CategoryWriter { Transactions, Receivables };
+
+class CategoryFile {
+ public:
+  CategoryFile(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+  bool exists();
+  int count();
+  bool read(int n, TransactionCategory& category);
+  bool write(int n, const TransactionCategory& category, CategoryWriter writer);
+
+ private:
+  FileSystem& fs_;
+  std::string path_;
+};
+
+TransactionCategory decodeCategory(std::string_view bytes);
+std::string encodeCategory(const TransactionCategory& category, CategoryWriter writer);
+
+// One page of the category lookup list: entries 1 to 20 (index 0 unused).
+struct CategoryPage {
+  std::array<std::string, 21> description{};
+  std::array<std::string, 21> unitPriceBytes{};
+  std::array<std::string, 21> taxable{};
+  std::array<std::string, 21> autoBilling{};
+};
+// Page p holds categories 20p-19 to 20p.
+CategoryPage loadCategoryPage(FileSystem& fs, const std::string& path, int page, int categoryCount);
+inline int categoryPageCount(int categoryCount) { return (categoryCount + 19) / 20; }
+
+}  // namespace drav

@@ -1,0 +1,41 @@
+#pragma once
+// A file of fixed-length records. Record n (from 1) lies at (n - 1) x record length; the count is
+// the file length / record length rounded to nearest, halves to even. A record read past the end
+// of a short file comes back with its missing bytes as zero bytes, and the field codecs turn
+// those into blanks and zeros. Nothing ever writes a partial record.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/platform/file_system.h"
+
+namespace drav {
+
+// The formats hold 16-bit record numbers.
+constexpr int kMaxRecords = 32767;
+
+// Count of records for a file length: rounded to nearest, halves to even.
+std::int64_t recordCountFor(std::int64_t fileLength, int recordLength);
+
+class RandomFile {
+ public:
+  // Empty when the file cannot be opened. ReadWrite and Append create a missing file.
+  static std::optional<RandomFile> open(FileSystem& fs, const std::string& path, int recordLength,
+                                        OpenMode mode = OpenMode::ReadWrite);
+
+  std::int64_t count();
+  // Exactly recordLength bytes; bytes past the end of the file are zero bytes.
+  std::string read(std::int64_t n);
+  // `bytes` must be exactly one record; false when the write failed.
+  bool write(std::int64_t n, std::string_view bytes);
+  bool flush() { return file_->flush(); }
+  int recordLength() const { return recordLength_; }
+
+ private:
+  RandomFile(std::unique_ptr<FileHandle> file, int recordLength)
+      : file_(std::move(file)), recordLength_(recordLength) {}
+  std::unique_ptr<FileHandle> file_;
+  int recordLength_;
+};
+
+}  // namespace drav

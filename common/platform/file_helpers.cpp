@@ -1,0 +1,50 @@
+#include <vector>
+
+#include "common/platform/file_system.h"
+
+namespace drav {
+
+bool readWholeFile(FileSystem& fs, const std::string& path, std::string& content) {
+  content.clear();
+  auto file = fs.open(path, OpenMode::Read);
+  if (!file) return false;
+  content.resize(static_cast<std::size_t>(file->size()));
+  content.resize(file->readAt(0, std::span<char>(content.data(), content.size())));
+  return true;
+}
+
+bool readTextLines(FileSystem& fs, const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  std::string content;
+  if (!readWholeFile(fs, path, content)) return false;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    std::size_t end = content.find('\n', start);
+    std::string line = content.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool replaceFile(FileSystem& fs, const std::string& path, std::string_view content) {
+  const std::string temporary = path + ".new";
+  bool ok = false;
+  {
+    auto file = fs.open(temporary, OpenMode::Truncate);
+    ok = file && file->writeAt(0, std::span<const char>(content.data(), content.size())) &&
+         file->flush();
+  }
+  if (ok) ok = fs.rename(temporary, path);
+  if (!ok) fs.remove(temporary);
+  return ok;
+}
+
+bool appendToFile(FileSystem& fs, const std::string& path, std::string_view bytes) {
+  auto file = fs.open(path, OpenMode::Append);
+  return file && file->append(bytes);
+}
+
+}  // namespace drav

@@ -1,0 +1,73 @@
+#pragma once
+// The file seam. Every data file is opened directly (no shell). A path uses "/" or "\" as its
+// separator; a name that does not exist as written is looked up case-insensitively in its folder.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace drav {
+
+class FileHandle {
+ public:
+  virtual ~FileHandle() = default;
+  virtual std::int64_t size() = 0;
+  // Reads up to buffer.size() bytes at offset and returns how many were read (fewer at the end).
+  virtual std::size_t readAt(std::int64_t offset, std::span<char> buffer) = 0;
+  // Writes all bytes at offset; false when the write failed.
+  virtual bool writeAt(std::int64_t offset, std::span<const char> bytes) = 0;
+  // Writes all bytes at the end of the file.
+  virtual bool append(std::string_view bytes) = 0;
+  // Pushes what was written to the disk.
+  virtual bool flush() = 0;
+};
+
+enum class OpenMode {
+  Read,       // must exist
+  ReadWrite,  // created empty when missing
+  Append,     // created empty when missing; writes go to the end
+  Truncate,   // created or emptied
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // An empty pointer when the file cannot be opened.
+  virtual std::unique_ptr<FileHandle> open(const std::string& path, OpenMode mode) = 0;
+  virtual bool exists(const std::string& path) = 0;
+  virtual bool remove(const std::string& path) = 0;
+  // Replaces `to` in one step when it exists.
+  virtual bool rename(const std::string& from, const std::string& to) = 0;
+  // Names of the plain files in a folder ("" is the current folder), in no particular order.
+  virtual std::vector<std::string> list(const std::string& folder) = 0;
+};
+
+// POSIX files, with the path rules above. Shared by the programs and the tests.
+class PosixFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<FileHandle> open(const std::string& path, OpenMode mode) override;
+  bool exists(const std::string& path) override;
+  bool remove(const std::string& path) override;
+  bool rename(const std::string& from, const std::string& to) override;
+  std::vector<std::string> list(const std::string& folder) override;
+
+  // The path as the operating system should see it: "\" becomes "/", and each part that does not
+  // exist as written is replaced by the one entry of its folder that matches it ignoring case.
+  static std::string resolve(const std::string& path);
+};
+
+// Whole-file helpers built on the seam.
+
+// The whole content, or nothing when the file cannot be read.
+bool readWholeFile(FileSystem& fs, const std::string& path, std::string& content);
+// The lines of a text file, each without its CR LF (or lone LF); false when it cannot be opened.
+bool readTextLines(FileSystem& fs, const std::string& path, std::vector<std::string>& lines);
+// Replaces a file in one step: written to a temporary file beside it, flushed, renamed over it.
+// On failure the old file is untouched and the temporary file removed.
+bool replaceFile(FileSystem& fs, const std::string& path, std::string_view content);
+// Appends bytes to a file, creating it when missing.
+bool appendToFile(FileSystem& fs, const std::string& path, std::string_view bytes);
+
+}  // namespace drav

@@ -1,0 +1,19 @@
+#pragma once
+// Everything a program needs from outside, handed to its run().
+#include "common/platform/clock.h"
+#include "common/platform/file_system.h"
+#include "common/platform/printer.h"
+#include "common/platform/program_starter.h"
+#include "common/platform/terminal.h"
+
+namespace drav {
+
+struct Platform {
+  Terminal& terminal;
+  Printer& printer;
+  ProgramStarter& starter;
+  Clock& clock;
+  FileSystem& files;
+};
+
+}  // namespace drav

@@ -1,0 +1,178 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "common/platform/file_system.h"
+
+namespace drav {
+namespace {
+
+class PosixFile : public FileHandle {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override { ::close(fd_); }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+
+  std::int64_t size() override {
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
+  }
+  std::size_t readAt(std::int64_t offset, std::span<char> buffer) override {
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+      ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done, offset + done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+  bool writeAt(std::int64_t offset, std::span<const char> bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  bool append(std::string_view bytes) override {
+    return writeAt(size(), std::span<const char>(bytes.data(), bytes.size()));
+  }
+  bool flush() override { return ::fsync(fd_) == 0; }
+
+ private:
+  int fd_;
+};
+
+std::string slashes(const std::string& path) {
+  std::string out = path;
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  return out;
+}
+
+bool pathExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of `folder` whose name equals `name` ignoring case, or `name` itself.
+std::string matchIgnoringCase(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return name;
+  std::string found = name;
+  while (dirent* entry = ::readdir(dir)) {
+    if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+}  // namespace
+
+std::string PosixFileSystem::resolve(const std::string& path) {
+  std::string p = slashes(path);
+  if (p.empty() || pathExists(p)) return p;
+  std::string done;
+  std::size_t start = 0;
+  if (p[0] == '/') {
+    done = "/";
+    start = 1;
+  }
+  while (start <= p.size()) {
+    std::size_t slash = p.find('/', start);
+    std::string part = p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (!part.empty() && part != "." && part != "..") {
+      std::string candidate = done + part;
+      if (!pathExists(candidate)) {
+        std::string folder = done.empty() ? "" : done;
+        candidate = done + matchIgnoringCase(folder, part);
+      }
+      done = candidate;
+    } else if (!part.empty()) {
+      done += part;
+    }
+    if (slash == std::string::npos) break;
+    done += '/';
+    start = slash + 1;
+  }
+  return done;
+}
+
+std::unique_ptr<FileHandle> PosixFileSystem::open(const std::string& path, OpenMode mode) {
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::Read: flags |= O_RDONLY; break;
+    case OpenMode::ReadWrite: flags |= O_RDWR | O_CREAT; break;
+    case OpenMode::Append: flags |= O_RDWR | O_CREAT; break;
+    case OpenMode::Truncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+  }
+  std::string real = resolve(path);
+  if (real.empty()) return nullptr;
+  int fd = ::open(real.c_str(), flags, 0644);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixFile>(fd);
+}
+
+bool PosixFileSystem::exists(const std::string& path) {
+  std::string real = resolve(path);
+  struct stat st {};
+  return !real.empty() && ::stat(real.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool PosixFileSystem::remove(const std::string& path) {
+  std::string real = resolve(path);
+  return !real.empty() && ::unlink(real.c_str()) == 0;
+}
+
+bool PosixFileSystem::rename(const std::string& from, const std::string& to) {
+  std::string realFrom = resolve(from);
+  std::string realTo = resolve(to);
+  if (realFrom.empty() || realTo.empty()) return false;
+  if (::rename(realFrom.c_str(), realTo.c_str()) != 0) return false;
+  // Make the new name last across a crash.
+  std::string folder = realTo.find('/') == std::string::npos
+                           ? "."
+                           : realTo.substr(0, realTo.rfind('/') + (realTo.rfind('/') == 0 ? 1 : 0));
+  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+std::vector<std::string> PosixFileSystem::list(const std::string& folder) {
+  std::vector<std::string> names;
+  std::string real = folder.empty() ? "." : resolve(folder);
+  if (!real.empty() && real.size() > 1 && real.back() == '/') real.pop_back();
+  DIR* dir = ::opendir(real.c_str());
+  if (dir == nullptr) return names;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    std::string full = real + "/" + name;
+    if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+}  // namespace drav

@@ -1,0 +1,62 @@
+#pragma once
+// The console seam: an 80x25 cell buffer presented by a terminal, and keys read one at a time.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace drav {
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenCols = 80;
+
+// One character cell: a code page 437 byte, palette colours 0-15, blink.
+struct Cell {
+  unsigned char ch = ' ';
+  std::uint8_t fg = 7;
+  std::uint8_t bg = 0;
+  bool blink = false;
+  bool operator==(const Cell&) const = default;
+};
+
+// The screen as the programs see it; rows and columns count from 1.
+struct ScreenBuffer {
+  std::array<Cell, kScreenRows * kScreenCols> cells{};
+  int cursorRow = 1;
+  int cursorCol = 1;
+  bool cursorVisible = true;
+  std::uint8_t border = 0;
+
+  Cell& at(int row, int col) { return cells[(row - 1) * kScreenCols + (col - 1)]; }
+  const Cell& at(int row, int col) const { return cells[(row - 1) * kScreenCols + (col - 1)]; }
+  // The characters of one row as stored bytes (80 of them).
+  std::string rowText(int row) const;
+};
+
+// Key texts: one byte for an ordinary key; byte 0 and the scan code for function and cursor keys.
+namespace keys {
+inline constexpr char kEnter = 13;
+inline constexpr char kBackspace = 8;
+inline constexpr char kEsc = 27;
+inline std::string scan(int code) { return std::string(1, '\0') + static_cast<char>(code); }
+inline const std::string kHome = scan(71), kUp = scan(72), kPgUp = scan(73), kLeft = scan(75),
+                         kRight = scan(77), kEnd = scan(79), kDown = scan(80), kPgDn = scan(81),
+                         kIns = scan(82), kDel = scan(83), kCtrlPgUp = scan(132),
+                         kCtrlPgDn = scan(118);
+inline std::string f(int n) { return scan(58 + n); }  // F1..F10 are scan codes 59..68
+}  // namespace keys
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Show the buffer as it stands.
+  virtual void present(const ScreenBuffer& screen) = 0;
+  // Wait until a key arrives and return its key text.
+  virtual std::string readKey() = 0;
+  // A short audible or visible signal.
+  virtual void bell() = 0;
+  // Give the terminal back to the shell (before starting another program) and take it again.
+  virtual void suspend() {}
+  virtual void resume() {}
+};
+
+}  // namespace drav

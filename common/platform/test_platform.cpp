@@ -1,0 +1,103 @@
+#include "common/platform/test_platform.h"
+
+#include <cstdio>
+
+namespace drav {
+
+std::vector<std::string> splitKeys(const std::string& typed) {
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    if (typed[i] == '\0' && i + 1 < typed.size()) {
+      keys.push_back(typed.substr(i, 2));
+      ++i;
+    } else {
+      keys.push_back(typed.substr(i, 1));
+    }
+  }
+  return keys;
+}
+
+std::string screenPicture(const ScreenBuffer& screen) {
+  std::string picture;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string text = screen.rowText(row);
+    for (char& c : text) {
+      auto byte = static_cast<unsigned char>(c);
+      if (byte < 32 || byte > 126) c = byte == 220 ? '_' : byte == 223 ? '~' : byte >= 176 && byte <= 178 ? ':' : '?';
+    }
+    char label[8];
+    std::snprintf(label, sizeof label, "%2d ", row);
+    picture += label + text + "|\n";
+  }
+  return picture;
+}
+
+void HeadlessTerminal::type(const std::string& typed) {
+  for (auto& key : splitKeys(typed)) keys_.push_back(key);
+}
+
+std::string HeadlessTerminal::readKey() {
+  if (next_ >= keys_.size()) throw KeyScriptExhausted(screenPicture(shown));
+  return keys_[next_++];
+}
+
+bool MemoryPrinter::beginJob() {
+  if (offline) return false;
+  inJob_ = true;
+  jobs.emplace_back();
+  return true;
+}
+
+void MemoryPrinter::write(std::string_view data) {
+  if (!inJob_) return;
+  bytes.append(data);
+  jobs.back().append(data);
+}
+
+bool RecordingStarter::start(const std::string& name) {
+  attempts.push_back(name);
+  return available.count(name) > 0;
+}
+
+namespace {
+
+class FaultyFile : public FileHandle {
+ public:
+  FaultyFile(std::unique_ptr<FileHandle> inner, FaultyFileSystem& owner)
+      : inner_(std::move(inner)), owner_(owner) {}
+  std::int64_t size() override { return inner_->size(); }
+  std::size_t readAt(std::int64_t offset, std::span<char> buffer) override {
+    return inner_->readAt(offset, buffer);
+  }
+  bool writeAt(std::int64_t offset, std::span<const char> bytes) override {
+    if (++owner_.writes == owner_.failWriteAt) return false;
+    return inner_->writeAt(offset, bytes);
+  }
+  bool append(std::string_view bytes) override {
+    if (++owner_.writes == owner_.failWriteAt) return false;
+    return inner_->append(bytes);
+  }
+  bool flush() override {
+    if (++owner_.flushes == owner_.failFlushAt) return false;
+    return inner_->flush();
+  }
+
+ private:
+  std::unique_ptr<FileHandle> inner_;
+  FaultyFileSystem& owner_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileHandle> FaultyFileSystem::open(const std::string& path, OpenMode mode) {
+  auto inner = PosixFileSystem::open(path, mode);
+  if (!inner) return nullptr;
+  return std::make_unique<FaultyFile>(std::move(inner), *this);
+}
+
+bool FaultyFileSystem::rename(const std::string& from, const std::string& to) {
+  if (++renames == failRenameAt) return false;
+  return PosixFileSystem::rename(from, to);
+}
+
+}  // namespace drav

@@ -1,0 +1,92 @@
+#pragma once
+// The test twins of the seams: scripted keys, printed bytes kept in memory, recorded program
+// starts, a fixed date, and a file system that can be told to fail.
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/platform/platform.h"
+
+namespace drav {
+
+// Thrown when a program waits for a key the script does not have; carries the screen.
+class KeyScriptExhausted : public std::runtime_error {
+ public:
+  explicit KeyScriptExhausted(const std::string& screen)
+      : std::runtime_error("the program waits for a key the script does not have\n" + screen) {}
+};
+
+// Splits typed bytes into key texts: byte 0 and the next byte are one key, any other byte is one.
+std::vector<std::string> splitKeys(const std::string& typed);
+
+// A printable picture of the screen: 25 rows, each ended by a visible "|" so trailing blanks show.
+std::string screenPicture(const ScreenBuffer& screen);
+
+class HeadlessTerminal : public Terminal {
+ public:
+  HeadlessTerminal() = default;
+  explicit HeadlessTerminal(const std::string& typed) { type(typed); }
+  // Adds keys to the end of the script.
+  void type(const std::string& typed);
+  void present(const ScreenBuffer& screen) override { shown = screen; ++presents; }
+  std::string readKey() override;
+  void bell() override { ++bells; }
+
+  ScreenBuffer shown;   // the screen as last presented
+  int presents = 0;
+  int bells = 0;
+  std::size_t keysLeft() const { return keys_.size() - next_; }
+
+ private:
+  std::vector<std::string> keys_;
+  std::size_t next_ = 0;
+};
+
+class MemoryPrinter : public Printer {
+ public:
+  bool beginJob() override;
+  void write(std::string_view bytes) override;
+  void endJob() override { inJob_ = false; }
+
+  bool offline = false;            // when set, every job fails to open
+  std::string bytes;               // everything printed, all jobs together
+  std::vector<std::string> jobs;   // one entry per job
+
+ private:
+  bool inJob_ = false;
+};
+
+class RecordingStarter : public ProgramStarter {
+ public:
+  // Programs that can be found; any other name fails to start.
+  std::set<std::string> available = {"DRAV", "DRAVARM3", "DRAVTMU3", "DRAVCMU3"};
+  std::vector<std::string> attempts;  // every name asked for, in order
+  bool start(const std::string& name) override;
+};
+
+class FixedClock : public Clock {
+ public:
+  explicit FixedClock(Date date = {1996, 7, 4}) : date_(date) {}
+  Date today() override { return date_; }
+  void set(Date date) { date_ = date; }
+
+ private:
+  Date date_;
+};
+
+// POSIX files whose Nth write, flush or rename (counted from 1 over the whole run) can be made
+// to fail, to check that every data file is left whole.
+class FaultyFileSystem : public PosixFileSystem {
+ public:
+  std::unique_ptr<FileHandle> open(const std::string& path, OpenMode mode) override;
+  bool rename(const std::string& from, const std::string& to) override;
+
+  int failWriteAt = 0;   // 0: never
+  int failFlushAt = 0;
+  int failRenameAt = 0;
+  int writes = 0, flushes = 0, renames = 0;
+};
+
+}  // namespace drav

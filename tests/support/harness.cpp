@@ -1,0 +1,43 @@
+#include "tests/support/harness.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace drav::test {
+
+TempFolder::TempFolder() {
+  std::random_device random;
+  auto base = std::filesystem::temp_directory_path();
+  do {
+    path_ = base / ("drav-test-" + std::to_string(random()));
+  } while (std::filesystem::exists(path_));
+  std::filesystem::create_directories(path_);
+  previous_ = std::filesystem::current_path();
+  std::filesystem::current_path(path_);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+ProgramHarness::ProgramHarness() : fixture(files) {}
+
+std::string ProgramHarness::text(int row, int col, int length) const {
+  return terminal.shown.rowText(row).substr(static_cast<std::size_t>(col - 1),
+                                            static_cast<std::size_t>(length));
+}
+
+}  // namespace drav::test
