@@ -12,6 +12,7 @@ Console::Console(Terminal& terminal) : terminal_(terminal) {}
 void Console::setColour(int foreground) {
   fg_ = foreground;
   bg_ = colours.background;
+  screen_.border = static_cast<std::uint8_t>(colours.background);
 }
 
 void Console::setColours(int foreground, int background) {

@@ -34,6 +34,19 @@ TextResult defaultTextEditor(Console& console, const std::string& current, int w
 // Writes the text in the field: width blanks, then in the bright colour the text, ending the line.
 void showValue(Console& console, FieldPosition field, std::string_view text);
 
+// Building blocks shared by the editors.
+// The empty field: `width` light shades in the field colour; the cursor goes back to its start.
+void drawShadeField(Console& console, FieldPosition field);
+// The colours of an offered value: bright on the field colour, bright on the background when
+// monochrome.
+void setOfferColours(Console& console);
+// Puts the cursor `offset` characters into the field (a field running past column 80 goes on
+// in the next row).
+void locateInField(Console& console, FieldPosition field, int offset);
+// BACKSPACE on the screen: the last of `count` typed characters becomes a shade again; the
+// cursor stays on it and the bright colour is set.
+void eraseTypedCharacter(Console& console, FieldPosition field, int count);
+
 // How the amount editor rewrites a finished value.
 enum class AmountMode { None, Integer, ShortAmount, Rate };
 
@@ -55,6 +68,7 @@ struct AmountResult {
 // `currency` is the system file's currency symbol (used by the maintenance rewrite only).
 AmountResult amountEditor(Console& console, Flavour flavour, const AmountField& field,
                           std::string_view currency);
+// The same, entered with a key already read; the caller has drawn the field.
 AmountResult amountEditorWithFirstKey(Console& console, Flavour flavour, const AmountField& field,
                                       std::string_view currency, const std::string& firstKey);
 // The rewrite of a finished value, also used to show stored amounts (maintenance screens).
@@ -65,6 +79,12 @@ void rewriteAmount(Console& console, Flavour flavour, int row, int displayColumn
 // fresh entry. Maintenance: the fresh entry is the amount editor with the given width.
 // Transactions: the fresh entry is the price editor (width 9) with the same picture.
 AmountResult defaultAmountEditor(Console& console, Flavour flavour, int row, int col, int width,
+                                 double current, std::string_view pictureText,
+                                 std::string_view currency);
+// The same, where a fresh entry in the maintenance program is rewritten as the amount editor's
+// finish does it: at `field.displayColumn` in `field.mode`. The offered field is field.row,
+// field.col and field.width.
+AmountResult defaultAmountEditor(Console& console, Flavour flavour, const AmountField& field,
                                  double current, std::string_view pictureText,
                                  std::string_view currency);
 // The transactions program's price retype: five characters before a point.

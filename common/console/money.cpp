@@ -1,0 +1,237 @@
+#include "common/console/money.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace drav {
+
+double centsRounding(double amount) {
+  const double sign = amount > 0 ? 1.0 : amount < 0 ? -1.0 : 0.0;
+  const double x = std::fabs(amount);
+  const double whole = std::trunc(x);
+  double cents = (x - whole) * 100.0;
+  // The small tolerance lets a fraction that is a half cent up to rounding noise count as a half.
+  const double fraction = cents - std::trunc(cents) + 0.00000000000001;
+  cents = std::trunc(cents);
+  if (fraction >= 0.5) cents += 1.0;
+  return (cents / 100.0 + whole) * sign;
+}
+
+namespace {
+
+// The exact decimal digits of a magnitude, split at the point. A double is a whole number times
+// a power of two, so its decimal expansion ends; 53 - exponent fraction digits always suffice.
+struct ExactDigits {
+  std::string whole;     // no leading zeros; empty for 0
+  std::string fraction;  // as many digits as asked for or more
+};
+
+ExactDigits exactDigits(double magnitude, int minFraction) {
+  int exponent = 0;
+  std::frexp(magnitude, &exponent);
+  const int precision = std::min(std::max(53 - exponent, minFraction + 1), 1100);
+  std::array<char, 1500> buffer{};
+  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                 std::chars_format::fixed, precision);
+  std::string text(buffer.data(), ec == std::errc() ? end : buffer.data());
+  const std::size_t point = text.find('.');
+  ExactDigits digits{text.substr(0, point), point == std::string::npos ? "" : text.substr(point + 1)};
+  digits.whole.erase(0, digits.whole.find_first_not_of('0'));
+  if (digits.whole.find_first_not_of('0') == std::string::npos) digits.whole.clear();
+  digits.fraction.resize(std::max<std::size_t>(digits.fraction.size(), minFraction + 1), '0');
+  return digits;
+}
+
+// Adds one to a row of decimal digits; returns false when it carried out of the first digit.
+bool incrementDigits(std::string& digits) {
+  for (std::size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return true;
+    }
+    digits[i] = '0';
+  }
+  return false;
+}
+
+struct PictureShape {
+  int before = 0;  // digit positions before the point
+  int after = 0;   // digit positions after it
+  bool point = false;
+};
+
+PictureShape shapeOf(std::string_view pictureText) {
+  PictureShape shape;
+  for (char c : pictureText) {
+    if (c == '.') shape.point = true;
+    if (c == '#') ++(shape.point ? shape.after : shape.before);
+  }
+  return shape;
+}
+
+}  // namespace
+
+// A value exactly half-way between two last decimals rounds away from zero (as on paper); the
+// decision is taken on the exact stored double, so 1.005 (just below the half) shows 1.00.
+std::string picture(double value, std::string_view pictureText) {
+  const PictureShape shape = shapeOf(pictureText);
+  if (!std::isfinite(value)) return std::string("%") + (std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF");
+
+  ExactDigits exact = exactDigits(std::fabs(value), shape.after);
+  std::string digits = exact.whole + exact.fraction.substr(0, shape.after);
+  const bool roundUp = exact.fraction[shape.after] >= '5';
+  if (roundUp && !incrementDigits(digits)) digits.insert(0, "1");
+  std::string whole = digits.substr(0, digits.size() - shape.after);
+  const std::string decimals = digits.substr(digits.size() - shape.after);
+  whole.erase(0, whole.find_first_not_of('0'));
+  if (whole.find_first_not_of('0') == std::string::npos) whole.clear();
+
+  // A value that rounds to zero shows no minus.
+  const bool negative = value < 0 && digits.find_first_not_of('0') != std::string::npos;
+  const std::string tail = shape.point ? "." + decimals : "";
+  const std::string sign = negative ? "-" : "";
+
+  if (whole.empty() && shape.before >= 1) whole = "0";
+  const int needed = static_cast<int>(whole.size()) + (negative ? 1 : 0);
+  if (needed > shape.before) return "%" + sign + (whole.empty() ? "0" : whole) + tail;
+  return std::string(shape.before - needed, ' ') + sign + whole + tail;
+}
+
+namespace {
+
+// Shortest digits that read back, in plain form between `low` and `high`, otherwise exponent form.
+template <typename Number>
+std::string shortestText(Number value, Number low, Number high) {
+  if (value == 0) return " 0";
+  const Number magnitude = std::fabs(value);
+  std::string text = std::signbit(value) ? "-" : " ";
+  const bool plain = magnitude >= low && magnitude < high;
+  std::array<char, 64> buffer{};
+  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                 plain ? std::chars_format::fixed : std::chars_format::scientific);
+  std::string digits(buffer.data(), ec == std::errc() ? end : buffer.data());
+  if (digits.starts_with("0.")) digits.erase(0, 1);
+  for (char& c : digits)
+    if (c == 'e') c = 'E';
+  return text + digits;
+}
+
+}  // namespace
+
+std::string decimalText(double value) { return shortestText(value, 1e-7, 1e16); }
+
+std::string decimalText(float value) { return shortestText(value, 1e-7f, 1e7f); }
+
+double numericValue(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  auto isDigit = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+  const std::size_t wholeStart = i;
+  while (isDigit(i)) ++i;
+  std::string number(text.substr(wholeStart, i - wholeStart));
+  const bool hasWhole = !number.empty();
+  std::string fraction;
+  if (i < text.size() && text[i] == '.') {
+    const std::size_t fractionStart = ++i;
+    while (isDigit(i)) ++i;
+    fraction = text.substr(fractionStart, i - fractionStart);
+  }
+  if (!hasWhole && fraction.empty()) return 0;
+  if (!hasWhole) number = "0";
+  if (!fraction.empty()) number += "." + fraction;
+
+  double value = 0;
+  auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
+                                   std::chars_format::fixed);
+  (void)end;
+  if (ec == std::errc::result_out_of_range) {
+    // Far too many digits: a whole part means overflow, otherwise the value is as good as 0.
+    value = number.find_first_not_of('0') < number.find('.') ? HUGE_VAL : 0.0;
+  }
+  if (value == 0) return 0;
+  return negative ? -value : value;
+}
+
+namespace {
+std::string twoDigits(int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d", n);
+  return text;
+}
+}  // namespace
+
+std::string todayText(const Date& date, char dateOrder) {
+  const std::string month = twoDigits(date.month), day = twoDigits(date.day);
+  const std::string year = twoDigits(std::abs(date.year) % 100);
+  return dateOrder == 'A' ? month + "/" + day + "/" + year : day + "/" + month + "/" + year;
+}
+
+namespace {
+
+int monthLength(int month, int year) {
+  switch (month) {
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+      return 30;
+    case 2:
+      return (1900 + year) % 4 == 0 ? 29 : 28;
+    default:
+      return 31;
+  }
+}
+
+DateCheck improper() { return {false, "", std::string(kImproperDate)}; }
+
+std::string leadingZero(const std::string& part) { return part.size() == 1 ? "0" + part : part; }
+
+int wholeNumber(const std::string& digits) {
+  int value = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return value;
+}
+
+}  // namespace
+
+DateCheck dateCheck(std::string_view typed, char dateOrder) {
+  std::string kept;
+  int separators = 0;
+  std::size_t first = 0, second = 0;  // 1-based positions of the separators in the kept text
+  for (char c : typed) {
+    const bool separator = c == '/' || c == '-';
+    if (!separator && !(c >= '0' && c <= '9')) continue;
+    kept += c;
+    if (!separator) continue;
+    ++separators;
+    (separators == 1 ? first : second) = kept.size();
+  }
+  if (separators != 2 || kept.size() < 6 || kept.size() > 8) return improper();
+  if (first < 2 || first > 3 || second - first < 2 || second - first > 3) return improper();
+  if (kept.size() - second != 2) return improper();
+
+  const std::string one = leadingZero(kept.substr(0, first - 1));
+  const std::string two = leadingZero(kept.substr(first, second - first - 1));
+  const std::string yearText = kept.substr(second);
+  const int year = wholeNumber(yearText);
+  const int month = wholeNumber(dateOrder == 'A' ? one : two);
+  const int day = wholeNumber(dateOrder == 'A' ? two : one);
+
+  if (day < 1 || month < 1 || month > 12 || year > 99 || day > monthLength(month, year))
+    return improper();
+  return {true, yearText + twoDigits(month) + twoDigits(day), ""};
+}
+
+std::string showDate(std::string_view yymmdd, char dateOrder) {
+  std::string date(yymmdd.substr(0, 6));
+  date.resize(6, ' ');
+  const std::string year = date.substr(0, 2), month = date.substr(2, 2), day = date.substr(4, 2);
+  return dateOrder == 'A' ? month + "/" + day + "/" + year : day + "/" + month + "/" + year;
+}
+
+}  // namespace drav
