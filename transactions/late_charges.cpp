@@ -1,0 +1,84 @@
+#include "transactions/late_charges.h"
+
+#include <cmath>
+
+#include "common/console/money.h"
+#include "common/data/random_file.h"
+
+namespace drav::transactions {
+
+std::string rateText(double monthlyFinanceCharge) {
+  std::string text = decimalText(monthlyFinanceCharge * 100);
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  if (text.find('.') == std::string::npos) text += '.';
+  text += "00";
+  text.resize(text.find('.') + 3);
+  return text + "%";
+}
+
+std::optional<Transaction> lateChargeFor(const Account& account, const LateChargeTexts& texts,
+                                         const Date& today) {
+  if (!account.active()) return std::nullopt;
+  double balanceTotal = centsRounding(account.charges + account.presentBalance + account.pastDue);
+  if (std::fabs(balanceTotal) < 0.01) balanceTotal = 0;
+  const double carried = centsRounding(account.presentBalance + account.pastDue);
+  if (carried == 0 || balanceTotal == 0) return std::nullopt;
+  if (balanceTotal < 0 && carried > 0) return std::nullopt;
+
+  Transaction record;
+  record.accountId = account.id;
+  record.date = transactionDate(today);
+  record.summaryCategory = 22;
+  record.quantity = 1;
+  record.category = 0;
+  if (balanceTotal < 0) {
+    record.description = "You have a credit balance";
+    record.comment = "  ";
+  } else if (carried < 0) {
+    record.description = "You have previous charges";
+    record.comment = " ";
+  } else if (account.monthlyFinanceCharge != 0) {
+    record.description = "Service Charge of " + rateText(account.monthlyFinanceCharge);
+    record.comment = "On Past Due Balance";
+    record.amount = centsRounding(carried * account.monthlyFinanceCharge);
+  } else {
+    record.description = texts.line1;
+    record.comment = texts.line2;
+  }
+  return record;
+}
+
+AppendResult appendLateCharges(FileSystem& fs, const LateChargeFiles& files, int accountCount,
+                               const LateChargeTexts& texts, const Date& today) {
+  TransactionFile transactions(fs, files.transactionFile);
+  AccountFile accounts(fs, files.accountFile);
+  AppendResult result;
+  // A missing transaction file is created by the first append.
+  int next = transactions.exists() ? transactions.count() + 1 : 1;
+  result.firstRecord = next;
+
+  for (int n = 1; n <= accountCount; ++n) {
+    Account account;
+    if (!accounts.read(n, account)) {
+      result.stop = AppendStop::FileFailed;
+      break;
+    }
+    std::optional<Transaction> record = lateChargeFor(account, texts, today);
+    if (!record) continue;
+    // Record numbers are 16-bit: the file cannot grow past its last number.
+    if (next > kMaxRecords) {
+      result.stop = AppendStop::FileFull;
+      break;
+    }
+    if (!transactions.write(next, *record)) {
+      result.stop = AppendStop::FileFailed;
+      break;
+    }
+    result.lastWritten = next;
+    ++next;
+    ++result.appended;
+  }
+  return result;
+}
+
+}  // namespace drav::transactions

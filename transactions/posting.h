@@ -1,0 +1,87 @@
+#pragma once
+// Posting carries the transactions of one file into the accounts, the summary category totals and
+// the transaction category statistics, and marks each carried record as posted. The file work
+// here takes plain values; the screen and the register are fed through a callback.
+#include <functional>
+#include <string>
+
+#include "common/data/account_file.h"
+#include "common/data/category_files.h"
+#include "common/data/transaction_file.h"
+#include "common/platform/file_system.h"
+
+namespace drav::transactions {
+
+// Which kinds a run posts; credits are posted in every run.
+struct PostingSelection {
+  bool payments = false;
+  bool charges = false;
+};
+inline constexpr PostingSelection kPostAll{true, true};
+inline constexpr PostingSelection kPostPayments{true, false};
+inline constexpr PostingSelection kPostCharges{false, true};
+
+// The whole number a stored single stands for (summary category, transaction category).
+int wholeNumber(float value);
+
+// Not deleted, not posted, not billed, and of a selected kind.
+bool qualifies(const Transaction& record, PostingSelection selection);
+
+// The record's effect on its account; returns the signed amount shown for it (charges
+// amount + tax, payments and credits the negative amount).
+double applyToAccount(const Transaction& record, Account& account, char dateOrder);
+// The record's effect on the summary table: its amount into its summary category (flagged "U"),
+// its sales tax into 21, and for a credit the amount out of 1.
+void applyToSummary(const Transaction& record, SummaryCategories& summary);
+// Whether the record counts in the statistics of its transaction category.
+bool countsInStatistics(const Transaction& record);
+void applyToStatistics(const Transaction& record, TransactionCategory& category);
+// The check number a payment comment leaves in the account ("Check No. 1234" gives 1234).
+std::string checkNumberOf(const std::string& comment);
+
+struct PostingTotals {
+  int posted = 0;
+  double charges = 0;
+  double income = 0;
+  double credits = 0;
+};
+
+enum class PostingStop {
+  None,
+  AccountNotFound,  // the record's account is not on file
+  AccountInactive,  // the record's account is not active
+  FileFailed,       // a data file could not be read or written
+};
+
+struct PostingResult {
+  PostingTotals totals;
+  PostingStop stop = PostingStop::None;
+  std::string squeezedId;  // the account of the record that stopped the run
+  int stoppedAt = 0;       // that record's number
+  bool aborted() const { return stop != PostingStop::None; }
+};
+
+struct PostingFiles {
+  std::string transactionFile;
+  std::string accountFile;
+  std::string categoryFile;
+  std::string summaryFile;
+};
+
+// One posted record, after its effects and its posted flag are stored.
+struct PostedRecord {
+  const Transaction& record;
+  const Account& account;  // as written back
+  double signedAmount;
+};
+
+// Posts records 1 to lastRecordNumber in file order. For each record the account (and the
+// category statistics) are written before the posted flag, so a record marked posted always has
+// its effects stored; a record that cannot be applied stops the run and stays unposted with every
+// later record. The summary table is written back at the end, also after a stop.
+PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int lastRecordNumber,
+                               PostingSelection selection, char dateOrder,
+                               SummaryCategories& summary,
+                               const std::function<void(const PostedRecord&)>& onPosted = {});
+
+}  // namespace drav::transactions
