@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/data/record_codec.h"
 #include "common/platform/file_system.h"
 
 namespace drav {
@@ -35,6 +36,8 @@ struct Account {
 Account decodeAccount(std::string_view bytes);
 // Texts cut or padded to their widths; the reserved field always 24 blanks.
 std::string encodeAccount(const Account& account);
+// The layout of the record, field by field (22 rows, the last the reserved field).
+std::span<const FieldSpec> accountRecordFields();
 
 struct AccountSearch {
   bool found = false;     // the found flag

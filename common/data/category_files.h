@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "common/data/record_codec.h"
 #include "common/platform/file_system.h"
 
 namespace drav {
@@ -61,6 +62,9 @@ class CategoryFile {
 
 TransactionCategory decodeCategory(std::string_view bytes);
 std::string encodeCategory(const TransactionCategory& category, CategoryWriter writer);
+// The layouts, field by field: the summary record (3 rows) and the category record (13 rows).
+std::span<const FieldSpec> summaryRecordFields();
+std::span<const FieldSpec> categoryRecordFields();
 
 // One page of the category lookup list: entries 1 to 20 (index 0 unused).
 struct CategoryPage {

@@ -3,10 +3,13 @@
 // Texts are fixed-width, left-aligned, blank-padded and cut at the width; numbers are
 // little-endian IEEE doubles and singles and 16-bit signed integers. Zero bytes in a text field
 // (a record read past the end of a short file) decode as blanks.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
 namespace drav {
 
@@ -35,6 +38,97 @@ constexpr int recordLengthOf(std::span<const FieldSpec> fields) {
   for (const auto& f : fields)
     if (f.offset + f.width > end) end = f.offset + f.width;
   return end;
+}
+
+// True when every field starts where the one before it ended, from offset 0: no gaps, no overlaps.
+constexpr bool fieldsContiguous(std::span<const FieldSpec> fields) {
+  int next = 0;
+  for (const auto& f : fields) {
+    if (f.offset != next || f.width <= 0) return false;
+    next = f.offset + f.width;
+  }
+  return true;
+}
+
+// One row of a record's layout bound to the struct member it fills. A row without a member is a
+// reserved field (written as blanks, or zero bytes for numbers) or one that the record's own code
+// fills after the table has done the rest.
+template <class Record>
+struct FieldBinding {
+  using Member = std::variant<std::monostate, std::string Record::*, double Record::*,
+                              float Record::*, int Record::*, char Record::*>;
+  FieldSpec spec;
+  Member member{};
+};
+
+// The layout rows of a bound table, for the static checks and for tests.
+template <class Record, std::size_t N>
+constexpr std::array<FieldSpec, N> fieldSpecs(const std::array<FieldBinding<Record>, N>& bound) {
+  std::array<FieldSpec, N> specs{};
+  for (std::size_t i = 0; i < N; ++i) specs[i] = bound[i].spec;
+  return specs;
+}
+
+// True when each member's type fits its encoding: texts in std::string (or char for one byte),
+// doubles in double, singles in float, 16-bit integers in int.
+template <class Record, std::size_t N>
+constexpr bool bindingsMatchEncodings(const std::array<FieldBinding<Record>, N>& bound) {
+  for (const auto& b : bound) {
+    switch (b.member.index()) {
+      case 0: break;
+      case 1: if (b.spec.encoding != Encoding::Text) return false; break;
+      case 2: if (b.spec.encoding != Encoding::Double || b.spec.width != 8) return false; break;
+      case 3: if (b.spec.encoding != Encoding::Single || b.spec.width != 4) return false; break;
+      case 4: if (b.spec.encoding != Encoding::Int16 || b.spec.width != 2) return false; break;
+      case 5: if (b.spec.encoding != Encoding::Text || b.spec.width != 1) return false; break;
+    }
+  }
+  return true;
+}
+
+// One field of any type; a char holds a one-byte text field (a zero byte reads as a blank).
+void getField(std::string_view record, const FieldSpec& spec, std::string& value);
+void getField(std::string_view record, const FieldSpec& spec, double& value);
+void getField(std::string_view record, const FieldSpec& spec, float& value);
+void getField(std::string_view record, const FieldSpec& spec, int& value);
+void getField(std::string_view record, const FieldSpec& spec, char& value);
+void putField(std::string& record, const FieldSpec& spec, const std::string& value);
+void putField(std::string& record, const FieldSpec& spec, double value);
+void putField(std::string& record, const FieldSpec& spec, float value);
+void putField(std::string& record, const FieldSpec& spec, int value);
+void putField(std::string& record, const FieldSpec& spec, char value);
+// A reserved field: blanks for a text, zero bytes for a number.
+void putFiller(std::string& record, const FieldSpec& spec);
+
+// Fills the bound members of `record` from the bytes (short input reads as blanks and zeros).
+template <class Record, std::size_t N>
+void decodeFields(const std::array<FieldBinding<Record>, N>& bound, std::string_view bytes,
+                  Record& record) {
+  for (const auto& b : bound) {
+    std::visit(
+        [&](auto member) {
+          if constexpr (!std::is_same_v<decltype(member), std::monostate>)
+            getField(bytes, b.spec, record.*member);
+        },
+        b.member);
+  }
+}
+
+// The record's bytes from the bound members; reserved rows blank (or zero for numbers).
+template <class Record, std::size_t N>
+std::string encodeFields(const std::array<FieldBinding<Record>, N>& bound, const Record& record) {
+  std::string bytes(static_cast<std::size_t>(recordLengthOf(fieldSpecs(bound))), ' ');
+  for (const auto& b : bound) {
+    std::visit(
+        [&](auto member) {
+          if constexpr (std::is_same_v<decltype(member), std::monostate>)
+            putFiller(bytes, b.spec);
+          else
+            putField(bytes, b.spec, record.*member);
+        },
+        b.member);
+  }
+  return bytes;
 }
 
 }  // namespace drav

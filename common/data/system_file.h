@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/console/colours.h"
+#include "common/data/record_codec.h"
 #include "common/platform/file_system.h"
 
 namespace drav {
@@ -30,6 +31,8 @@ struct SystemRecord {
 
 std::string encodeSystemRecord(const SystemRecord& record);  // exactly 386 bytes
 SystemRecord decodeSystemRecord(std::string_view bytes);     // short input: blanks and zeros
+// The layout of the record, field by field (27 rows).
+std::span<const FieldSpec> systemRecordFields();
 
 // What the programs hold for their whole run.
 struct Settings {

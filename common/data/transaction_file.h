@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "common/data/record_codec.h"
 #include "common/platform/file_system.h"
 
 namespace drav {
@@ -29,6 +30,8 @@ struct Transaction {
 Transaction decodeTransaction(std::string_view bytes);
 // The record number field is written as `recordNumber`.
 std::string encodeTransaction(const Transaction& transaction, int recordNumber);
+// The layout of the record, field by field (13 rows).
+std::span<const FieldSpec> transactionRecordFields();
 
 // Each read or write opens the file and closes it again.
 class TransactionFile {

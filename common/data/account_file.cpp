@@ -1,0 +1,135 @@
+#include "common/data/account_file.h"
+
+#include <climits>
+#include <cmath>
+
+#include "common/console/text.h"
+#include "common/data/random_file.h"
+
+namespace drav {
+namespace {
+
+using A = Account;
+using E = Encoding;
+
+constexpr std::array<FieldBinding<A>, 22> kAccountBindings{{
+    {{"account ID", 0, 12, E::Text}, &A::id},
+    {{"name", 12, 30, E::Text}, &A::name},
+    {{"address 1", 42, 27, E::Text}, &A::address1},
+    {{"address 2", 69, 27, E::Text}, &A::address2},
+    {{"city", 96, 25, E::Text}, &A::city},
+    {{"state", 121, 15, E::Text}, &A::state},
+    {{"ZIP", 136, 10, E::Text}, &A::zip},
+    {{"telephone", 146, 14, E::Text}, &A::telephone},
+    {{"tax exempt", 160, 1, E::Text}, &A::taxExempt},
+    {{"charges", 161, 8, E::Double}, &A::charges},
+    {{"present balance", 169, 8, E::Double}, &A::presentBalance},
+    {{"past due", 177, 8, E::Double}, &A::pastDue},
+    {{"YTD", 185, 8, E::Double}, &A::ytd},
+    {{"payment date", 193, 8, E::Text}, &A::paymentDate},
+    {{"check no", 201, 7, E::Text}, &A::checkNo},
+    {{"last payment", 208, 8, E::Double}, &A::lastPayment},
+    {{"monthly finance charge", 216, 8, E::Double}, &A::monthlyFinanceCharge},
+    {{"status", 224, 1, E::Text}, &A::status},
+    {{"contact", 225, 15, E::Text}, &A::contact},
+    {{"payments", 240, 8, E::Double}, &A::payments},
+    {{"reference", 248, 30, E::Text}, &A::reference},
+    {{"reserved", 278, 24, E::Text}},
+}};
+constexpr auto kAccountFields = fieldSpecs(kAccountBindings);
+static_assert(recordLengthOf(kAccountFields) == kAccountRecordLength);
+static_assert(fieldsContiguous(kAccountFields));
+static_assert(bindingsMatchEncodings(kAccountBindings));
+
+int clampCount(std::int64_t count) { return count > INT_MAX ? INT_MAX : static_cast<int>(count); }
+
+}  // namespace
+
+std::span<const FieldSpec> accountRecordFields() { return kAccountFields; }
+
+std::string Account::squeezedId() const { return squeeze(id); }
+
+Account decodeAccount(std::string_view bytes) {
+  Account account;
+  decodeFields(kAccountBindings, bytes, account);
+  return account;
+}
+
+std::string encodeAccount(const Account& account) { return encodeFields(kAccountBindings, account); }
+
+bool AccountFile::exists() { return fs_.exists(path_); }
+
+int AccountFile::count() {
+  auto file = RandomFile::open(fs_, path_, kAccountRecordLength, OpenMode::Append);
+  return file ? clampCount(file->count()) : 0;
+}
+
+bool AccountFile::read(int n, Account& account) {
+  if (n < 1) return false;
+  auto file = RandomFile::open(fs_, path_, kAccountRecordLength, OpenMode::Read);
+  if (!file) return false;
+  account = decodeAccount(file->read(n));
+  return true;
+}
+
+bool AccountFile::write(int n, const Account& account) {
+  if (n < 1 || n > kMaxRecords) return false;
+  auto file = RandomFile::open(fs_, path_, kAccountRecordLength, OpenMode::ReadWrite);
+  return file && file->write(n, encodeAccount(account));
+}
+
+bool AccountFile::append(const Account& account) {
+  auto file = RandomFile::open(fs_, path_, kAccountRecordLength, OpenMode::ReadWrite);
+  if (!file) return false;
+  const std::int64_t count = file->count();
+  // Record numbers are 16-bit wherever they are kept: the file ends at 32,767 accounts.
+  if (count >= kMaxRecords) return false;
+  return file->write(count + 1, encodeAccount(account));
+}
+
+AccountSearch AccountFile::search(const std::string& key) {
+  AccountSearch search;
+  auto file = RandomFile::open(fs_, path_, kAccountRecordLength, OpenMode::Read);
+  if (!file) return search;
+  const int count = clampCount(file->count());
+  // An empty file holds nothing to match; a record beyond the end is never a match.
+  if (count == 0) return search;
+
+  // std::string_view compares bytes as unsigned characters, and a beginning is the smaller.
+  const std::string_view wanted = key;
+  auto probe = [&](int n) {
+    search.probes.push_back(n);
+    search.recordNumber = n;
+    search.account = decodeAccount(file->read(n));
+    return search.account.squeezedId().compare(wanted);  // < 0: the record lies before the key
+  };
+
+  int order = probe(1);
+  if (order >= 0) {
+    search.found = order == 0;
+    return search;
+  }
+  order = probe(count);
+  if (order <= 0) {
+    search.found = order == 0;
+    return search;
+  }
+  int high = count;
+  int low = 1;
+  do {
+    // The midpoint rounds to nearest with halves to even: low 1, high 4 probe 2; low 2, high 5 probe 4.
+    const int middle = static_cast<int>(std::nearbyint((static_cast<double>(low) + high) / 2.0));
+    order = probe(middle);
+    if (order == 0) {
+      search.found = true;
+      break;
+    }
+    if (order > 0)
+      high = middle - 1;
+    else
+      low = middle + 1;
+  } while (high >= low);
+  return search;
+}
+
+}  // namespace drav

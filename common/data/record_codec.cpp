@@ -1,0 +1,129 @@
+#include "common/data/record_codec.h"
+
+#include <cstring>
+
+namespace drav {
+namespace {
+
+// The byte at `index`, or 0 past the end of a short record.
+unsigned char byteAt(std::string_view record, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= record.size()) return 0;
+  return static_cast<unsigned char>(record[static_cast<std::size_t>(index)]);
+}
+
+// `width` bytes at `offset` read as a little-endian unsigned number, whatever the host order.
+std::uint64_t getLittleEndian(std::string_view record, int offset, int width) {
+  std::uint64_t value = 0;
+  for (int i = width - 1; i >= 0; --i) value = (value << 8) | byteAt(record, offset + i);
+  return value;
+}
+
+// Makes sure the record reaches offset + width, so a put never writes outside it.
+void reach(std::string& record, int offset, int width) {
+  const auto end = static_cast<std::size_t>(offset + width);
+  if (record.size() < end) record.resize(end, ' ');
+}
+
+void putLittleEndian(std::string& record, int offset, int width, std::uint64_t value) {
+  reach(record, offset, width);
+  for (int i = 0; i < width; ++i) {
+    record[static_cast<std::size_t>(offset + i)] = static_cast<char>(value & 0xff);
+    value >>= 8;
+  }
+}
+
+}  // namespace
+
+std::string getText(std::string_view record, int offset, int width) {
+  std::string text(static_cast<std::size_t>(width), ' ');
+  for (int i = 0; i < width; ++i) {
+    unsigned char byte = byteAt(record, offset + i);
+    // Zero bytes are what a read past the end of a short file gives: they stand for blanks.
+    if (byte != 0) text[static_cast<std::size_t>(i)] = static_cast<char>(byte);
+  }
+  return text;
+}
+
+double getDouble(std::string_view record, int offset) {
+  const std::uint64_t bits = getLittleEndian(record, offset, 8);
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+float getSingle(std::string_view record, int offset) {
+  const auto bits = static_cast<std::uint32_t>(getLittleEndian(record, offset, 4));
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+std::int16_t getInt16(std::string_view record, int offset) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(getLittleEndian(record, offset, 2)));
+}
+
+void putText(std::string& record, int offset, int width, std::string_view text) {
+  reach(record, offset, width);
+  for (int i = 0; i < width; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    record[static_cast<std::size_t>(offset) + at] = at < text.size() ? text[at] : ' ';
+  }
+}
+
+void putDouble(std::string& record, int offset, double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  putLittleEndian(record, offset, 8, bits);
+}
+
+void putSingle(std::string& record, int offset, float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  putLittleEndian(record, offset, 4, bits);
+}
+
+void putInt16(std::string& record, int offset, std::int16_t value) {
+  putLittleEndian(record, offset, 2, static_cast<std::uint16_t>(value));
+}
+
+void getField(std::string_view record, const FieldSpec& spec, std::string& value) {
+  value = getText(record, spec.offset, spec.width);
+}
+void getField(std::string_view record, const FieldSpec& spec, double& value) {
+  value = getDouble(record, spec.offset);
+}
+void getField(std::string_view record, const FieldSpec& spec, float& value) {
+  value = getSingle(record, spec.offset);
+}
+void getField(std::string_view record, const FieldSpec& spec, int& value) {
+  value = getInt16(record, spec.offset);
+}
+void getField(std::string_view record, const FieldSpec& spec, char& value) {
+  value = getText(record, spec.offset, 1)[0];
+}
+
+void putField(std::string& record, const FieldSpec& spec, const std::string& value) {
+  putText(record, spec.offset, spec.width, value);
+}
+void putField(std::string& record, const FieldSpec& spec, double value) {
+  putDouble(record, spec.offset, value);
+}
+void putField(std::string& record, const FieldSpec& spec, float value) {
+  putSingle(record, spec.offset, value);
+}
+void putField(std::string& record, const FieldSpec& spec, int value) {
+  // Values outside 16 bits keep their low 16 bits, as the stored integer can hold no more.
+  putInt16(record, spec.offset, static_cast<std::int16_t>(value));
+}
+void putField(std::string& record, const FieldSpec& spec, char value) {
+  putText(record, spec.offset, 1, std::string_view(&value, 1));
+}
+
+void putFiller(std::string& record, const FieldSpec& spec) {
+  if (spec.encoding == Encoding::Text)
+    putText(record, spec.offset, spec.width, {});
+  else
+    putLittleEndian(record, spec.offset, spec.width, 0);
+}
+
+}  // namespace drav
