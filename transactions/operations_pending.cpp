@@ -3,12 +3,6 @@
 
 namespace drav::transactions {
 
-void applyAutomaticCharges(TransactionsState&) {}
-void applyLateCharges(TransactionsState&) {}
-void deleteTransactions(TransactionsState&) {}
-void postAll(TransactionsState&) {}
-void postPayments(TransactionsState&) {}
-void postCharges(TransactionsState&) {}
 void editTransactions(TransactionsState&) {}
 
 }  // namespace drav::transactions

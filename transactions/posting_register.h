@@ -11,24 +11,6 @@
 
 namespace drav::transactions {
 
-// A printed line built column by column (columns count from 1).
-class PrintedLine {
- public:
-  // Pads with blanks up to the column, then writes the text there.
-  PrintedLine& at(int column, std::string_view text);
-  // The text centred by the screen rule.
-  PrintedLine& centred(std::string_view text);
-  PrintedLine& add(std::string_view text);
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-};
-
-// Today with a four-digit year and "-" between the parts: month-day-year with date order "A",
-// otherwise day-month-year.
-std::string printedDate(const Date& today, char dateOrder);
-
 class PostingRegister {
  public:
   PostingRegister(Printer& printer, const Settings& settings, std::string fileTitle,
