@@ -1,0 +1,85 @@
+#include "common/data/random_file.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/harness.h"
+
+namespace drav {
+namespace {
+
+struct CountCase {
+  std::int64_t length;
+  int recordLength;
+  std::int64_t count;
+};
+
+TEST(RandomFile, CountRoundsToNearestWithHalvesToEven) {
+  const CountCase cases[] = {
+      {0, 302, 0},           {302 * 7, 302, 7},     {302 * 7 + 151, 302, 8},  // 7.5 -> 8
+      {302 * 5 + 151, 302, 6}, {302 * 4 + 151, 302, 4}, {302 * 4 + 150, 302, 4},
+      {302 * 4 + 152, 302, 5}, {151, 302, 0},         {152, 302, 1},
+      {453, 302, 2},         {117 * 3 + 58, 117, 3}, {117 * 3 + 59, 117, 4},
+      {-5, 302, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(recordCountFor(c.length, c.recordLength), c.count) << c.length << " / " << c.recordLength;
+}
+
+class RandomFileTest : public ::testing::Test {
+ protected:
+  test::TempFolder folder;
+  PosixFileSystem fs;
+  test::FixtureBuilder fixture{fs};
+};
+
+TEST_F(RandomFileTest, OpeningForReadingNeedsTheFileOthersCreateIt) {
+  EXPECT_FALSE(RandomFile::open(fs, "NONE.DAT", 10, OpenMode::Read));
+  EXPECT_FALSE(test::fileExists("NONE.DAT"));
+  auto file = RandomFile::open(fs, "NEW.DAT", 10, OpenMode::ReadWrite);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->count(), 0);
+  EXPECT_TRUE(test::fileExists("NEW.DAT"));
+}
+
+TEST_F(RandomFileTest, RecordsLieAtTheirOffsets) {
+  auto file = RandomFile::open(fs, "R.DAT", 4);
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(file->write(1, "AAAA"));
+  EXPECT_TRUE(file->write(3, "CCCC"));
+  EXPECT_TRUE(file->write(2, "BBBB"));
+  EXPECT_EQ(file->count(), 3);
+  EXPECT_EQ(file->read(2), "BBBB");
+  EXPECT_EQ(test::fileBytes("R.DAT"), "AAAABBBBCCCC");
+}
+
+TEST_F(RandomFileTest, ReadingPastTheEndGivesZeroBytes) {
+  fixture.raw("R.DAT", "AAAABB");  // one record and half of another
+  auto file = RandomFile::open(fs, "R.DAT", 4, OpenMode::Read);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->read(1), "AAAA");
+  EXPECT_EQ(file->read(2), std::string("BB\0\0", 4));
+  EXPECT_EQ(file->read(9), std::string(4, '\0'));
+  EXPECT_EQ(file->read(0), std::string(4, '\0'));
+}
+
+TEST_F(RandomFileTest, NeverWritesAPartialRecord) {
+  fixture.raw("R.DAT", "AAAA");
+  auto file = RandomFile::open(fs, "R.DAT", 4);
+  ASSERT_TRUE(file);
+  EXPECT_FALSE(file->write(2, "BBB"));
+  EXPECT_FALSE(file->write(2, "BBBBB"));
+  EXPECT_FALSE(file->write(0, "BBBB"));
+  EXPECT_EQ(test::fileBytes("R.DAT"), "AAAA");
+}
+
+TEST_F(RandomFileTest, AFailedWriteIsReported) {
+  FaultyFileSystem faulty;
+  faulty.failWriteAt = 1;
+  auto file = RandomFile::open(faulty, "R.DAT", 4);
+  ASSERT_TRUE(file);
+  EXPECT_FALSE(file->write(1, "AAAA"));
+  EXPECT_TRUE(file->write(1, "AAAA"));
+}
+
+}  // namespace
+}  // namespace drav
