@@ -26,6 +26,7 @@ struct ControlReportHeading {
   std::string companyName;  // from the system file
   std::string NOUN;         // the account noun in upper case
   std::string date;         // reportDate() of today
+  char dateOrder = 'A';     // how record dates are shown
 };
 
 // The report's bytes without a screen: the detail pages of records first..last read from `file`,

@@ -35,9 +35,10 @@ bool amountStep(TransactionsState& state);
 // Step 5: the comment (not asked when preset); the check number rule for payments.
 bool commentStep(TransactionsState& state);
 
-// After the category was changed on a filled form: the amount becomes the remembered quantity x
-// the new unit price (not rounded), the sales tax follows from it, both are shown; a memo
-// category makes amount, sales tax and quantity 0.
+// After the category was changed on a filled form: the amount becomes the transaction's quantity
+// x the new unit price (not rounded), the sales tax follows from it, both are shown; a memo
+// category makes amount, sales tax and quantity 0. (Entry sets the quantity to the remembered
+// quantity first; edit keeps the record's.)
 void recomputeAfterCategoryChange(TransactionsState& state);
 
 // The rules of the steps, as plain values.
