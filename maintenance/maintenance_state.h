@@ -24,6 +24,10 @@ struct MaintenanceState {
   // emptied while the menu waits for an option.
   std::string carryOverCity, carryOverState, carryOverZip;
 
+  // The working account the form shows and edits, and the position of the record read last.
+  Account account;
+  int foundPosition = 0;
+
   AccountFile accounts() { return AccountFile(platform.files, masterFileName); }
 };
 

@@ -17,7 +17,7 @@ class MaintenanceMenu : public ::testing::Test {
 };
 
 TEST_F(MaintenanceMenu, DrawsTheFramedMenuWithTheAccountNoun) {
-  h.type("7");  // not an option: the menu stays and waits again
+  h.type("7" ENTER);  // not an option: the menu stays and waits again
   EXPECT_THROW(run(), KeyScriptExhausted);
   const char lower = static_cast<char>(220), upper = static_cast<char>(223);
   EXPECT_EQ(h.text(6, 25, 30), std::string(30, lower));
@@ -55,7 +55,7 @@ TEST_F(MaintenanceMenu, TitleUsesTheNounFromTheSystemFile) {
 }
 
 TEST_F(MaintenanceMenu, EnterAndEscLeaveForTheMainMenu) {
-  for (const std::string keys : {std::string(ENTER), std::string(ESC), std::string("0")}) {
+  for (const std::string keys : {std::string(ENTER), std::string(ESC), std::string("0" ENTER)}) {
     RecordingStarter starter;
     ProgramHarness local;
     local.fixture.systemFile();
