@@ -1,0 +1,194 @@
+#include "tools/installation.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/console/text.h"
+#include "common/data/account_file.h"
+#include "common/data/category_files.h"
+#include "common/data/record_codec.h"
+#include "common/data/system_file.h"
+#include "common/data/transaction_file.h"
+#include "tools/starter_data.h"
+#include "tools/system_fields.h"
+
+namespace drav::setup {
+namespace {
+
+// The settings of a new installation before the operator's own.
+const std::vector<std::string> kDefaults = {
+    "data-path=DATA/", "display-mode=C", "omit-heading=N", "form-code=", "date-order=A",
+    "currency=$", "billing-period=MONTH", "noun=customer", "noun-abbreviation=CUS",
+    "service-message1=Thank you for your business", "service-message2=%",
+    "late-charge1=Your account is past due.", "late-charge2=Please remit promptly.",
+};
+const std::vector<std::string> kDemoDefaults = {
+    "company-name=DEMO HARDWARE & SUPPLY", "address1=1 MAIN STREET", "city=SPRINGFIELD",
+    "state=IL", "zip=62701", "telephone=(217) 555-0100", "last-statement-number=1000",
+    "tax-rate=0.0625", "minimum-rate=0.10", "minimum-amount=10.00",
+};
+
+// Where the data files lie: the data path is read from the installation folder, which is where
+// the programs run, unless it is absolute.
+std::string dataFolder(const std::string& folder, const std::string& dataPath) {
+  std::string path = dataPath;
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  if (!path.empty() && path[0] == '/') return path;
+  return inFolder(folder, path);
+}
+
+std::string dataFile(const std::string& folder, const std::string& dataPath, const std::string& name) {
+  const std::string data = dataFolder(folder, dataPath);
+  return data.empty() || data.back() == '/' ? data + name : data + "/" + name;
+}
+
+Outcome makeFolder(const std::string& path) {
+  if (path.empty() || path == ".") return Outcome::done();
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  if (std::filesystem::is_directory(path)) return Outcome::done();
+  return Outcome::failed("cannot create the folder " + path +
+                         (error ? ": " + error.message() : std::string()));
+}
+
+// A file written whole through a temporary file and a rename.
+Outcome writeWhole(FileSystem& fs, const std::string& path, const std::string& bytes,
+                   std::ostream& out, const std::string& what) {
+  if (!replaceFile(fs, path, bytes)) return Outcome::failed("cannot write " + path);
+  out << "wrote " << path << " (" << what << ")\n";
+  return Outcome::done();
+}
+
+std::string accountBytes() {
+  std::string bytes;
+  for (const Account& account : demoAccounts()) bytes += encodeAccount(account);
+  return bytes;
+}
+
+std::string categoryBytes(const std::vector<TransactionCategory>& categories) {
+  std::string bytes;
+  for (const TransactionCategory& category : categories)
+    bytes += encodeCategory(category, CategoryWriter::Transactions);
+  return bytes;
+}
+
+std::string transactionBytes(Date today, double salesTaxRate) {
+  std::string bytes;
+  for (const Transaction& t : demoTransactions(today, salesTaxRate))
+    bytes += encodeTransaction(t, t.recordNumber);
+  return bytes;
+}
+
+// Reads FOLDER/DRAV.SYS whole; refuses a missing file and one of an older, shorter layout.
+Outcome readSystemFile(FileSystem& fs, const std::string& folder, std::string& bytes) {
+  const std::string path = inFolder(folder, kSystemFileName);
+  if (!readWholeFile(fs, path, bytes))
+    return Outcome::failed("no system file " + path + " (create one with drav-setup " +
+                           (folder == "." ? std::string() : folder + " ") + "first)");
+  if (static_cast<int>(bytes.size()) < kSystemRecordLength)
+    return Outcome::failed(path + " is " + std::to_string(bytes.size()) +
+                           " bytes, an older layout; a system file has " +
+                           std::to_string(kSystemRecordLength));
+  return Outcome::done();
+}
+
+}  // namespace
+
+std::string inFolder(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder == ".") return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+Outcome createInstallation(FileSystem& fs, const CreateRequest& request, std::ostream& out) {
+  std::string record = encodeSystemRecord(SystemRecord{});
+  for (const std::string& assignment : kDefaults) setAssignment(record, assignment);
+  if (request.demo)
+    for (const std::string& assignment : kDemoDefaults) setAssignment(record, assignment);
+  for (const std::string& assignment : request.assignments) {
+    Outcome set = setAssignment(record, assignment);
+    if (!set.ok()) return set;
+  }
+  const SystemRecord settings = decodeSystemRecord(record);
+  const std::string dataPath = squeeze(settings.dataPathField);
+  const std::string folder = request.folder.empty() ? "." : request.folder;
+
+  struct File {
+    std::string path, bytes, what;
+  };
+  std::vector<File> files = {
+      {dataFile(folder, dataPath, kSummaryFileName), "", "23 summary categories"},
+      {dataFile(folder, dataPath, kCategoryFileName),
+       categoryBytes(request.demo ? demoCategories() : starterCategories()), "transaction categories"},
+      {dataFile(folder, dataPath, kAccountFileName), request.demo ? accountBytes() : "",
+       request.demo ? "demo accounts" : "no accounts yet"},
+  };
+  if (request.demo)
+    files.push_back({dataFile(folder, dataPath, kDemoTransactionFile),
+                     transactionBytes(request.today, settings.salesTaxRate),
+                     "demo transactions to post and bill"});
+  const std::string systemPath = inFolder(folder, kSystemFileName);
+
+  if (!request.force) {
+    std::vector<std::string> existing;
+    if (fs.exists(systemPath)) existing.push_back(systemPath);
+    for (const File& file : files)
+      if (fs.exists(file.path)) existing.push_back(file.path);
+    if (!existing.empty()) {
+      std::string list;
+      for (const std::string& path : existing) list += "\n  " + path;
+      return Outcome::failed("an installation is already there; --force overwrites:" + list);
+    }
+  }
+
+  if (Outcome made = makeFolder(folder); !made.ok()) return made;
+  if (Outcome made = makeFolder(dataFolder(folder, dataPath)); !made.ok()) return made;
+
+  for (const File& file : files) {
+    if (file.path == files[0].path) {
+      if (!storeSummaryCategories(fs, file.path, summaryCategories()))
+        return Outcome::failed("cannot write " + file.path);
+      out << "wrote " << file.path << " (" << file.what << ")\n";
+      continue;
+    }
+    if (Outcome written = writeWhole(fs, file.path, file.bytes, out, file.what); !written.ok())
+      return written;
+  }
+  return writeWhole(fs, systemPath, record, out, "system file");
+}
+
+Outcome showInstallation(FileSystem& fs, const std::string& folder, std::ostream& out) {
+  std::string bytes;
+  if (Outcome read = readSystemFile(fs, folder, bytes); !read.ok()) return read;
+  out << "System file " << inFolder(folder, kSystemFileName) << ":\n";
+  for (const SystemField& field : systemFields()) {
+    std::string name(field.name);
+    name.resize(24, ' ');
+    out << "  " << name << describeField(bytes, field) << "\n";
+  }
+  const std::string dataPath = squeeze(getText(bytes, fieldOffset(*findField("data-path")),
+                                               fieldWidth(*findField("data-path"))));
+  const std::string data = dataFolder(folder, dataPath);
+  out << "Data files in " << (data.empty() ? "." : data) << "\n";
+  return Outcome::done();
+}
+
+Outcome setFields(FileSystem& fs, const std::string& folder,
+                  const std::vector<std::string>& assignments, std::ostream& out) {
+  if (assignments.empty()) return Outcome::usage("set needs at least one FIELD=VALUE");
+  std::string bytes;
+  if (Outcome read = readSystemFile(fs, folder, bytes); !read.ok()) return read;
+  for (const std::string& assignment : assignments) {
+    Outcome set = setAssignment(bytes, assignment);
+    if (!set.ok()) return set;
+  }
+  const std::string path = inFolder(folder, kSystemFileName);
+  if (!replaceFile(fs, path, bytes)) return Outcome::failed("cannot write " + path);
+  for (const std::string& assignment : assignments) {
+    const SystemField* field = findField(assignment.substr(0, assignment.find('=')));
+    out << field->name << " = " << describeField(bytes, *field) << "\n";
+  }
+  return Outcome::done();
+}
+
+}  // namespace drav::setup
