@@ -51,7 +51,7 @@ std::string askChargeComment(Console& console, const std::string& accountId) {
 void showAppendStop(Console& console, AppendStop stop) {
   std::string message;
   if (stop == AppendStop::FileFull)
-    message = "The Transaction File Is Full At Record 32767 ... Key to CONTINUE";
+    message = "The Transaction File Is Full (32,767 Records) ... Key to CONTINUE";
   else if (stop == AppendStop::FileFailed)
     message = "A Data File Could Not Be Read Or Written ... Key to CONTINUE";
   else
