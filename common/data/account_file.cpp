@@ -40,6 +40,7 @@ constexpr auto kAccountFields = fieldSpecs(kAccountBindings);
 static_assert(recordLengthOf(kAccountFields) == kAccountRecordLength);
 static_assert(fieldsContiguous(kAccountFields));
 static_assert(bindingsMatchEncodings(kAccountBindings));
+constexpr FieldSpec kId = kAccountFields[0];
 
 int clampCount(std::int64_t count) { return count > INT_MAX ? INT_MAX : static_cast<int>(count); }
 
@@ -95,40 +96,34 @@ AccountSearch AccountFile::search(const std::string& key) {
   // An empty file holds nothing to match; a record beyond the end is never a match.
   if (count == 0) return search;
 
-  // std::string_view compares bytes as unsigned characters, and a beginning is the smaller.
-  const std::string_view wanted = key;
-  auto probe = [&](int n) {
+  // Each probe looks at the ID alone; the whole record is decoded once, for the last one read.
+  // std::string compares bytes as unsigned characters, and a beginning is the smaller.
+  std::string last;
+  auto probe = [&](int n) {  // -1: the record's ID lies before the key, 0: equal, 1: after it
     search.probes.push_back(n);
     search.recordNumber = n;
-    search.account = decodeAccount(file->read(n));
-    return search.account.squeezedId().compare(wanted);  // < 0: the record lies before the key
+    last = file->read(n);
+    const int order = squeeze(getText(last, kId.offset, kId.width)).compare(key);
+    return (order > 0) - (order < 0);
   };
 
   int order = probe(1);
-  if (order >= 0) {
-    search.found = order == 0;
-    return search;
-  }
-  order = probe(count);
-  if (order <= 0) {
-    search.found = order == 0;
-    return search;
-  }
-  int high = count;
-  int low = 1;
-  do {
-    // The midpoint rounds to nearest with halves to even: low 1, high 4 probe 2; low 2, high 5 probe 4.
-    const int middle = static_cast<int>(std::nearbyint((static_cast<double>(low) + high) / 2.0));
-    order = probe(middle);
-    if (order == 0) {
-      search.found = true;
-      break;
+  if (order < 0) {
+    order = probe(count);
+    if (order > 0) {
+      int high = count;
+      int low = 1;
+      do {
+        // The midpoint rounds to nearest, halves to even: low 1, high 4 probe 2; low 2, high 5 probe 4.
+        const int middle = static_cast<int>(std::nearbyint((static_cast<double>(low) + high) / 2.0));
+        order = probe(middle);
+        if (order > 0) high = middle - 1;
+        if (order < 0) low = middle + 1;
+      } while (order != 0 && high >= low);
     }
-    if (order > 0)
-      high = middle - 1;
-    else
-      low = middle + 1;
-  } while (high >= low);
+  }
+  search.found = order == 0;
+  search.account = decodeAccount(last);
   return search;
 }
 
