@@ -1,0 +1,229 @@
+// Choosing the transaction file: the name rules, the listing, append or create, the report
+// question.
+#include <gtest/gtest.h>
+
+#include "common/data/transaction_file.h"
+#include "transactions/file_choice.h"
+#include "tests/transactions/entry_fixture.h"
+
+namespace drav::test {
+namespace {
+
+Transaction charge(const std::string& id, double amount) {
+  Transaction t;
+  t.accountId = id;
+  t.date = "960601";
+  t.description = "OLD";
+  t.amount = amount;
+  t.summaryCategory = 10;
+  t.quantity = 1;
+  t.category = 1;
+  return t;
+}
+
+class FileChoice : public TransactionsProgram {
+ protected:
+  void existingJune(int records) {
+    std::vector<Transaction> list;
+    for (int i = 0; i < records; ++i) list.push_back(charge("AB12", 10 + i));
+    h.fixture.transactions("JUNE.TRN", list);
+  }
+  bool appendQuestionShown(int row) const {
+    return h.text(row, 13, 52) == "There is an existing file of this name.  Do you want";
+  }
+};
+
+TEST_F(FileChoice, PromptAndExitLine) {
+  h.type("1" ENTER);
+  runToWait();
+  EXPECT_EQ(h.text(7, 5, 53), "Name of Transaction Data File (ENTER for Directory): ");
+  EXPECT_EQ(h.text(24, 30, 11), "ESC To EXIT");
+  EXPECT_EQ(h.screen().cursorRow, 7);
+  EXPECT_EQ(h.screen().cursorCol, 58);
+}
+
+// Typed names that all name JUNE.TRN of the data folder.
+TEST_F(FileChoice, TypedNamesAreCleanedToTheFileOfTheDataFolder) {
+  for (const std::string typed : {"june.trn", "ju ne", " June", "JUNE.XYZ", "ju/ne", "..\\JUNE"}) {
+    ProgramHarness local;
+    installEntryFixture(local);
+    local.fixture.transactions("JUNE.TRN", {charge("AB12", 5)});
+    local.typeText("1" ENTER + typed + ENTER);
+    Platform p = local.platform();
+    EXPECT_THROW(transactions::run(p), KeyScriptExhausted) << typed;
+    const bool found =
+        local.text(10, 13, 52) == "There is an existing file of this name.  Do you want";
+    // A name that starts with "." leaves nothing and is asked again.
+    EXPECT_EQ(found, typed != "..\\JUNE") << typed;
+  }
+}
+
+TEST(FileNameCleaning, KeepsOnlyCharactersOfAFileNameInTheDataFolder) {
+  const struct {
+    const char* typed;
+    const char* name;
+  } cases[] = {
+      {"june.trn", "JUNE"}, {"ju ne", "JUNE"}, {".", ""},        {"   ", ""},
+      {"a/b\\c", "ABC"},    {"../up", ""},     {"C:X", "CX"},    {"x*?<>|\"", "X"},
+      {"may_96", "MAY_96"}, {"12345678", "12345678"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cleanTransactionFileName(c.typed), c.name) << c.typed;
+}
+
+TEST_F(FileChoice, OnlyADotIsAskedAgain) {
+  h.type("1" ENTER "." ENTER);
+  runToWait();
+  EXPECT_EQ(h.text(7, 5, 53), "Name of Transaction Data File (ENTER for Directory): ");
+  EXPECT_EQ(h.screen().cursorCol, 58);
+  EXPECT_FALSE(fileExists("JUNE.TRN"));
+}
+
+TEST_F(FileChoice, EscAtTheNameReturnsToTheMenu) {
+  h.type("1" ENTER ESC);
+  runToWait();
+  EXPECT_EQ(h.text(6, 32, 16), "TRANSACTION MENU");
+}
+
+TEST_F(FileChoice, EnterListsTheTransactionFilesInFourColumns) {
+  for (const char* name : {"JUNE.TRN", "MAY.TRN", "april.trn", "JULY.TRN", "AUGUST.TRN", "NOTES.TXT"})
+    h.fixture.raw(name, "");
+  h.type("1" ENTER ENTER);
+  runToWait();
+  const std::string title = "DIRECTORY OF TRANSACTION DATA FILES";
+  EXPECT_EQ(h.text(9, centreColumn(title), 35), title);
+  EXPECT_EQ(h.fg(9, centreColumn(title)), 12);
+  EXPECT_EQ(h.text(11, 12, 5), "APRIL");
+  EXPECT_EQ(h.text(11, 28, 6), "AUGUST");
+  EXPECT_EQ(h.text(11, 44, 4), "JULY");
+  EXPECT_EQ(h.text(11, 60, 4), "JUNE");
+  EXPECT_EQ(h.text(12, 12, 8), "MAY     ");
+  EXPECT_EQ(h.fg(11, 12), 11);
+  EXPECT_EQ(h.row(13), std::string(80, ' '));
+  // The name is asked again with the listing kept below.
+  EXPECT_EQ(h.screen().cursorRow, 7);
+  EXPECT_EQ(h.screen().cursorCol, 58);
+}
+
+TEST(FileListing, ReadsTheDataFolderNatively) {
+  ProgramHarness h;
+  std::filesystem::create_directories("DATA");
+  for (const char* name : {"DATA/B.TRN", "DATA/a.Trn", "DATA/LONGERNAME.TRN", "DATA/X.TRNX", "C.TRN"})
+    h.fixture.raw(name, "");
+  EXPECT_EQ(transactions::transactionFileNames(h.files, "DATA/"),
+            (std::vector<std::string>{"A", "B", "LONGERNA"}));
+  EXPECT_EQ(transactions::transactionFileNames(h.files, ""), std::vector<std::string>{"C"});
+}
+
+TEST_F(FileChoice, AppendQuestionMovesBelowAListing) {
+  existingJune(2);
+  for (const char* name : {"A.TRN", "B.TRN", "C.TRN", "D.TRN"}) h.fixture.raw(name, "");
+  // Five names: one complete row of four, so the question moves down by 3 + 1 rows.
+  h.type("1" ENTER ENTER "JUNE" ENTER);
+  runToWait();
+  EXPECT_TRUE(appendQuestionShown(14));
+  EXPECT_EQ(h.text(15, 13, 54), "to APPEND to the end of this file or CREATE a new file");
+  EXPECT_EQ(h.text(16, 13, 53), "with the same name (A=APPEND, C=CREATE, ESC=ABORT): ");
+  EXPECT_EQ(h.text(16, 66, 1), "A");
+  EXPECT_EQ(h.terminal.bells, 1);
+}
+
+TEST_F(FileChoice, EmptyExistingFileIsNotQuestioned) {
+  h.fixture.raw("JUNE.TRN", "");
+  h.type("1" ENTER "JUNE" ENTER);
+  runToWait();
+  EXPECT_EQ(h.text(7, 10, 33), "Print a Control Report (Y or N): ");
+}
+
+TEST_F(FileChoice, AppendStartsAfterTheLastRecord) {
+  existingJune(2);
+  const std::string before = fileBytes("JUNE.TRN");
+  h.type("1" ENTER "JUNE" ENTER "a" ENTER "N" ENTER "AB12" ENTER ENTER "1" ENTER "1" ENTER ENTER
+             ENTER);
+  runToWait();
+  EXPECT_EQ(h.text(5, 59, 3), "  4");
+  const std::string after = fileBytes("JUNE.TRN");
+  ASSERT_EQ(after.size(), 3 * 117u);
+  EXPECT_EQ(after.substr(0, 234), before);
+  EXPECT_EQ(records()[2].recordNumber, 3);
+}
+
+TEST_F(FileChoice, CreateConfirmedErasesTheOldFileAndStartsAtOne) {
+  existingJune(3);
+  h.type("1" ENTER "JUNE" ENTER "C" ENTER "y" ENTER "N" ENTER "AB12" ENTER ENTER "1" ENTER "1"
+         ENTER ENTER ENTER LEAVE);
+  run();
+  const auto r = records();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].recordNumber, 1);
+  EXPECT_EQ(trim(r[0].description), "WIDGETS");
+}
+
+TEST_F(FileChoice, CreateScreenAsksForConfirmation) {
+  existingJune(1);
+  h.type("1" ENTER "JUNE" ENTER "c" ENTER);
+  runToWait();
+  EXPECT_EQ(h.text(7, 20, 31), "Creating a new file will erase ");
+  EXPECT_EQ(h.text(8, 20, 13), "the old file.");
+  EXPECT_EQ(h.text(9, 20, 33), "Are you sure you want to do this ");
+  EXPECT_EQ(h.text(10, 20, 10), "(Y or N): ");
+  EXPECT_EQ(h.text(10, 30, 1), "N");
+}
+
+TEST_F(FileChoice, CreateNotConfirmedLeavesTheOldFileAndReturnsToTheMenu) {
+  existingJune(3);
+  const std::string before = fileBytes("JUNE.TRN");
+  for (const char* answer : {ENTER, "X" ENTER, ESC}) {
+    h.typeText("1" ENTER "JUNE" ENTER "C" ENTER);
+    h.typeText(answer);
+  }
+  runToWait();
+  EXPECT_EQ(h.text(6, 32, 16), "TRANSACTION MENU");
+  EXPECT_EQ(fileBytes("JUNE.TRN"), before);
+}
+
+TEST_F(FileChoice, OtherAnswersToTheAppendQuestionAskAgainAndEscReturns) {
+  existingJune(1);
+  h.type("1" ENTER "JUNE" ENTER "X" ENTER);
+  runToWait();
+  EXPECT_EQ(h.text(12, 66, 1), "A");
+  EXPECT_EQ(h.screen().cursorCol, 66);
+  ProgramHarness again;
+  installEntryFixture(again);
+  again.fixture.transactions("JUNE.TRN", {charge("AB12", 1)});
+  again.type("1" ENTER "JUNE" ENTER ESC);
+  Platform p = again.platform();
+  EXPECT_THROW(transactions::run(p), KeyScriptExhausted);
+  EXPECT_EQ(again.text(6, 32, 16), "TRANSACTION MENU");
+}
+
+TEST_F(FileChoice, MissingFileForDeletePostingAndEditIsReported) {
+  for (const char* choice : {"4", "5", "6", "7", "8"}) {
+    ProgramHarness local;
+    installEntryFixture(local);
+    local.typeText(std::string(choice) + ENTER "JUNE" ENTER);
+    Platform p = local.platform();
+    EXPECT_THROW(transactions::run(p), KeyScriptExhausted) << choice;
+    EXPECT_EQ(local.text(7, 15, 48), "Transaction File Not Found!  Key to CONTINUE ...") << choice;
+    EXPECT_FALSE(fileExists("JUNE.TRN"));
+  }
+}
+
+TEST_F(FileChoice, EditIsNotAskedForAControlReport) {
+  existingJune(2);
+  h.type("8" ENTER "JUNE" ENTER);
+  runToWait();
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(h.row(row).find("Print a Control Report"), std::string::npos) << row;
+}
+
+TEST_F(FileChoice, ExistingFileForDeleteIsNotQuestionedButAskedForTheReport) {
+  existingJune(2);
+  h.type("4" ENTER "JUNE" ENTER);
+  runToWait();
+  EXPECT_FALSE(appendQuestionShown(10));
+  EXPECT_EQ(h.text(7, 10, 33), "Print a Control Report (Y or N): ");
+  EXPECT_EQ(h.text(7, 43, 1), "Y");
+}
+
+}  // namespace
+}  // namespace drav::test

@@ -1,0 +1,148 @@
+// The transactions program's start-up checks, its menu and the hand-over to the receivables
+// program.
+#include <gtest/gtest.h>
+
+#include "tests/transactions/entry_fixture.h"
+
+namespace drav::test {
+namespace {
+
+class TransactionsMenu : public TransactionsProgram {};
+
+TEST_F(TransactionsMenu, DrawsTheFramedMenu) {
+  h.type("9");  // not an operation: asked again in place
+  runToWait();
+  const char lower = static_cast<char>(220), upper = static_cast<char>(223);
+  EXPECT_EQ(h.text(7, 24, 31), std::string(31, lower));
+  EXPECT_EQ(h.text(19, 24, 31), std::string(31, upper));
+  for (int row = 8; row <= 18; ++row) {
+    EXPECT_EQ(h.screen().at(row, 24).ch, 221) << row;
+    EXPECT_EQ(h.screen().at(row, 54).ch, 222) << row;
+  }
+  EXPECT_EQ(h.fg(7, 24), 12);
+  const char* items[] = {"0 - Exit To Receivables Menu", "1 - Enter Transactions",
+                         "2 - Apply Automatic Charges",  "3 - Apply Late Charges",
+                         "4 - Delete Transactions",      "5 - Post All Transactions",
+                         "6 - Post Payments",            "7 - Post Charges",
+                         "8 - Edit Transactions"};
+  for (int i = 0; i < 9; ++i) {
+    const std::string item = items[i];
+    EXPECT_EQ(h.text(9 + i, 26, static_cast<int>(item.size())), item);
+    EXPECT_EQ(h.fg(9 + i, 26), 14);
+  }
+  EXPECT_EQ(h.text(6, 32, 16), "TRANSACTION MENU");
+  EXPECT_EQ(h.text(20, 30, 9), "Command: ");
+}
+
+TEST_F(TransactionsMenu, ValueOutsideTheMenuAsksAgainAtTheSamePlace) {
+  h.type("9" ENTER);
+  runToWait();
+  // The default "0" is offered again at column 39.
+  EXPECT_EQ(h.text(20, 39, 1), "0");
+  EXPECT_EQ(h.screen().cursorRow, 20);
+  EXPECT_EQ(h.screen().cursorCol, 39);
+  EXPECT_EQ(h.bg(20, 39), 11);
+}
+
+TEST(TransactionsLeave, EscEnterZeroAndNonDigitsStartTheReceivablesProgram) {
+  for (const std::string& keys : {std::string(ENTER), std::string(ESC), std::string("0" ENTER),
+                                 std::string("x" ENTER)}) {
+    ProgramHarness h;
+    installEntryFixture(h);
+    h.typeText(keys);
+    Platform p = h.platform();
+    EXPECT_EQ(transactions::run(p), 0);
+    EXPECT_EQ(h.starter.attempts, std::vector<std::string>{"DRAVARM3"});
+  }
+}
+
+TEST_F(TransactionsMenu, MissingReceivablesProgramIsTriedTwiceEachTimeWithTheMessage) {
+  h.starter.available.clear();
+  h.type(ENTER "a" "b");
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(h.starter.attempts, (std::vector<std::string>{"DRAVARM3", "DRAVARM3"}));
+  EXPECT_EQ(h.terminal.bells, 2);
+  EXPECT_EQ(h.terminal.keysLeft(), 0u);
+}
+
+TEST_F(TransactionsMenu, InsertDiskMessageIsCentredOnRowSeven) {
+  h.starter.available.clear();
+  h.type(ENTER);
+  runToWait();
+  const std::string message = "Insert the disk containing DRAVARM3.EXE and Key to CONTINUE";
+  EXPECT_EQ(h.text(7, centreColumn(message), static_cast<int>(message.size())), message);
+}
+
+TEST(TransactionsStart, MissingSummaryFileSendsToTheMainMenu) {
+  ProgramHarness h;
+  installEntryFixture(h);
+  std::filesystem::remove("SUMMARY.CAT");
+  h.type(" ");
+  Platform p = h.platform();
+  EXPECT_EQ(transactions::run(p), 0);
+  EXPECT_EQ(h.starter.attempts, std::vector<std::string>{"DRAV"});
+  const char* lines[] = {"A SUMMARY file has not been found!",
+                         "Transactions cannot be processed without",
+                         "defined SUMMARY CATEGORIES.  Proceed to the",
+                         "Category Maintenance Menu and create the ",
+                         "categories in Charge Code Maintenance.", "", "Key to CONTINUE ..."};
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(h.text(7 + i, 20, static_cast<int>(std::string(lines[i]).size())), lines[i]);
+  EXPECT_EQ(h.terminal.bells, 1);
+}
+
+TEST(TransactionsStart, MissingAccountFileNamesTheNoun) {
+  ProgramHarness h;
+  installEntryFixture(h);
+  h.fixture.systemFile([](SystemRecord& r) { r.accountNoun = "member"; });
+  std::filesystem::remove("CUSTOMER.MAS");
+  h.starter.available.clear();  // the program ends even when the main menu cannot be started
+  h.type(" ");
+  Platform p = h.platform();
+  EXPECT_EQ(transactions::run(p), 1);
+  EXPECT_EQ(h.starter.attempts, std::vector<std::string>{"DRAV"});
+  EXPECT_EQ(h.text(1, 15, 46), "A Member File Has Not Been Found!!  There must");
+  EXPECT_EQ(h.text(2, 15, 44), "be members on file before transactions can be");
+  EXPECT_EQ(h.text(3, 15, 31), "processed.  Key to CONTINUE ...");
+  EXPECT_FALSE(fileExists("CUSTOMER.MAS"));
+}
+
+TEST(TransactionsStart, MissingCategoryFileSendsToTheMainMenu) {
+  ProgramHarness h;
+  installEntryFixture(h);
+  std::filesystem::remove("TRANS.CAT");
+  h.type(" ");
+  Platform p = h.platform();
+  EXPECT_EQ(transactions::run(p), 0);
+  EXPECT_EQ(h.starter.attempts, std::vector<std::string>{"DRAV"});
+  const char* lines[] = {"A Transaction Category File Has Not Been Found!!",
+                         "This file must be present before transactions can",
+                         "be processed.  Go to the UTILITY MENU and create",
+                         "the categories in Charge Code Maintenance", "Key to CONTINUE ..."};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(h.text(7 + i, 15, static_cast<int>(std::string(lines[i]).size())), lines[i]);
+}
+
+TEST(TransactionsStart, MissingSystemFileEndsWithoutStartingAnything) {
+  ProgramHarness h;
+  h.type(KEY_F1);
+  Platform p = h.platform();
+  EXPECT_EQ(transactions::run(p), 1);
+  EXPECT_EQ(h.text(7, 20, 34), "A SYSTEM file has not been found!!");
+  EXPECT_TRUE(h.starter.attempts.empty());
+}
+
+TEST(TransactionsStart, MonochromeDisplayUsesTheMonochromeSet) {
+  ProgramHarness h;
+  installEntryFixture(h);
+  h.fixture.systemFile([](SystemRecord& r) { r.displayMode = "M"; });
+  h.type("9");
+  Platform p = h.platform();
+  EXPECT_THROW(transactions::run(p), KeyScriptExhausted);
+  EXPECT_EQ(h.fg(9, 26), 15);
+  EXPECT_EQ(h.bg(9, 26), 0);
+  EXPECT_EQ(h.fg(7, 24), 7);
+}
+
+}  // namespace
+}  // namespace drav::test
