@@ -1,0 +1,177 @@
+// End of period processing: the explanation, the end of period menu, the year-end questions and
+// the close itself.
+#include <string>
+#include <string_view>
+
+#include "common/console/editors.h"
+#include "common/console/text.h"
+#include "receivables/billing_files.h"
+#include "receivables/end_of_period.h"
+#include "receivables/operations.h"
+
+namespace drav::receivables {
+namespace {
+
+// The end of period menu frames its longest item, "1 - End of Billing Period Processing".
+constexpr int kMenuLeft = 20;
+constexpr int kMenuRight = 60;
+
+enum class PeriodOption { Return, BillingPeriod, YearEnd };
+
+// Writes the prompt and reads a one-character answer offered with `offered`, upper-cased.
+TextResult ask(Console& console, int row, int col, std::string_view prompt, const std::string& offered) {
+  console.setColour(console.colours.text);
+  console.showCursor(true);
+  console.write(row, col, prompt);
+  TextResult answer = defaultTextEditor(console, offered, 1);
+  answer.text = upperCase(answer.text);
+  return answer;
+}
+
+void showMissingCategories(ReceivablesState& state) {
+  Console& console = state.console;
+  constexpr std::string_view first = "A Transaction Category file has not been found.  This";
+  const int col = centreColumn(first);
+  console.setColour(console.colours.text);
+  console.clear();
+  console.bell();
+  console.write(7, col, first);
+  console.write(8, col, "file is necessary to do End of Period processing.");
+  console.showCursor(true);
+  console.write(9, col, "KEY to CONTINUE ...");
+  console.waitForKey();
+}
+
+// The explanation of both closes; true when the operator wants to proceed.
+bool explainAndConfirm(ReceivablesState& state) {
+  Console& console = state.console;
+  const std::string& noun = state.settings.noun;
+  const int col = centreColumn("figures in the " + noun + " records, all summary data, and");
+  console.setColour(console.colours.text);
+  console.clear();
+  console.write(7, col, "End of Period processing should only be run after");
+  console.write(8, col, "all transactions have been entered, all transactions");
+  console.write(9, col, "posted, and bills prepared.");
+  console.write(11, col, "End of Billing Period processing will update all");
+  console.write(12, col, noun + " records and clear the auto billing flags in");
+  console.write(13, col, "the transaction categories.");
+  console.write(15, col, "End of Year processing will clear all year to date");
+  console.write(16, col, "figures in the " + noun + " records, all summary data, and");
+  console.write(17, col, "all quantity and amount fields in the transaction");
+  console.write(18, col, "categories.  Inactive " + noun + "s may be deleted.");
+  for (;;) {
+    const TextResult answer = ask(console, 20, col, "Do you want to proceed (Y or N): ", "N");
+    if (answer.escaped) continue;  // ESC is no answer here
+    if (answer.text == "Y") return true;
+    if (answer.text == "N") return false;
+  }
+}
+
+void drawPeriodMenu(ReceivablesState& state) {
+  Console& console = state.console;
+  console.setColour(console.colours.frame);
+  console.clear();
+  console.boxedFrame(8, 14, kMenuLeft, kMenuRight);
+  console.setColour(console.colours.text);
+  constexpr std::string_view title = "END OF PERIOD PROCESSING";
+  console.write(7, centreColumn(title), title);
+  console.write(10, kMenuLeft + 2, "0 - Return to Main Menu");
+  console.write(11, kMenuLeft + 2, "1 - End of Billing Period Processing");
+  console.write(12, kMenuLeft + 2, "2 - End of Year Processing");
+}
+
+PeriodOption readPeriodOption(ReceivablesState& state) {
+  for (;;) {
+    const TextResult answer = ask(state.console, 15, kMenuLeft + 6, "Option: ", "0");
+    if (answer.escaped || answer.text.empty() || answer.text == "0") return PeriodOption::Return;
+    if (answer.text == "1") return PeriodOption::BillingPeriod;
+    if (answer.text == "2") return PeriodOption::YearEnd;
+  }
+}
+
+// The two year-end questions; false (ESC or "N" at the confirmation, ESC at the deletion
+// question) goes back to the end of period menu.
+bool confirmYearEnd(ReceivablesState& state, PeriodClose& close) {
+  Console& console = state.console;
+  console.setColour(console.colours.text);
+  console.clear();
+  for (;;) {
+    const TextResult sure =
+        ask(console, 7, 10, "Are you sure you want to do End of Year (Y or N): ", "N");
+    if (sure.escaped || sure.text == "N") return false;
+    if (sure.text == "Y") break;
+  }
+  const std::string question =
+      "Delete inactive " + state.settings.noun + "s with zero balances " + "(Y or N): ";
+  for (;;) {
+    const TextResult remove = ask(console, 9, 10, question, "N");
+    if (remove.escaped) return false;
+    if (remove.text == "Y" || remove.text == "N") {
+      close.yearEnd = true;
+      close.deleteInactive = remove.text == "Y";
+      return true;
+    }
+  }
+}
+
+// The accounts stayed as they were: the run stops before the summary data so that it can
+// simply be run again (the category rewrite gives the same result a second time).
+void showAccountsNotChanged(ReceivablesState& state) {
+  Console& console = state.console;
+  const Settings& s = state.settings;
+  console.setColour(console.colours.text);
+  console.bell();
+  console.write(11, 10, "The new " + s.Noun + " File could not be written.");
+  console.write(12, 10, "The " + s.noun + " records have NOT been changed.");
+  console.write(13, 10, "Run End of Period processing again when the disk is ready.");
+  console.showCursor(true);
+  console.write(15, 10, "Key to CONTINUE ...");
+  console.waitForKey();
+}
+
+void processClose(ReceivablesState& state, const PeriodClose& close) {
+  Console& console = state.console;
+  const Settings& s = state.settings;
+  FileSystem& fs = state.platform.files;
+  console.setColour(console.colours.text);
+  console.clear();
+  console.write(7, 10, "Updating Transaction Category File");
+  console.present();
+  closeCategoryFile(fs, s.dataFile(kCategoryFileName), close.yearEnd);
+
+  console.write(8, 10, "Updating " + s.Noun + " Files");
+  console.present();
+  const AccountsClosed accounts =
+      closeAccountFile(fs, s.dataFile(kAccountFileName), s.dataFile(kAccountWorkFileName), close);
+  if (!accounts.replaced) {
+    showAccountsNotChanged(state);
+    return;
+  }
+  state.accountCount = accounts.kept;
+
+  if (!close.yearEnd) return;
+  console.write(9, 10, "Updating Summary Files");
+  console.present();
+  clearSummaryData(fs, state.summaryFileName(), s.dataFile(kBillingSummaryFileName), state.summary);
+}
+
+}  // namespace
+
+void endOfPeriod(ReceivablesState& state) {
+  if (!state.categories().exists()) {
+    showMissingCategories(state);
+    return;
+  }
+  if (!explainAndConfirm(state)) return;
+  for (;;) {
+    drawPeriodMenu(state);
+    const PeriodOption option = readPeriodOption(state);
+    if (option == PeriodOption::Return) return;
+    PeriodClose close;  // a billing period close never deletes
+    if (option == PeriodOption::YearEnd && !confirmYearEnd(state, close)) continue;
+    processClose(state, close);
+    return;
+  }
+}
+
+}  // namespace drav::receivables

@@ -1,0 +1,136 @@
+// Closing a period in the files: categories in place, accounts through the work file, and at
+// year end the summary data.
+#include <stdexcept>
+#include <string_view>
+
+#include "common/data/random_file.h"
+#include "common/data/record_codec.h"
+#include "receivables/billing_files.h"
+#include "receivables/end_of_period.h"
+
+namespace drav::receivables {
+namespace {
+
+const FieldSpec& accountField(std::string_view name) {
+  for (const FieldSpec& field : accountRecordFields())
+    if (field.name == name) return field;
+  throw std::logic_error("no account field named " + std::string(name));
+}
+
+// The amounts a close changes; the rest of the record is copied byte for byte.
+struct ClosedFields {
+  const FieldSpec& charges = accountField("charges");
+  const FieldSpec& presentBalance = accountField("present balance");
+  const FieldSpec& pastDue = accountField("past due");
+  const FieldSpec& ytd = accountField("YTD");
+  const FieldSpec& payments = accountField("payments");
+};
+
+const ClosedFields& closedFields() {
+  static const ClosedFields fields;
+  return fields;
+}
+
+}  // namespace
+
+void ageAccount(Account& account, bool yearEnd) {
+  if (yearEnd) account.ytd = 0;
+  const double sum = account.pastDue + account.presentBalance;
+  if (sum >= 0) {
+    account.pastDue = sum;
+    account.presentBalance = 0;
+  } else {
+    account.pastDue = 0;
+    account.presentBalance = sum;
+  }
+  account.presentBalance += account.charges;
+  account.charges = 0;
+  account.payments = 0;
+}
+
+bool droppedAtClose(const Account& aged, const PeriodClose& close) {
+  return close.yearEnd && close.deleteInactive && aged.status == "I" && aged.totalAccount() == 0;
+}
+
+bool closeAccountRecord(std::string& record, const PeriodClose& close) {
+  Account account = decodeAccount(record);
+  ageAccount(account, close.yearEnd);
+  if (droppedAtClose(account, close)) return false;
+  const ClosedFields& f = closedFields();
+  putDouble(record, f.charges.offset, account.charges);
+  putDouble(record, f.presentBalance.offset, account.presentBalance);
+  putDouble(record, f.pastDue.offset, account.pastDue);
+  putDouble(record, f.ytd.offset, account.ytd);
+  putDouble(record, f.payments.offset, account.payments);
+  return true;
+}
+
+void closeCategory(TransactionCategory& category, bool yearEnd) {
+  category.pendingFlag = "1";
+  if (!yearEnd) return;
+  category.postedCount = 0;
+  category.postedAmount = 0;
+  category.postedQuantity = 0;
+}
+
+bool closeCategoryFile(FileSystem& fs, const std::string& path, bool yearEnd) {
+  const int count = CategoryFile(fs, path).count();
+  auto file = RandomFile::open(fs, path, kCategoryRecordLength, OpenMode::ReadWrite);
+  if (!file) return false;
+  bool allWritten = true;
+  for (int n = 1; n <= count; ++n) {
+    TransactionCategory category = decodeCategory(file->read(n));
+    closeCategory(category, yearEnd);
+    // A failed write leaves that record as it was; the others are still closed.
+    if (!file->write(n, encodeCategory(category, CategoryWriter::Receivables))) allWritten = false;
+  }
+  return allWritten;
+}
+
+AccountsClosed closeAccountFile(FileSystem& fs, const std::string& masterPath,
+                                const std::string& workPath, const PeriodClose& close) {
+  AccountsClosed result;
+  const int count = AccountFile(fs, masterPath).count();
+  bool ok = false;
+  {
+    auto master = RandomFile::open(fs, masterPath, kAccountRecordLength, OpenMode::Read);
+    auto work = RandomFile::open(fs, workPath, kAccountRecordLength, OpenMode::Truncate);
+    ok = master && work;
+    std::int64_t nextOutputRecord = 1;
+    for (int n = 1; ok && n <= count; ++n) {
+      std::string record = master->read(n);
+      if (!closeAccountRecord(record, close)) {
+        ++result.dropped;
+        continue;
+      }
+      ok = work->write(nextOutputRecord++, record);
+      ++result.kept;
+    }
+    if (ok) ok = work->flush();
+  }  // both files closed here, before the rename
+  // The rename replaces the master file in one step: a crash leaves the old file or the new one.
+  if (ok) ok = fs.rename(workPath, masterPath);
+  if (!ok) {
+    fs.remove(workPath);
+    return {};
+  }
+  result.replaced = true;
+  return result;
+}
+
+bool clearSummaryData(FileSystem& fs, const std::string& summaryPath,
+                      const std::string& billingSummaryPath, SummaryCategories& tables) {
+  // The file as it stands now; the tables of the start-up when it cannot be read.
+  SummaryCategories cleared = tables;
+  loadSummaryCategories(fs, summaryPath, cleared);
+  for (int n = 1; n <= kSummaryCategories; ++n) {
+    cleared.amounts[n] = 0;
+    cleared.updateFlags[n] = "N";
+  }
+  const bool summaryStored = storeSummaryCategories(fs, summaryPath, cleared);
+  if (summaryStored) tables = cleared;
+  const bool totalsCleared = clearCategoryTotals(fs, billingSummaryPath);
+  return summaryStored && totalsCleared;
+}
+
+}  // namespace drav::receivables
