@@ -42,13 +42,19 @@ static_assert(fieldsContiguous(kAccountFields));
 static_assert(bindingsMatchEncodings(kAccountBindings));
 constexpr FieldSpec kId = kAccountFields[0];
 
-int clampCount(std::int64_t count) { return count > INT_MAX ? INT_MAX : static_cast<int>(count); }
+int clampCount(std::int64_t count) {
+  return count > INT_MAX ? INT_MAX : static_cast<int>(count);
+}
 
 }  // namespace
 
-std::span<const FieldSpec> accountRecordFields() { return kAccountFields; }
+std::span<const FieldSpec> accountRecordFields() {
+  return kAccountFields;
+}
 
-std::string Account::squeezedId() const { return squeeze(id); }
+std::string Account::squeezedId() const {
+  return squeeze(id);
+}
 
 Account decodeAccount(std::string_view bytes) {
   Account account;
@@ -56,9 +62,13 @@ Account decodeAccount(std::string_view bytes) {
   return account;
 }
 
-std::string encodeAccount(const Account& account) { return encodeFields(kAccountBindings, account); }
+std::string encodeAccount(const Account& account) {
+  return encodeFields(kAccountBindings, account);
+}
 
-bool AccountFile::exists() { return fs_.exists(path_); }
+bool AccountFile::exists() {
+  return fs_.exists(path_);
+}
 
 int AccountFile::count() {
   auto file = RandomFile::open(fs_, path_, kAccountRecordLength, OpenMode::Append);
@@ -114,8 +124,10 @@ AccountSearch AccountFile::search(const std::string& key) {
       int high = count;
       int low = 1;
       do {
-        // The midpoint rounds to nearest, halves to even: low 1, high 4 probe 2; low 2, high 5 probe 4.
-        const int middle = static_cast<int>(std::nearbyint((static_cast<double>(low) + high) / 2.0));
+        // The midpoint rounds to nearest, halves to even: low 1, high 4 probe 2; low 2, high 5
+        // probe 4.
+        const int middle =
+            static_cast<int>(std::nearbyint((static_cast<double>(low) + high) / 2.0));
         order = probe(middle);
         if (order > 0) high = middle - 1;
         if (order < 0) low = middle + 1;

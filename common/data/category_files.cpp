@@ -59,17 +59,24 @@ constexpr int kTailWidth = kCategoryRecordLength - kTailOffset;
 
 // Bytes exactly as stored (zero bytes included), zero bytes past the end of a short record.
 std::string rawBytes(std::string_view bytes, int offset, int width) {
-  std::string raw(bytes.substr(std::min(bytes.size(), static_cast<std::size_t>(offset)), static_cast<std::size_t>(width)));
+  std::string raw(bytes.substr(std::min(bytes.size(), static_cast<std::size_t>(offset)),
+                               static_cast<std::size_t>(width)));
   raw.resize(static_cast<std::size_t>(width), '\0');
   return raw;
 }
 
-int clampCount(std::int64_t count) { return count > INT_MAX ? INT_MAX : static_cast<int>(count); }
+int clampCount(std::int64_t count) {
+  return count > INT_MAX ? INT_MAX : static_cast<int>(count);
+}
 
 }  // namespace
 
-std::span<const FieldSpec> summaryRecordFields() { return kSummaryFields; }
-std::span<const FieldSpec> categoryRecordFields() { return kCategoryFields; }
+std::span<const FieldSpec> summaryRecordFields() {
+  return kSummaryFields;
+}
+std::span<const FieldSpec> categoryRecordFields() {
+  return kCategoryFields;
+}
 
 bool loadSummaryCategories(FileSystem& fs, const std::string& path, SummaryCategories& tables) {
   auto file = RandomFile::open(fs, path, kSummaryRecordLength, OpenMode::Read);
@@ -85,10 +92,12 @@ bool loadSummaryCategories(FileSystem& fs, const std::string& path, SummaryCateg
   return true;
 }
 
-bool storeSummaryCategories(FileSystem& fs, const std::string& path, const SummaryCategories& tables) {
+bool storeSummaryCategories(FileSystem& fs, const std::string& path,
+                            const SummaryCategories& tables) {
   std::string bytes;
   for (int n = 1; n <= kSummaryCategories; ++n)
-    bytes += encodeFields(kSummaryBindings, SummaryRecord{tables.names[n], tables.amounts[n], tables.updateFlags[n]});
+    bytes += encodeFields(kSummaryBindings,
+                          SummaryRecord{tables.names[n], tables.amounts[n], tables.updateFlags[n]});
   // The whole file at once: a failure leaves the old tables, never a torn file.
   return replaceFile(fs, path, bytes);
 }
@@ -106,7 +115,8 @@ TransactionCategory decodeCategory(std::string_view bytes) {
 
 std::string encodeCategory(const TransactionCategory& category, CategoryWriter writer) {
   std::string bytes = encodeFields(kCategoryBindings, category);
-  putText(bytes, kSummaryNumber.offset, kSummaryNumber.width, decimalText(category.summaryCategory));
+  putText(bytes, kSummaryNumber.offset, kSummaryNumber.width,
+          decimalText(category.summaryCategory));
   // A record read by the receivables program goes back with its unmapped bytes untouched; one
   // built in memory has none and is written as the transactions program writes it.
   if (writer == CategoryWriter::Receivables && !category.tail.empty())
@@ -114,7 +124,9 @@ std::string encodeCategory(const TransactionCategory& category, CategoryWriter w
   return bytes;
 }
 
-bool CategoryFile::exists() { return fs_.exists(path_); }
+bool CategoryFile::exists() {
+  return fs_.exists(path_);
+}
 
 int CategoryFile::count() {
   auto file = RandomFile::open(fs_, path_, kCategoryRecordLength, OpenMode::Append);
@@ -135,7 +147,8 @@ bool CategoryFile::write(int n, const TransactionCategory& category, CategoryWri
   return file && file->write(n, encodeCategory(category, writer));
 }
 
-CategoryPage loadCategoryPage(FileSystem& fs, const std::string& path, int page, int categoryCount) {
+CategoryPage loadCategoryPage(FileSystem& fs, const std::string& path, int page,
+                              int categoryCount) {
   CategoryPage entries;
   if (page < 1) return entries;
   auto file = RandomFile::open(fs, path, kCategoryRecordLength, OpenMode::Read);

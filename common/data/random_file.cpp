@@ -19,12 +19,15 @@ std::optional<RandomFile> RandomFile::open(FileSystem& fs, const std::string& pa
   return RandomFile(std::move(file), recordLength);
 }
 
-std::int64_t RandomFile::count() { return recordCountFor(file_->size(), recordLength_); }
+std::int64_t RandomFile::count() {
+  return recordCountFor(file_->size(), recordLength_);
+}
 
 std::string RandomFile::read(std::int64_t n) {
   std::string bytes(static_cast<std::size_t>(recordLength_), '\0');
   if (n < 1) return bytes;
-  const std::size_t got = file_->readAt((n - 1) * recordLength_, std::span<char>(bytes.data(), bytes.size()));
+  const std::size_t got =
+      file_->readAt((n - 1) * recordLength_, std::span<char>(bytes.data(), bytes.size()));
   // readAt may have filled the buffer partly before meeting the end: the rest stays zero bytes.
   for (std::size_t i = got; i < bytes.size(); ++i) bytes[i] = '\0';
   return bytes;

@@ -74,14 +74,15 @@ constexpr std::array<FieldSpec, N> fieldSpecs(const std::array<FieldBinding<Reco
 template <class Record, std::size_t N>
 constexpr bool bindingsMatchEncodings(const std::array<FieldBinding<Record>, N>& bound) {
   for (const auto& b : bound) {
-    switch (b.member.index()) {
-      case 0: break;
-      case 1: if (b.spec.encoding != Encoding::Text) return false; break;
-      case 2: if (b.spec.encoding != Encoding::Double || b.spec.width != 8) return false; break;
-      case 3: if (b.spec.encoding != Encoding::Single || b.spec.width != 4) return false; break;
-      case 4: if (b.spec.encoding != Encoding::Int16 || b.spec.width != 2) return false; break;
-      case 5: if (b.spec.encoding != Encoding::Text || b.spec.width != 1) return false; break;
-    }
+    const std::size_t member = b.member.index();
+    const Encoding e = b.spec.encoding;
+    const int w = b.spec.width;
+    const bool fits = member == 0 || (member == 1 && e == Encoding::Text) ||
+                      (member == 2 && e == Encoding::Double && w == 8) ||
+                      (member == 3 && e == Encoding::Single && w == 4) ||
+                      (member == 4 && e == Encoding::Int16 && w == 2) ||
+                      (member == 5 && e == Encoding::Text && w == 1);
+    if (!fits) return false;
   }
   return true;
 }

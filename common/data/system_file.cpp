@@ -63,7 +63,8 @@ void formSettings(const SystemRecord& record, Settings& settings) {
   settings.dataPath = squeeze(record.dataPathField);
   settings.NOUN = upperCase(trim(record.accountNoun));
   settings.noun = lowerCase(settings.NOUN);
-  settings.Noun = settings.NOUN.empty() ? std::string() : settings.NOUN.substr(0, 1) + settings.noun.substr(1);
+  settings.Noun =
+      settings.NOUN.empty() ? std::string() : settings.NOUN.substr(0, 1) + settings.noun.substr(1);
   settings.nounAbbreviation = upperCase(trim(record.nounAbbreviation));
   settings.colours = record.displayMode == "M" ? ColourSet::mono() : ColourSet::colour();
 }
@@ -75,9 +76,13 @@ void writeLines(Console& console, const std::vector<std::string_view>& lines) {
 
 }  // namespace
 
-std::span<const FieldSpec> systemRecordFields() { return kSystemFields; }
+std::span<const FieldSpec> systemRecordFields() {
+  return kSystemFields;
+}
 
-std::string encodeSystemRecord(const SystemRecord& record) { return encodeFields(kSystemBindings, record); }
+std::string encodeSystemRecord(const SystemRecord& record) {
+  return encodeFields(kSystemBindings, record);
+}
 
 SystemRecord decodeSystemRecord(std::string_view bytes) {
   SystemRecord record;
@@ -110,9 +115,10 @@ void showSystemFileFailure(Console& console, SystemFileStatus status) {
     writeLines(console, {"A SYSTEM file has not been found!!", "Go to the Utility Menu to create",
                          "a SYSTEM file.", "", "Key to CONTINUE ..."});
   } else {
-    writeLines(console, {"The  SYSTEM file found is for versions", "of DRAV before 3.00 and will not work.",
-                         "You must convert your system file and", "all your data files with CNVDRAV.EXE ",
-                         "before you can proceed.", "", "Hit any key to CONTINUE ..."});
+    writeLines(console,
+               {"The  SYSTEM file found is for versions", "of DRAV before 3.00 and will not work.",
+                "You must convert your system file and", "all your data files with CNVDRAV.EXE ",
+                "before you can proceed.", "", "Hit any key to CONTINUE ..."});
   }
   console.waitForKey();
 }

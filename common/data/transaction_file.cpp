@@ -35,12 +35,15 @@ static_assert(bindingsMatchEncodings(kTransactionBindings));
 constexpr std::string_view kNameSymbols = "_-$~!#%&'()@^{}";
 
 bool nameCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || kNameSymbols.find(c) != std::string_view::npos;
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         kNameSymbols.find(c) != std::string_view::npos;
 }
 
 }  // namespace
 
-std::span<const FieldSpec> transactionRecordFields() { return kTransactionFields; }
+std::span<const FieldSpec> transactionRecordFields() {
+  return kTransactionFields;
+}
 
 Transaction decodeTransaction(std::string_view bytes) {
   Transaction transaction;
@@ -57,7 +60,9 @@ std::string encodeTransaction(const Transaction& transaction, int recordNumber) 
   return encodeFields(kTransactionBindings, numbered);
 }
 
-bool TransactionFile::exists() { return fs_.exists(path_); }
+bool TransactionFile::exists() {
+  return fs_.exists(path_);
+}
 
 int TransactionFile::count() {
   // Counting never creates the file: whether it exists is the caller's question.

@@ -13,12 +13,14 @@ using E = Encoding;
 
 TEST(AccountRecordLayout, EveryFieldAtItsOffset) {
   const FieldSpec expected[] = {
-      {"", 0, 12, E::Text},    {"", 12, 30, E::Text},   {"", 42, 27, E::Text},   {"", 69, 27, E::Text},
-      {"", 96, 25, E::Text},   {"", 121, 15, E::Text},  {"", 136, 10, E::Text},  {"", 146, 14, E::Text},
-      {"", 160, 1, E::Text},   {"", 161, 8, E::Double}, {"", 169, 8, E::Double}, {"", 177, 8, E::Double},
-      {"", 185, 8, E::Double}, {"", 193, 8, E::Text},   {"", 201, 7, E::Text},   {"", 208, 8, E::Double},
-      {"", 216, 8, E::Double}, {"", 224, 1, E::Text},   {"", 225, 15, E::Text},  {"", 240, 8, E::Double},
-      {"", 248, 30, E::Text},  {"", 278, 24, E::Text},
+      {"", 0, 12, E::Text},    {"", 12, 30, E::Text},   {"", 42, 27, E::Text},
+      {"", 69, 27, E::Text},   {"", 96, 25, E::Text},   {"", 121, 15, E::Text},
+      {"", 136, 10, E::Text},  {"", 146, 14, E::Text},  {"", 160, 1, E::Text},
+      {"", 161, 8, E::Double}, {"", 169, 8, E::Double}, {"", 177, 8, E::Double},
+      {"", 185, 8, E::Double}, {"", 193, 8, E::Text},   {"", 201, 7, E::Text},
+      {"", 208, 8, E::Double}, {"", 216, 8, E::Double}, {"", 224, 1, E::Text},
+      {"", 225, 15, E::Text},  {"", 240, 8, E::Double}, {"", 248, 30, E::Text},
+      {"", 278, 24, E::Text},
   };
   auto fields = accountRecordFields();
   ASSERT_EQ(fields.size(), std::size(expected));
@@ -104,7 +106,8 @@ TEST(AccountRecord, DerivedValues) {
   Account a;
   a.id = " A B 12 ";
   EXPECT_EQ(a.squeezedId(), "AB12");
-  const std::pair<std::string, bool> taxable[] = {{"Y", false}, {"N", true}, {" ", true}, {"y", true}, {"", true}};
+  const std::pair<std::string, bool> taxable[] = {
+      {"Y", false}, {"N", true}, {" ", true}, {"y", true}, {"", true}};
   for (const auto& [field, flag] : taxable) {
     a.taxExempt = field;
     EXPECT_EQ(a.taxable(), flag) << field;
@@ -261,7 +264,8 @@ TEST_F(AccountFileTest, SearchProbesInItsOwnOrder) {
 TEST_F(AccountFileTest, SearchFindsEveryRecordOfFilesOfManySizes) {
   for (int size = 1; size <= 40; ++size) {
     std::vector<std::string> ids;
-    for (int i = 1; i <= size; ++i) ids.push_back("K" + std::to_string(100 + 2 * i));  // K102, K104, ...
+    for (int i = 1; i <= size; ++i)
+      ids.push_back("K" + std::to_string(100 + 2 * i));  // K102, K104, ...
     write(ids);
     for (int i = 1; i <= size; ++i) {
       const AccountSearch s = file.search(ids[static_cast<std::size_t>(i - 1)]);
@@ -293,7 +297,8 @@ TEST_F(AccountFileTest, StoredInnerBlankIsFoundByTheSqueezedKey) {
 
 TEST_F(AccountFileTest, IdsCompareByUnsignedCharacterCodeAndABeginningIsSmaller) {
   write({"AB", "AB1", "AB2", "Z", "\xC9"});
-  for (const std::string key : {"AB", "AB1", "AB2", "Z", "\xC9"}) EXPECT_TRUE(file.search(key).found) << key;
+  for (const std::string key : {"AB", "AB1", "AB2", "Z", "\xC9"})
+    EXPECT_TRUE(file.search(key).found) << key;
   EXPECT_FALSE(file.search("A").found);
   EXPECT_FALSE(file.search("AB10").found);
 }

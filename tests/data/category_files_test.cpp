@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 
 #include "tests/support/harness.h"
 
@@ -23,12 +25,21 @@ void expectLayout(std::span<const FieldSpec> fields, std::initializer_list<Field
 }
 
 TEST(CategoryLayouts, EveryFieldAtItsOffset) {
-  expectLayout(summaryRecordFields(), {{"", 0, 20, E::Text}, {"", 20, 8, E::Double}, {"", 28, 1, E::Text}});
-  expectLayout(categoryRecordFields(),
-               {{"", 0, 30, E::Text}, {"", 30, 8, E::Double}, {"", 38, 1, E::Text}, {"", 39, 1, E::Text},
-                {"", 40, 12, E::Text}, {"", 52, 3, E::Text}, {"", 55, 4, E::Single}, {"", 59, 8, E::Double},
-                {"", 67, 8, E::Double}, {"", 75, 1, E::Text}, {"", 76, 1, E::Text}, {"", 77, 2, E::Int16},
-                {"", 79, 122, E::Text}});
+  expectLayout(summaryRecordFields(),
+               {{"", 0, 20, E::Text}, {"", 20, 8, E::Double}, {"", 28, 1, E::Text}});
+  expectLayout(categoryRecordFields(), {{"", 0, 30, E::Text},
+                                        {"", 30, 8, E::Double},
+                                        {"", 38, 1, E::Text},
+                                        {"", 39, 1, E::Text},
+                                        {"", 40, 12, E::Text},
+                                        {"", 52, 3, E::Text},
+                                        {"", 55, 4, E::Single},
+                                        {"", 59, 8, E::Double},
+                                        {"", 67, 8, E::Double},
+                                        {"", 75, 1, E::Text},
+                                        {"", 76, 1, E::Text},
+                                        {"", 77, 2, E::Int16},
+                                        {"", 79, 122, E::Text}});
 }
 
 TransactionCategory everyField() {
@@ -64,7 +75,8 @@ TEST(CategoryRecord, EachValueLandsInItsField) {
 }
 
 TEST(CategoryRecord, SummaryCategoryIsWrittenAsDecimalTextCutToThree) {
-  const std::pair<float, std::string> cases[] = {{7, " 7 "}, {12, " 12"}, {23, " 23"}, {1, " 1 "}, {0, " 0 "}};
+  const std::pair<float, std::string> cases[] = {
+      {7, " 7 "}, {12, " 12"}, {23, " 23"}, {1, " 1 "}, {0, " 0 "}};
   for (const auto& [number, text] : cases) {
     TransactionCategory c = everyField();
     c.summaryCategory = number;
@@ -74,7 +86,8 @@ TEST(CategoryRecord, SummaryCategoryIsWrittenAsDecimalTextCutToThree) {
 
 TEST(CategoryRecord, SummaryCategoryIsReadByTheNumericValueRule) {
   const std::pair<std::string, float> cases[] = {
-      {" 12", 12}, {" 7 ", 7}, {"7  ", 7}, {"23 ", 23}, {"   ", 0}, {"ab1", 0}, {"1x2", 1}, {std::string(3, '\0'), 0}};
+      {" 12", 12}, {" 7 ", 7}, {"7  ", 7}, {"23 ", 23},
+      {"   ", 0},  {"ab1", 0}, {"1x2", 1}, {std::string(3, '\0'), 0}};
   for (const auto& [text, number] : cases) {
     std::string b = encodeCategory(everyField(), CategoryWriter::Transactions);
     b.replace(52, 3, text);
@@ -83,7 +96,8 @@ TEST(CategoryRecord, SummaryCategoryIsReadByTheNumericValueRule) {
 }
 
 TEST(CategoryRecord, BillingDayOutsideTheMonthReadsAsDayOne) {
-  const std::pair<int, int> cases[] = {{28, 1}, {-5, 1}, {0, 0}, {27, 27}, {1, 1}, {32767, 1}, {-32768, 1}};
+  const std::pair<int, int> cases[] = {{28, 1}, {-5, 1},    {0, 0},     {27, 27},
+                                       {1, 1},  {32767, 1}, {-32768, 1}};
   for (const auto& [stored, read] : cases) {
     std::string b = encodeCategory(everyField(), CategoryWriter::Transactions);
     putInt16(b, 77, static_cast<std::int16_t>(stored));
@@ -203,10 +217,32 @@ TEST_F(CategoryFilesTest, ShortSummaryFileLeavesTheMissingEntriesBlank) {
   EXPECT_EQ(tables.updateFlags[23], " ");
 }
 
+TEST_F(CategoryFilesTest, AFailedStoreLeavesTheOldTables) {
+  SummaryCategories old = test::summaryCategories();
+  old.amounts[7] = 1;
+  ASSERT_TRUE(storeSummaryCategories(fs, kSummaryFileName, old));
+  const std::string before = test::fileBytes(kSummaryFileName);
+  SummaryCategories changed = old;
+  changed.amounts[7] = 2;
+  for (int fault = 0; fault < 3; ++fault) {
+    FaultyFileSystem faulty;
+    if (fault == 0) faulty.failWriteAt = 1;
+    if (fault == 1) faulty.failFlushAt = 1;
+    if (fault == 2) faulty.failRenameAt = 1;
+    EXPECT_FALSE(storeSummaryCategories(faulty, kSummaryFileName, changed)) << fault;
+    EXPECT_EQ(test::fileBytes(kSummaryFileName), before) << fault;
+  }
+  // The temporary file goes with the failure.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 TEST_F(CategoryFilesTest, CountRoundsAndCreatesAMissingFile) {
   EXPECT_EQ(file.count(), 0);
   EXPECT_TRUE(file.exists());
-  const std::pair<std::size_t, int> cases[] = {{201 * 41, 41}, {201 * 3 + 100, 3}, {201 * 3 + 101, 4}, {0, 0}};
+  const std::pair<std::size_t, int> cases[] = {
+      {201 * 41, 41}, {201 * 3 + 100, 3}, {201 * 3 + 101, 4}, {0, 0}};
   for (const auto& [length, count] : cases) {
     fixture.raw(kCategoryFileName, std::string(length, ' '));
     EXPECT_EQ(file.count(), count) << length;

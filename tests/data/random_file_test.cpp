@@ -15,14 +15,23 @@ struct CountCase {
 
 TEST(RandomFile, CountRoundsToNearestWithHalvesToEven) {
   const CountCase cases[] = {
-      {0, 302, 0},           {302 * 7, 302, 7},     {302 * 7 + 151, 302, 8},  // 7.5 -> 8
-      {302 * 5 + 151, 302, 6}, {302 * 4 + 151, 302, 4}, {302 * 4 + 150, 302, 4},
-      {302 * 4 + 152, 302, 5}, {151, 302, 0},         {152, 302, 1},
-      {453, 302, 2},         {117 * 3 + 58, 117, 3}, {117 * 3 + 59, 117, 4},
+      {0, 302, 0},
+      {302 * 7, 302, 7},
+      {302 * 7 + 151, 302, 8},  // 7.5 -> 8
+      {302 * 5 + 151, 302, 6},
+      {302 * 4 + 151, 302, 4},
+      {302 * 4 + 150, 302, 4},
+      {302 * 4 + 152, 302, 5},
+      {151, 302, 0},
+      {152, 302, 1},
+      {453, 302, 2},
+      {117 * 3 + 58, 117, 3},
+      {117 * 3 + 59, 117, 4},
       {-5, 302, 0},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(recordCountFor(c.length, c.recordLength), c.count) << c.length << " / " << c.recordLength;
+    EXPECT_EQ(recordCountFor(c.length, c.recordLength), c.count)
+        << c.length << " / " << c.recordLength;
 }
 
 class RandomFileTest : public ::testing::Test {

@@ -111,12 +111,15 @@ TEST(RecordCodec, ABoundTableEncodesAndDecodesEveryField) {
 }
 
 TEST(RecordCodec, LayoutChecksCatchGapsAndOverlaps) {
-  constexpr std::array<FieldSpec, 2> gap{{{"a", 0, 2, Encoding::Text}, {"b", 3, 2, Encoding::Text}}};
-  constexpr std::array<FieldSpec, 2> overlap{{{"a", 0, 2, Encoding::Text}, {"b", 1, 2, Encoding::Text}}};
+  constexpr std::array<FieldSpec, 2> gap{
+      {{"a", 0, 2, Encoding::Text}, {"b", 3, 2, Encoding::Text}}};
+  constexpr std::array<FieldSpec, 2> overlap{
+      {{"a", 0, 2, Encoding::Text}, {"b", 1, 2, Encoding::Text}}};
   static_assert(!fieldsContiguous(gap));
   static_assert(!fieldsContiguous(overlap));
   static_assert(recordLengthOf(gap) == 5);
-  constexpr std::array<FieldBinding<Sample>, 1> wrong{{{{"number", 0, 4, Encoding::Single}, &Sample::number}}};
+  constexpr std::array<FieldBinding<Sample>, 1> wrong{
+      {{{"number", 0, 4, Encoding::Single}, &Sample::number}}};
   static_assert(!bindingsMatchEncodings(wrong));
 }
 

@@ -15,13 +15,15 @@ using E = Encoding;
 
 TEST(SystemRecordLayout, EveryFieldAtItsOffset) {
   const FieldSpec expected[] = {
-      {"", 0, 30, E::Text},    {"", 30, 29, E::Text},  {"", 59, 29, E::Text},  {"", 88, 25, E::Text},
-      {"", 113, 15, E::Text},  {"", 128, 10, E::Text}, {"", 138, 14, E::Text}, {"", 152, 20, E::Text},
-      {"", 172, 1, E::Text},   {"", 173, 1, E::Text},  {"", 174, 1, E::Text},  {"", 175, 8, E::Double},
-      {"", 183, 8, E::Double}, {"", 191, 1, E::Text},  {"", 192, 2, E::Text},  {"", 194, 30, E::Text},
-      {"", 224, 30, E::Text},  {"", 254, 12, E::Text}, {"", 266, 30, E::Text}, {"", 296, 30, E::Text},
-      {"", 326, 8, E::Double}, {"", 334, 8, E::Double}, {"", 342, 8, E::Double}, {"", 350, 8, E::Text},
-      {"", 358, 3, E::Text},   {"", 361, 1, E::Text},  {"", 362, 24, E::Text},
+      {"", 0, 30, E::Text},    {"", 30, 29, E::Text},   {"", 59, 29, E::Text},
+      {"", 88, 25, E::Text},   {"", 113, 15, E::Text},  {"", 128, 10, E::Text},
+      {"", 138, 14, E::Text},  {"", 152, 20, E::Text},  {"", 172, 1, E::Text},
+      {"", 173, 1, E::Text},   {"", 174, 1, E::Text},   {"", 175, 8, E::Double},
+      {"", 183, 8, E::Double}, {"", 191, 1, E::Text},   {"", 192, 2, E::Text},
+      {"", 194, 30, E::Text},  {"", 224, 30, E::Text},  {"", 254, 12, E::Text},
+      {"", 266, 30, E::Text},  {"", 296, 30, E::Text},  {"", 326, 8, E::Double},
+      {"", 334, 8, E::Double}, {"", 342, 8, E::Double}, {"", 350, 8, E::Text},
+      {"", 358, 3, E::Text},   {"", 361, 1, E::Text},   {"", 362, 24, E::Text},
   };
   auto fields = systemRecordFields();
   ASSERT_EQ(fields.size(), std::size(expected));
@@ -176,13 +178,15 @@ TEST_F(SystemFileTest, NounInThreeFormsAndTheAbbreviation) {
 }
 
 TEST_F(SystemFileTest, OnlyDisplayModeMSelectsMonochrome) {
-  const std::pair<std::string, bool> cases[] = {{"M", true}, {"m", false}, {"C", false}, {" ", false}};
+  const std::pair<std::string, bool> cases[] = {
+      {"M", true}, {"m", false}, {"C", false}, {" ", false}};
   for (const auto& [mode, mono] : cases) {
     record.displayMode = mode;
     write(record);
     ASSERT_EQ(load(), SystemFileStatus::Loaded);
     EXPECT_EQ(settings.colours.monochrome, mono) << mode;
-    const ColourSet expected = mono ? ColourSet{15, 0, 7, 7, 15, true} : ColourSet{14, 9, 12, 11, 15, false};
+    const ColourSet expected =
+        mono ? ColourSet{15, 0, 7, 7, 15, true} : ColourSet{14, 9, 12, 11, 15, false};
     EXPECT_EQ(settings.colours.text, expected.text);
     EXPECT_EQ(settings.colours.background, expected.background);
     EXPECT_EQ(settings.colours.frame, expected.frame);
@@ -250,8 +254,9 @@ TEST_F(HeadingOverrideTest, MissingFileLeavesTheFlagClear) {
 }
 
 TEST_F(HeadingOverrideTest, AtMostFiveLinesEachExactlyAsStored) {
-  fixture.raw("DATA/DRAV.CNM",
-              "Smith, Jones and Co.\r\n  \"Quoted\" line\r\nthree  \r\nfour\r\nfive\r\nsix\r\nseven\r\n");
+  fixture.raw(
+      "DATA/DRAV.CNM",
+      "Smith, Jones and Co.\r\n  \"Quoted\" line\r\nthree  \r\nfour\r\nfive\r\nsix\r\nseven\r\n");
   const auto heading = load();
   EXPECT_TRUE(heading.active);
   EXPECT_EQ(heading.slots[1], "Smith, Jones and Co.");

@@ -13,9 +13,10 @@ using E = Encoding;
 
 TEST(TransactionRecordLayout, EveryFieldAtItsOffset) {
   const FieldSpec expected[] = {
-      {"", 0, 12, E::Text},    {"", 12, 8, E::Text},    {"", 20, 2, E::Int16},  {"", 22, 30, E::Text},
-      {"", 52, 30, E::Text},   {"", 82, 8, E::Double},  {"", 90, 8, E::Double}, {"", 98, 4, E::Single},
-      {"", 102, 8, E::Double}, {"", 110, 4, E::Single}, {"", 114, 1, E::Text},  {"", 115, 1, E::Text},
+      {"", 0, 12, E::Text},    {"", 12, 8, E::Text},   {"", 20, 2, E::Int16},
+      {"", 22, 30, E::Text},   {"", 52, 30, E::Text},  {"", 82, 8, E::Double},
+      {"", 90, 8, E::Double},  {"", 98, 4, E::Single}, {"", 102, 8, E::Double},
+      {"", 110, 4, E::Single}, {"", 114, 1, E::Text},  {"", 115, 1, E::Text},
       {"", 116, 1, E::Text},
   };
   auto fields = transactionRecordFields();
@@ -169,8 +170,8 @@ TEST(TransactionFileName, TypedNamesAreCleaned) {
       {"", ""},
       {"        ", ""},
       {"  may  ", "MAY"},
-      {"abcdefghij", "ABCDEFGH"},    // the field takes 8 characters
-      {"   abcdefgh", "ABCDE"},      // ... before blanks are trimmed
+      {"abcdefghij", "ABCDEFGH"},  // the field takes 8 characters
+      {"   abcdefgh", "ABCDE"},    // ... before blanks are trimmed
       {"1234567.TRN", "1234567"},
       {"a.b.c", "A"},
       {"$_-~!#%&", "$_-~!#%&"},
@@ -181,8 +182,17 @@ TEST(TransactionFileName, TypedNamesAreCleaned) {
 
 TEST(TransactionFileName, NothingLeadsOutOfTheDataFolder) {
   const std::pair<std::string, std::string> cases[] = {
-      {"../x", ""}, {"a/b", "AB"}, {"a\\b", "AB"}, {"/etc", "ETC"}, {"c:x", "CX"},
-      {std::string("a\0b", 3), "AB"}, {"a\x01\x1b" "b", "AB"}, {"a*?<>|\"b", "AB"}, {"\xC9t\xE9", "T"},
+      {"../x", ""},
+      {"a/b", "AB"},
+      {"a\\b", "AB"},
+      {"/etc", "ETC"},
+      {"c:x", "CX"},
+      {std::string("a\0b", 3), "AB"},
+      {"a\x01\x1b"
+       "b",
+       "AB"},
+      {"a*?<>|\"b", "AB"},
+      {"\xC9t\xE9", "T"},
   };
   for (const auto& [typed, name] : cases) EXPECT_EQ(cleanTransactionFileName(typed), name) << typed;
 }
