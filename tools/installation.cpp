@@ -1,6 +1,7 @@
 #include "tools/installation.h"
 
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "common/console/text.h"
@@ -50,14 +51,6 @@ Outcome makeFolder(const std::string& path) {
   if (std::filesystem::is_directory(path)) return Outcome::done();
   return Outcome::failed("cannot create the folder " + path +
                          (error ? ": " + error.message() : std::string()));
-}
-
-// A file written whole through a temporary file and a rename.
-Outcome writeWhole(FileSystem& fs, const std::string& path, const std::string& bytes,
-                   std::ostream& out, const std::string& what) {
-  if (!replaceFile(fs, path, bytes)) return Outcome::failed("cannot write " + path);
-  out << "wrote " << path << " (" << what << ")\n";
-  return Outcome::done();
 }
 
 std::string accountBytes() {
@@ -113,48 +106,46 @@ Outcome createInstallation(FileSystem& fs, const CreateRequest& request, std::os
   const std::string dataPath = squeeze(settings.dataPathField);
   const std::string folder = request.folder.empty() ? "." : request.folder;
 
+  // Each data file with what it holds and how it is written whole.
   struct File {
-    std::string path, bytes, what;
+    std::string path, what;
+    std::function<bool(const std::string&)> write;
+  };
+  auto bytes = [&fs](std::string content) {
+    return [&fs, content = std::move(content)](const std::string& path) {
+      return replaceFile(fs, path, content);
+    };
   };
   std::vector<File> files = {
-      {dataFile(folder, dataPath, kSummaryFileName), "", "23 summary categories"},
-      {dataFile(folder, dataPath, kCategoryFileName),
-       categoryBytes(request.demo ? demoCategories() : starterCategories()), "transaction categories"},
-      {dataFile(folder, dataPath, kAccountFileName), request.demo ? accountBytes() : "",
-       request.demo ? "demo accounts" : "no accounts yet"},
+      {dataFile(folder, dataPath, kSummaryFileName), "23 summary categories",
+       [&fs](const std::string& path) { return storeSummaryCategories(fs, path, summaryCategories()); }},
+      {dataFile(folder, dataPath, kCategoryFileName), "transaction categories",
+       bytes(categoryBytes(request.demo ? demoCategories() : starterCategories()))},
+      {dataFile(folder, dataPath, kAccountFileName), request.demo ? "demo accounts" : "no accounts yet",
+       bytes(request.demo ? accountBytes() : "")},
   };
   if (request.demo)
-    files.push_back({dataFile(folder, dataPath, kDemoTransactionFile),
-                     transactionBytes(request.today, settings.salesTaxRate),
-                     "demo transactions to post and bill"});
-  const std::string systemPath = inFolder(folder, kSystemFileName);
+    files.push_back({dataFile(folder, dataPath, kDemoTransactionFile), "demo transactions to post and bill",
+                     bytes(transactionBytes(request.today, settings.salesTaxRate))});
+  files.push_back({inFolder(folder, kSystemFileName), "system file", bytes(record)});
 
   if (!request.force) {
-    std::vector<std::string> existing;
-    if (fs.exists(systemPath)) existing.push_back(systemPath);
+    std::string existing;
     for (const File& file : files)
-      if (fs.exists(file.path)) existing.push_back(file.path);
-    if (!existing.empty()) {
-      std::string list;
-      for (const std::string& path : existing) list += "\n  " + path;
-      return Outcome::failed("an installation is already there; --force overwrites:" + list);
-    }
+      if (fs.exists(file.path)) existing += "\n  " + file.path;
+    if (!existing.empty())
+      return Outcome::failed("an installation is already there; --force overwrites:" + existing);
   }
 
   if (Outcome made = makeFolder(folder); !made.ok()) return made;
   if (Outcome made = makeFolder(dataFolder(folder, dataPath)); !made.ok()) return made;
 
+  // The system file comes last: the programs start only when all the data is in place.
   for (const File& file : files) {
-    if (file.path == files[0].path) {
-      if (!storeSummaryCategories(fs, file.path, summaryCategories()))
-        return Outcome::failed("cannot write " + file.path);
-      out << "wrote " << file.path << " (" << file.what << ")\n";
-      continue;
-    }
-    if (Outcome written = writeWhole(fs, file.path, file.bytes, out, file.what); !written.ok())
-      return written;
+    if (!file.write(file.path)) return Outcome::failed("cannot write " + file.path);
+    out << "wrote " << file.path << " (" << file.what << ")\n";
   }
-  return writeWhole(fs, systemPath, record, out, "system file");
+  return Outcome::done();
 }
 
 Outcome showInstallation(FileSystem& fs, const std::string& folder, std::ostream& out) {
@@ -187,6 +178,12 @@ Outcome setFields(FileSystem& fs, const std::string& folder,
   for (const std::string& assignment : assignments) {
     const SystemField* field = findField(assignment.substr(0, assignment.find('=')));
     out << field->name << " = " << describeField(bytes, *field) << "\n";
+    if (field->kind != FieldKind::Path) continue;
+    // Only the setting changes; the data files stay where they are.
+    const std::string data =
+        dataFolder(folder, squeeze(getText(bytes, fieldOffset(*field), fieldWidth(*field))));
+    if (!data.empty() && !std::filesystem::is_directory(data))
+      out << "note: the folder " << data << " does not exist yet; move the data files there\n";
   }
   return Outcome::done();
 }
