@@ -55,7 +55,7 @@ TEST_F(MaintenanceMenu, TitleUsesTheNounFromTheSystemFile) {
 }
 
 TEST_F(MaintenanceMenu, EnterAndEscLeaveForTheMainMenu) {
-  for (const std::string keys : {std::string(ENTER), std::string(ESC), std::string("0" ENTER)}) {
+  for (const std::string& keys : {std::string(ENTER), std::string(ESC), std::string("0" ENTER)}) {
     RecordingStarter starter;
     ProgramHarness local;
     local.fixture.systemFile();
