@@ -33,11 +33,7 @@ TEST_F(TransactionsProgram, ControlReportOfARunWithIncomeChargesServiceChargesAn
          ENTER ENTER "1" ENTER "4" ENTER ENTER ENTER           // taxable sale, 0.40 tax
          ENTER ENTER "10" ENTER "1" ENTER ENTER ENTER          // service charge
          ENTER ENTER "11" ENTER ENTER ENTER ENTER              // credit
-         ESC);
-  runToWait();  // the alignment prompt
-  EXPECT_EQ(h.text(7, 10, 40), "Align Paper and press key when ready ...");
-  EXPECT_TRUE(h.printer.bytes.empty());
-  h.type(ENTER ESC);
+         ESC ENTER ESC);  // the form left, the alignment prompt answered, the menu left
   EXPECT_EQ(run(), 0);
 
   const std::string detail =
@@ -64,6 +60,13 @@ TEST_F(TransactionsProgram, ControlReportOfARunWithIncomeChargesServiceChargesAn
       line(sp(19) + "CREDITS APPLIED:" + sp(14) + "   15.00") + FF;
   EXPECT_EQ(h.printer.bytes, detail + summary);
   EXPECT_EQ(h.printer.jobs.size(), 1u);
+}
+
+TEST_F(TransactionsProgram, ControlReportWaitsAtTheAlignmentPrompt) {
+  h.type("1" ENTER "JUNE" ENTER "Y" ENTER "AB12" ENTER ENTER "1" ENTER "1" ENTER ENTER ENTER ESC);
+  runToWait();
+  EXPECT_EQ(h.text(7, 10, 40), "Align Paper and press key when ready ...");
+  EXPECT_TRUE(h.printer.bytes.empty());
 }
 
 TEST_F(TransactionsProgram, ControlReportCancelledAtTheAlignmentPromptPrintsNothing) {

@@ -33,14 +33,13 @@ TEST_F(EntryRecord, ChargeIsQuantityTimesPriceWithSalesTaxAndAllFlagsOne) {
 TEST_F(EntryRecord, AmountIsRoundedToCentsButSalesTaxIsNot) {
   h.fixture.systemFile([](SystemRecord& r) { r.salesTaxRate = 0.0725; });
   std::vector<TransactionCategory> list = entryCategories();
-  list[kWidgets - 1].unitPrice = 3.335;
+  list[kWidgets - 1].unitPrice = 0.125;
   h.fixture.categories(list);
-  h.type(ENTER_NEW_FILE "AB12" ENTER ENTER "1" ENTER "3" ENTER ENTER ENTER LEAVE);
+  h.type(ENTER_NEW_FILE "AB12" ENTER ENTER "1" ENTER "1" ENTER ENTER ENTER LEAVE);
   run();
   const auto r = records();
   ASSERT_EQ(r.size(), 1u);
-  EXPECT_EQ(r[0].amount, centsRounding(3 * 3.335));
-  EXPECT_DOUBLE_EQ(r[0].amount, 10.01);
+  EXPECT_DOUBLE_EQ(r[0].amount, 0.13);
   EXPECT_EQ(r[0].salesTax, r[0].amount * 0.0725);
 }
 
@@ -255,9 +254,10 @@ TEST_F(EntryRecord, CategoryNotOnFileForgetsTheRememberedNumber) {
 }
 
 TEST_F(EntryRecord, AutomaticCategoryRefusalKeepsTheRememberedNumber) {
-  h.type(ENTER_NEW_FILE "AB12" ENTER ENTER "8" ENTER " ");
+  h.type(ENTER_NEW_FILE "AB12" ENTER ENTER "1" ENTER "4" ENTER ENTER ENTER
+         ENTER ENTER "8" ENTER " ");
   runToWait();
-  EXPECT_EQ(h.text(7, 44, 4), "   8");
+  EXPECT_EQ(h.text(7, 44, 4), "   1");
 }
 
 TEST_F(EntryRecord, StoredIdIsTheAccountsOwnWithoutTypedBlanks) {

@@ -122,8 +122,8 @@ TEST_F(FileChoice, AppendQuestionMovesBelowAListing) {
   runToWait();
   EXPECT_TRUE(appendQuestionShown(14));
   EXPECT_EQ(h.text(15, 13, 54), "to APPEND to the end of this file or CREATE a new file");
-  EXPECT_EQ(h.text(16, 13, 53), "with the same name (A=APPEND, C=CREATE, ESC=ABORT): ");
-  EXPECT_EQ(h.text(16, 66, 1), "A");
+  EXPECT_EQ(h.text(16, 13, 52), "with the same name (A=APPEND, C=CREATE, ESC=ABORT): ");
+  EXPECT_EQ(h.text(16, 65, 1), "A");
   EXPECT_EQ(h.terminal.bells, 1);
 }
 
@@ -185,8 +185,8 @@ TEST_F(FileChoice, OtherAnswersToTheAppendQuestionAskAgainAndEscReturns) {
   existingJune(1);
   h.type("1" ENTER "JUNE" ENTER "X" ENTER);
   runToWait();
-  EXPECT_EQ(h.text(12, 66, 1), "A");
-  EXPECT_EQ(h.screen().cursorCol, 66);
+  EXPECT_EQ(h.text(12, 65, 1), "A");
+  EXPECT_EQ(h.screen().cursorCol, 65);
   ProgramHarness again;
   installEntryFixture(again);
   again.fixture.transactions("JUNE.TRN", {charge("AB12", 1)});

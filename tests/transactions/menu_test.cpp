@@ -102,7 +102,7 @@ TEST(TransactionsStart, MissingAccountFileNamesTheNoun) {
   EXPECT_EQ(transactions::run(p), 1);
   EXPECT_EQ(h.starter.attempts, std::vector<std::string>{"DRAV"});
   EXPECT_EQ(h.text(1, 15, 46), "A Member File Has Not Been Found!!  There must");
-  EXPECT_EQ(h.text(2, 15, 44), "be members on file before transactions can be");
+  EXPECT_EQ(h.text(2, 15, 45), "be members on file before transactions can be");
   EXPECT_EQ(h.text(3, 15, 31), "processed.  Key to CONTINUE ...");
   EXPECT_FALSE(fileExists("CUSTOMER.MAS"));
 }
