@@ -86,7 +86,8 @@ bool AccountFile::read(int n, Account& account) {
 bool AccountFile::write(int n, const Account& account) {
   if (n < 1 || n > kMaxRecords) return false;
   auto file = RandomFile::open(fs_, path_, kAccountRecordLength, OpenMode::ReadWrite);
-  return file && file->write(n, encodeAccount(account));
+  // A record beyond the one after the last would leave a gap of empty records.
+  return file && n <= file->count() + 1 && file->write(n, encodeAccount(account));
 }
 
 bool AccountFile::append(const Account& account) {
