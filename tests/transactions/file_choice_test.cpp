@@ -227,3 +227,55 @@ TEST_F(FileChoice, ExistingFileForDeleteIsNotQuestionedButAskedForTheReport) {
 
 }  // namespace
 }  // namespace drav::test
+
+namespace drav::test {
+namespace {
+
+class FullFile : public TransactionsProgram {
+ protected:
+  void SetUp() override {
+    TransactionsProgram::SetUp();
+    Transaction t;
+    t.accountId = "AB12";
+    t.date = "960601";
+    t.amount = 1;
+    t.summaryCategory = 10;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(kMaxRecordsInTest) * kTransactionRecordLength);
+    for (int n = 1; n <= kMaxRecordsInTest; ++n) bytes += encodeTransaction(t, n);
+    h.fixture.raw("JUNE.TRN", bytes);
+    before = bytes;
+  }
+  static constexpr int kMaxRecordsInTest = 32767;
+  std::string before;
+};
+
+TEST_F(FullFile, AppendingRecord32768IsRefusedAndNothingIsWritten) {
+  h.type("1" ENTER "JUNE" ENTER "A" ENTER "N" ENTER);
+  runToWait();
+  const std::string message = "The Transaction File Is Full (32,767 Records) ... Key to CONTINUE";
+  EXPECT_EQ(h.text(1, centreColumn(message), static_cast<int>(message.size())), message);
+  EXPECT_EQ(fileBytes("JUNE.TRN"), before);
+}
+
+TEST_F(FullFile, AfterTheRefusalTheMenuIsShownAgain) {
+  h.type("1" ENTER "JUNE" ENTER "A" ENTER "N" ENTER " " ESC);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(fileBytes("JUNE.TRN").size(), before.size());
+  EXPECT_EQ(h.starter.attempts, std::vector<std::string>{"DRAVARM3"});
+}
+
+TEST_F(FileChoice, FileOfPartRecordsIsAppendedToWithoutTearingIt) {
+  h.fixture.transactions("JUNE.TRN", {charge("AB12", 1), charge("AB12", 2)});
+  h.fixture.raw("JUNE.TRN", fileBytes("JUNE.TRN") + std::string(40, 'x'));  // 2.34 records
+  h.type("1" ENTER "JUNE" ENTER "A" ENTER "N" ENTER "AB12" ENTER ENTER "1" ENTER "1" ENTER ENTER
+             ENTER LEAVE);
+  EXPECT_EQ(run(), 0);
+  const std::string after = fileBytes("JUNE.TRN");
+  ASSERT_EQ(after.size(), 3 * 117u);
+  EXPECT_EQ(records()[2].recordNumber, 3);
+  EXPECT_EQ(trim(records()[2].description), "WIDGETS");
+}
+
+}  // namespace
+}  // namespace drav::test
