@@ -164,6 +164,15 @@ TEST_F(AccountFileTest, ReadWriteAndAppend) {
   EXPECT_FALSE(file.read(0, a));
 }
 
+TEST_F(AccountFileTest, WriteBeyondTheNextRecordIsRefused) {
+  write({"AB12", "CD34"});
+  EXPECT_FALSE(file.write(4, test::account("ZZ99")));
+  EXPECT_FALSE(file.write(0, test::account("ZZ99")));
+  EXPECT_EQ(test::fileBytes(kAccountFileName).size(), 604u);
+  EXPECT_TRUE(file.write(3, test::account("EF56")));
+  EXPECT_EQ(file.count(), 3);
+}
+
 TEST_F(AccountFileTest, ReadingAMissingFileFailsAndCreatesNothing) {
   Account a;
   EXPECT_FALSE(file.read(1, a));
