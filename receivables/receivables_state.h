@@ -9,6 +9,7 @@
 #include "common/data/category_files.h"
 #include "common/data/system_file.h"
 #include "common/platform/platform.h"
+#include "receivables/statement_page.h"
 
 namespace drav::receivables {
 
@@ -42,10 +43,8 @@ struct ReceivablesState {
   // The sort work file of the last billing run (empty when none ran); deleted on leaving.
   std::string sortWorkFileName;
 
-  // What the last statement output left behind; the test mask prints with it.
-  int pageNumber = 0;             // the page number of the next page head
-  std::string statementAccountId; // the trimmed account ID of the last statement
-  Account account;                // the working account of the last statement
+  // The statement printer's values; what the last output left behind is what the test mask uses.
+  StatementPage statement;
 
   AccountFile accounts() { return AccountFile(platform.files, settings.dataFile(kAccountFileName)); }
   CategoryFile categories() { return CategoryFile(platform.files, settings.dataFile(kCategoryFileName)); }

@@ -1,0 +1,184 @@
+#include "receivables/billing_pass.h"
+
+#include <optional>
+
+#include "common/console/money.h"
+#include "common/console/text.h"
+#include "common/data/account_file.h"
+#include "common/data/transaction_file.h"
+#include "receivables/charge_summary.h"
+#include "receivables/statement.h"
+
+namespace drav::receivables {
+namespace {
+
+constexpr int kRecord = kTransactionRecordLength;
+constexpr std::int64_t kBilledOffset = 115;
+
+// The sort work file read in blocks of whole records.
+class SortWorkReader {
+ public:
+  SortWorkReader(FileHandle& file, int count) : file_(file), count_(count) {}
+  std::string_view record(int n) {
+    if (n < first_ || n >= first_ + loaded_) load(n);
+    return std::string_view(block_).substr(static_cast<std::size_t>(n - first_) * kRecord, kRecord);
+  }
+
+ private:
+  void load(int n) {
+    first_ = n;
+    loaded_ = std::min(512, count_ - n + 1);
+    block_.assign(static_cast<std::size_t>(loaded_) * kRecord, '\0');
+    file_.readAt(static_cast<std::int64_t>(n - 1) * kRecord, std::span<char>(block_.data(), block_.size()));
+  }
+  FileHandle& file_;
+  int count_;
+  int first_ = 0, loaded_ = 0;
+  std::string block_;
+};
+
+// The account search, remembering its last answer: the master file does not change during a
+// pass, and every record of an account that gets no statement looks the account up again.
+class AccountLookup {
+ public:
+  explicit AccountLookup(AccountFile file) : file_(std::move(file)) {}
+  const AccountSearch& find(const std::string& key) {
+    if (!last_ || key != lastKey_) {
+      last_ = file_.search(key);
+      lastKey_ = key;
+    }
+    return *last_;
+  }
+
+ private:
+  AccountFile file_;
+  std::string lastKey_;
+  std::optional<AccountSearch> last_;
+};
+
+// Where the statements go while the pass runs; what has collected is handed on after every
+// statement, so a run that stops keeps everything finished before it.
+class Outputs {
+ public:
+  Outputs(const BillingPass& pass) : pass_(pass) {
+    const BillingOptions& options = pass.setup.options;
+    if (options.toPrinter && pass.printer.beginJob()) {
+      printing_ = true;
+      targets.setPrinter(&printed_);
+    }
+    if (options.toDisk) targets.setDisk(&disk_);
+  }
+  ~Outputs() {
+    handOn();
+    if (printing_) pass_.printer.endJob();
+  }
+  void handOn() {
+    if (!printed_.empty()) pass_.printer.write(printed_);
+    if (!disk_.empty()) appendToFile(pass_.fs, pass_.files.billDiskFile, disk_);
+    if (!labels.empty()) appendToFile(pass_.fs, pass_.files.labelFile, labels);
+    printed_.clear();
+    disk_.clear();
+    labels.clear();
+  }
+
+  PrintTargets targets;
+  std::string labels;
+
+ private:
+  const BillingPass& pass_;
+  bool printing_ = false;
+  std::string printed_, disk_;
+};
+
+bool selected(const Transaction& t) { return t.posted == '0' && t.billed != '0' && t.deleted != '0'; }
+
+}  // namespace
+
+bool markBilled(FileSystem& fs, const std::string& path, int recordNumber) {
+  if (recordNumber < 1 || !fs.exists(path)) return false;
+  auto file = fs.open(path, OpenMode::ReadWrite);
+  const std::int64_t offset = static_cast<std::int64_t>(recordNumber - 1) * kRecord;
+  if (!file || file->size() < offset + kRecord) return false;
+  const char billed = '0';
+  return file->writeAt(offset + kBilledOffset, std::span<const char>(&billed, 1));
+}
+
+BillingPassResult processTransactions(const BillingPass& pass, StatementPage& page) {
+  BillingPassResult result;
+  const StatementSetup& setup = pass.setup;
+  const BillingOptions& options = setup.options;
+  auto sortFile = pass.fs.open(pass.files.sortWorkFile, OpenMode::ReadWrite);
+  if (!sortFile) return result;
+  const int count = std::min<int>(pass.transactionCount,
+                                  static_cast<int>(sortFile->size() / kRecord));
+  Outputs outputs(pass);
+  StatementPrinter printer(setup, outputs.targets, page, &outputs.labels);
+  SortWorkReader reader(*sortFile, count);
+  AccountLookup lookup(AccountFile(pass.fs, pass.accountFile));
+
+  page.statementNumber = pass.settings.record.lastStatementNumber + 1;
+  page.openStatement = false;
+  page.totals = {};
+  std::string startedId;
+  bool billing = false;  // the account looked up last gets a statement
+
+  auto finishStatement = [&] {
+    printer.dashLine();
+    summaryOfCharges(printer, pass.fs, pass.files, pass.settings);
+    printer.pageFoot();
+    outputs.handOn();
+    ++result.statements;
+  };
+
+  for (int n = 1; n <= count; ++n) {
+    const Transaction t = decodeTransaction(reader.record(n));
+    if (!selected(t)) continue;
+    const std::string id = squeeze(t.accountId);
+    const bool memo = !t.description.empty() && t.description[0] == '\'';
+    if (id != startedId) {
+      if (page.openStatement) finishStatement();
+      page.pageNumber = 1;
+      const AccountSearch& search = lookup.find(id);
+      if (!search.found) {
+        result.stopped = true;
+        result.missingId = trim(t.accountId);
+        return result;
+      }
+      const bool send = !(centsRounding(search.account.totalAccount()) == 0 && !options.zeroBalance);
+      billing = (options.billAll || id == options.selectedId) && send;
+      if (billing) {
+        page.account = search.account;
+        page.accountId = id;
+        printer.pageHead();
+        page.openStatement = true;
+        page.lineNumber = 0;
+        page.carriedBalance = centsRounding(page.account.presentBalance + page.account.pastDue);
+        page.periodCharges = centsRounding(page.account.charges);
+        startedId = id;
+      }
+    }
+    if (!billing) continue;
+    if (!memo) ++page.lineNumber;
+    if (outputs.targets.lineCounter + 2 >= setup.form.lineLimit) {
+      printer.pageFoot();
+      printer.pageHead();
+    }
+    if (memo)
+      printer.memoLine(t);
+    else
+      printer.transactionLine(t);
+    const int category = roundHalfEven(t.summaryCategory);
+    if (category >= 1 && category <= 23) page.totals[category] += t.amount;
+    if (t.salesTax != 0) page.totals[21] += t.salesTax;
+    // Marked in the copy as well, so that a second pass over it does not bill it again.
+    markBilled(pass.fs, pass.files.transactionFile, t.recordNumber);
+    const char billed = '0';
+    sortFile->writeAt(static_cast<std::int64_t>(n - 1) * kRecord + kBilledOffset,
+                      std::span<const char>(&billed, 1));
+    if (!memo && !trim(t.comment).empty() && setup.form.code != 'H') printer.commentLine(t);
+  }
+  if (page.openStatement) finishStatement();
+  return result;
+}
+
+}  // namespace drav::receivables

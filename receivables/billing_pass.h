@@ -1,0 +1,37 @@
+#pragma once
+// One processing pass of the billing run: the sort work file read from start to end, a
+// statement for every account with posted, unbilled, live transactions (all of them, or the one
+// named), every billed transaction marked in the transaction file and in the sort work file.
+#include <string>
+
+#include "common/data/system_file.h"
+#include "common/platform/file_system.h"
+#include "common/platform/printer.h"
+#include "receivables/billing_files.h"
+#include "receivables/statement.h"
+
+namespace drav::receivables {
+
+struct BillingPassResult {
+  int statements = 0;
+  bool stopped = false;   // a transaction's account is not in the account master file
+  std::string missingId;  // its account ID, trimmed, as stored in the transaction
+};
+
+struct BillingPass {
+  FileSystem& fs;
+  Printer& printer;
+  Settings& settings;             // the last statement number is kept in step with DRAV.SYS
+  const StatementSetup& setup;
+  const BillingFileNames& files;
+  const std::string& accountFile;
+  int transactionCount = 0;
+};
+
+BillingPassResult processTransactions(const BillingPass& pass, StatementPage& page);
+
+// Sets the billed flag (offset 115) of record n of a file of transaction records to "0".
+// Nothing is written for a record that the file does not hold whole.
+bool markBilled(FileSystem& fs, const std::string& path, int recordNumber);
+
+}  // namespace drav::receivables

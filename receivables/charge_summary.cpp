@@ -1,0 +1,147 @@
+#include "receivables/charge_summary.h"
+
+#include <cmath>
+
+#include "common/console/money.h"
+#include "common/console/text.h"
+#include "receivables/receivables_state.h"
+
+namespace drav::receivables {
+namespace {
+
+double belowACentIsZero(double value) { return std::fabs(value) < 0.01 ? 0 : value; }
+
+std::string moneyText(double value) { return picture(centsRounding(value), kMoneyPicture); }
+
+// Blanks up to the column (1-based) where the next field starts.
+void padTo(std::string& line, std::size_t column) {
+  if (line.size() < column - 1) line.resize(column - 1, ' ');
+}
+
+void printMoneyLine(PrintTargets& out, const std::string& label, double value) {
+  out.at(10, label);
+  out.at(50, moneyText(value));
+  out.lineEnd();
+}
+
+void recordStatement(StatementPrinter& printer, FileSystem& fs, const BillingFileNames& files,
+                     Settings& settings, const ChargeSummary& summary) {
+  StatementPage& page = printer.page();
+  addCategoryTotals(fs, files.billingSummaryFile, page.totals);
+  addCategoryTotals(fs, files.runSummaryFile, page.totals);
+  page.openStatement = false;
+  writeLastStatementNumber(fs, page.statementNumber);
+  settings.record.lastStatementNumber = page.statementNumber;
+  appendToFile(fs, files.registerFile,
+               registerLine(page.statementNumber, printer.setup().todayText, page.accountId,
+                            summary.previousBalance, summary.payments, page.periodCharges,
+                            summary.amountNowDue));
+}
+
+}  // namespace
+
+ChargeSummary computeChargeSummary(const CategoryTotals& totals, double carriedBalance,
+                                   double periodCharges) {
+  ChargeSummary s;
+  for (int k = 1; k <= 6; ++k) s.payments += totals[k];
+  s.previousBalance = s.payments + carriedBalance;
+  for (int k = 7; k <= 20; ++k) s.charges += totals[k];
+  s.previousChargesThisPeriod =
+      belowACentIsZero(periodCharges - s.charges - totals[21] - totals[22]);
+  s.amountNowDue = belowACentIsZero(centsRounding(s.charges + s.previousChargesThisPeriod +
+                                                  s.previousBalance - s.payments + totals[21] +
+                                                  totals[22]));
+  return s;
+}
+
+double minimumPayment(double amountNowDue, double rate, double minimumAmount) {
+  if (amountNowDue < minimumAmount) return amountNowDue;
+  const double share = rate * amountNowDue;
+  return share > minimumAmount ? share : minimumAmount;
+}
+
+int summaryLineCount(const CategoryTotals& totals, bool minimumPaymentOn) {
+  int lines = 10;
+  for (int k = 7; k <= 23; ++k)
+    if (totals[k] != 0) ++lines;
+  return lines + (minimumPaymentOn ? 2 : 0);
+}
+
+std::string registerLine(double statementNumber, const std::string& todayText,
+                         const std::string& accountId, double previousBalance, double payments,
+                         double periodCharges, double amountNowDue) {
+  std::string line = picture(statementNumber, "######");
+  padTo(line, 11);
+  line += todayText;
+  padTo(line, 21);
+  line += accountId;
+  padTo(line, 35);
+  line += picture(centsRounding(previousBalance), "#####.##");
+  padTo(line, 46);
+  line += picture(centsRounding(payments), "#####.##");
+  padTo(line, 57);
+  line += picture(centsRounding(periodCharges), "#####.##");
+  padTo(line, 68);
+  line += picture(centsRounding(amountNowDue), "#####.##");
+  return line + "\r\n";
+}
+
+void summaryOfCharges(StatementPrinter& printer, FileSystem& fs, const BillingFileNames& files,
+                      Settings& settings) {
+  PrintTargets& out = printer.out();
+  StatementPage& page = printer.page();
+  const StatementSetup& setup = printer.setup();
+  const SystemRecord& record = settings.record;
+  const bool formF = setup.form.code == 'F';
+  const bool minimumOn = record.minimumPaymentRate > 0;
+  const CategoryTotals& totals = page.totals;
+
+  if (summaryLineCount(totals, minimumOn) > setup.form.formLength - out.lineCounter - 5) {
+    printer.pageFoot();
+    printer.pageHead();
+  }
+  out.lineEnd();
+  const ChargeSummary s = computeChargeSummary(totals, page.carriedBalance, page.periodCharges);
+  if (formF && s.charges != 0) {
+    out.at(10, "SUMMARY OF CHARGES:");
+    for (int k = 7; k <= 20; ++k) {
+      if (totals[k] == 0) continue;
+      out.at(15, trim(setup.summary.names[k]));
+      out.at(50, moneyText(totals[k]));
+      out.lineEnd();
+    }
+    out.at(50, "---------");
+  }
+  std::string periodWord = trim(setup.billingPeriod);
+  if (periodWord.empty()) periodWord = "BILLING";
+  if (formF) printMoneyLine(out, "PREVIOUS BALANCE:", s.previousBalance);
+  printMoneyLine(out, std::string(formF ? "PLUS " : "") + "TOTAL CHARGES THIS " + periodWord + ":",
+                 s.charges);
+  if (centsRounding(s.previousChargesThisPeriod) != 0)
+    printMoneyLine(out, "PLUS PREVIOUS CHARGES THIS PERIOD:", s.previousChargesThisPeriod);
+  if (!formF) printMoneyLine(out, "PLUS PREVIOUS BALANCE:", s.previousBalance);
+  printMoneyLine(out, "LESS PAYMENTS:", -s.payments);
+  if (totals[21] != 0) printMoneyLine(out, "PLUS SALES TAX:", totals[21]);
+  if (totals[22] != 0) printMoneyLine(out, "PLUS SERVICE CHARGE:", totals[22]);
+  out.at(50, "---------");
+
+  page.amountNowDue = s.amountNowDue;
+  out.at(10, s.amountNowDue < 0 ? "CREDIT - DO NOT PAY:" : "AMOUNT NOW DUE:");
+  out.at(45, ">> ");
+  out.text(setup.currency + moneyText(s.amountNowDue) + "  <<");
+  out.lineEnd();
+  if (minimumOn) {
+    const double minimum = centsRounding(
+        minimumPayment(s.amountNowDue, record.minimumPaymentRate, record.minimumPaymentAmount));
+    out.lineEnd();
+    out.at(10, "MINIMUM PAYMENT: ");
+    out.text(setup.currency + moneyText(minimum));
+    out.lineEnd();
+  }
+
+  recordStatement(printer, fs, files, settings, s);
+  page.totals = {};
+  page.statementNumber += 1;
+}
+
+}  // namespace drav::receivables

@@ -1,0 +1,41 @@
+#pragma once
+// The summary of charges that ends every statement, and the records each statement leaves in
+// DRAV.SUM, the run summary, the system file's last statement number and the billing register.
+#include <string>
+
+#include "common/data/system_file.h"
+#include "common/platform/file_system.h"
+#include "receivables/billing_files.h"
+#include "receivables/statement.h"
+
+namespace drav::receivables {
+
+struct ChargeSummary {
+  double payments = 0;                   // totals 1 to 6
+  double previousBalance = 0;            // payments + carried balance
+  double charges = 0;                    // totals 7 to 20
+  double previousChargesThisPeriod = 0;  // 0 when below a cent either way
+  double amountNowDue = 0;               // in cents; 0 when below a cent either way
+};
+ChargeSummary computeChargeSummary(const CategoryTotals& totals, double carriedBalance,
+                                   double periodCharges);
+
+// The amount now due when it is below the minimum amount; otherwise the larger of the minimum
+// amount and rate x amount now due.
+double minimumPayment(double amountNowDue, double rate, double minimumAmount);
+
+// The lines the summary needs on its page: 10, one per category 7..23 in use, 2 for the
+// minimum payment.
+int summaryLineCount(const CategoryTotals& totals, bool minimumPaymentOn);
+
+// One line of the billing register, CR LF included.
+std::string registerLine(double statementNumber, const std::string& todayText,
+                         const std::string& accountId, double previousBalance, double payments,
+                         double periodCharges, double amountNowDue);
+
+// Prints the summary (on a new page when it does not fit), records the statement in the four
+// files, clears the category totals and moves on to the next statement number.
+void summaryOfCharges(StatementPrinter& printer, FileSystem& fs, const BillingFileNames& files,
+                      Settings& settings);
+
+}  // namespace drav::receivables
