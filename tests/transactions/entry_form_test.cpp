@@ -181,6 +181,16 @@ TEST_F(EntryForm, PageStaysForTheNextTransaction) {
   EXPECT_EQ(entry(16, 2), "  21 " + fitWidth("ITEM 21", 30));
 }
 
+TEST_F(EntryForm, EmptyCategoryFileStillListsPageOneAndRefusesEveryNumber) {
+  h.fixture.raw("TRANS.CAT", "");
+  h.type(ENTER_NEW_FILE "AB12" ENTER ENTER KEY_PGDN KEY_END "1" ENTER);
+  runToWait();
+  EXPECT_EQ(entry(16, 2), "   1 " + std::string(30, ' '));
+  EXPECT_EQ(entry(25, 46), "  20 " + std::string(30, ' '));
+  const std::string message = "Transaction Category Not On File";
+  EXPECT_EQ(h.text(1, centreColumn(message), static_cast<int>(message.size())), message);
+}
+
 TEST(CategoryPages, KeysTurnToTheirPages) {
   using transactions::pageAfterKey;
   const struct {
