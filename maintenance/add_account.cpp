@@ -83,7 +83,7 @@ Outcome changeOneItem(MaintenanceState& state) {
 // The new record goes at account count + 1; the formats hold 16-bit record numbers, so a full
 // file refuses it with a message and nothing is written.
 bool saveNewAccount(MaintenanceState& state, const std::string& key) {
-  state.account.status = "A";
+  state.account.status.assign(1, 'A');
   const int position = state.accountCount + 1;
   const std::string& NOUN = state.settings.NOUN;
   if (position > kMaxRecords) {
