@@ -1,0 +1,68 @@
+#include "common/platform/real/exec_starter.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+
+extern char** environ;
+
+namespace drav {
+namespace {
+
+std::string ownFolder() {
+  std::array<char, 4096> path{};
+  ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (n <= 0) return {};
+  std::string self(path.data(), static_cast<std::size_t>(n));
+  std::size_t slash = self.rfind('/');
+  return slash == std::string::npos ? std::string() : self.substr(0, slash + 1);
+}
+
+bool isExecutableFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> ExecStarter::candidates(const std::string& name) {
+  std::vector<std::string> found;
+  // A program name is a bare name: nothing with a folder in it is started.
+  if (name.empty() || name.find('/') != std::string::npos) return found;
+  auto consider = [&](const std::string& folder) {
+    std::string path = folder + name;
+    if (isExecutableFile(path)) found.push_back(path);
+  };
+  std::string own = ownFolder();
+  if (!own.empty()) consider(own);
+  const char* pathVariable = std::getenv("PATH");
+  std::string path = pathVariable ? pathVariable : "";
+  std::size_t start = 0;
+  while (pathVariable != nullptr && start <= path.size()) {
+    std::size_t colon = path.find(':', start);
+    std::string folder = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (folder.empty()) folder = ".";  // an empty entry is the current folder
+    if (folder.back() != '/') folder += '/';
+    consider(folder);
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return found;
+}
+
+bool ExecStarter::start(const std::string& name) {
+  std::vector<std::string> paths = candidates(name);
+  if (paths.empty()) return false;
+  terminal_.suspend();
+  for (const std::string& path : paths) {
+    std::string argument0 = name;
+    char* argv[] = {argument0.data(), nullptr};
+    ::execve(path.c_str(), argv, environ);
+  }
+  terminal_.resume();
+  return false;
+}
+
+}  // namespace drav

@@ -1,0 +1,26 @@
+#pragma once
+// Starts another program of the package by replacing this process with it.
+#include <string>
+#include <vector>
+
+#include "common/platform/program_starter.h"
+#include "common/platform/terminal.h"
+
+namespace drav {
+
+class ExecStarter : public ProgramStarter {
+ public:
+  explicit ExecStarter(Terminal& terminal) : terminal_(terminal) {}
+
+  // Looks for an executable file `name` beside the running program, then in each folder of PATH.
+  // The terminal is given back before the exec and taken again when it fails.
+  bool start(const std::string& name) override;
+
+  // Where `name` would be started from, in the order tried.
+  static std::vector<std::string> candidates(const std::string& name);
+
+ private:
+  Terminal& terminal_;
+};
+
+}  // namespace drav

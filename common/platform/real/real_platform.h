@@ -1,0 +1,27 @@
+#pragma once
+// The real seams, one of each, for a program's main():
+//
+//   int main() { drav::RealPlatform real; return drav::maintenance::run(real.platform()); }
+#include "common/platform/file_system.h"
+#include "common/platform/platform.h"
+#include "common/platform/real/exec_starter.h"
+#include "common/platform/real/file_printer.h"
+#include "common/platform/real/ncurses_terminal.h"
+#include "common/platform/real/system_clock.h"
+
+namespace drav {
+
+struct RealPlatform {
+  NcursesTerminal terminal;
+  FilePrinter printer;
+  ExecStarter starter{terminal};
+  SystemClock clock;
+  PosixFileSystem files;
+
+  Platform& platform() { return platform_; }
+
+ private:
+  Platform platform_{terminal, printer, starter, clock, files};
+};
+
+}  // namespace drav
