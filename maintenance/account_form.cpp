@@ -23,8 +23,8 @@ struct Item {
   std::string Account::*text = nullptr;
   double Account::*amount = nullptr;
   std::string MaintenanceState::*carryOver = nullptr;  // offered again for the next new account
-  bool upperOnAdd = false;     // upper-cased when typed on the add screen
-  bool upperOnChange = false;  // upper-cased when changed
+  bool upperOnAdd = false;                             // upper-cased when typed on the add screen
+  bool upperOnChange = false;                          // upper-cased when changed
 };
 
 // clang-format off
@@ -65,11 +65,17 @@ constexpr const char* kChangeRatePicture = "##.######";
 // starts behind the currency symbol; two columns to the left puts it under its entry.
 constexpr int kRateDisplayColumn = 37;
 
-const Item& itemAt(int number) { return kItems[static_cast<std::size_t>(number - 1)]; }
+const Item& itemAt(int number) {
+  return kItems[static_cast<std::size_t>(number - 1)];
+}
 
-std::string_view currency(const MaintenanceState& state) { return state.settings.record.currency; }
+std::string_view currency(const MaintenanceState& state) {
+  return state.settings.record.currency;
+}
 
-FieldPosition entryField(const Item& item) { return {item.row, item.col, item.width}; }
+FieldPosition entryField(const Item& item) {
+  return {item.row, item.col, item.width};
+}
 
 int displayColumn(const Item& item) {
   return item.kind == Kind::Rate ? kRateDisplayColumn : item.shownCol;
@@ -83,7 +89,9 @@ void showAmount(MaintenanceState& state, const Item& item, double value) {
                 amountMode(item), value, currency(state));
 }
 
-std::string yesOrNo(const std::string& answer) { return upperCase(answer) == "Y" ? "Y" : "N"; }
+std::string yesOrNo(const std::string& answer) {
+  return upperCase(answer) == "Y" ? "Y" : "N";
+}
 
 // Offers `current` at the item's place; an empty value leaves nothing to offer.
 TextResult offerText(Console& console, const Item& item, const std::string& current) {
@@ -148,7 +156,8 @@ Outcome enterYesNo(MaintenanceState& state, const Item& item, EntryOrder order) 
 }
 
 Outcome enterAmount(MaintenanceState& state, const Item& item) {
-  const AmountField field{item.row, item.col, kAddMoneyWidth, displayColumn(item), amountMode(item)};
+  const AmountField field{item.row, item.col, kAddMoneyWidth, displayColumn(item),
+                          amountMode(item)};
   return storeAmount(state, item,
                      amountEditor(state.console, Flavour::Maintenance, field, currency(state)));
 }
@@ -174,13 +183,15 @@ Outcome editAmount(MaintenanceState& state, const Item& item) {
   const AmountField field{item.row, item.col, kChangeMoneyWidth, displayColumn(item),
                           amountMode(item)};
   const char* pictureText = item.kind == Kind::Rate ? kChangeRatePicture : kMoneyPicture;
-  return storeAmount(state, item,
-                     defaultAmountEditor(state.console, Flavour::Maintenance, field,
-                                         std::fabs(state.account.*item.amount), pictureText,
-                                         currency(state)));
+  return storeAmount(
+      state, item,
+      defaultAmountEditor(state.console, Flavour::Maintenance, field,
+                          std::fabs(state.account.*item.amount), pictureText, currency(state)));
 }
 
-bool changesTotal(int item) { return item == 11 || item == 13 || item == 14; }
+bool changesTotal(int item) {
+  return item == 11 || item == 13 || item == 14;
+}
 
 }  // namespace
 
@@ -202,12 +213,21 @@ Outcome enterItem(MaintenanceState& state, int number, EntryOrder order) {
   const Item& item = itemAt(number);
   Outcome outcome = Outcome::Done;
   switch (item.kind) {
-    case Kind::Id: return Outcome::Done;
-    case Kind::Total: showTotal(state); return Outcome::Done;
-    case Kind::Text: outcome = enterText(state, item, order); break;
-    case Kind::YesNo: outcome = enterYesNo(state, item, order); break;
+    case Kind::Id:
+      return Outcome::Done;
+    case Kind::Total:
+      showTotal(state);
+      return Outcome::Done;
+    case Kind::Text:
+      outcome = enterText(state, item, order);
+      break;
+    case Kind::YesNo:
+      outcome = enterYesNo(state, item, order);
+      break;
     case Kind::Money:
-    case Kind::Rate: outcome = enterAmount(state, item); break;
+    case Kind::Rate:
+      outcome = enterAmount(state, item);
+      break;
   }
   if (outcome == Outcome::Escaped) return outcome;
   // In the normal order of entry the total follows item 14 only.
@@ -221,12 +241,21 @@ Outcome editItem(MaintenanceState& state, int number) {
   const Item& item = itemAt(number);
   Outcome outcome = Outcome::Done;
   switch (item.kind) {
-    case Kind::Id: return Outcome::Done;
-    case Kind::Total: showTotal(state); return Outcome::Done;
-    case Kind::Text: outcome = editText(state, item); break;
-    case Kind::YesNo: outcome = editYesNo(state, item); break;
+    case Kind::Id:
+      return Outcome::Done;
+    case Kind::Total:
+      showTotal(state);
+      return Outcome::Done;
+    case Kind::Text:
+      outcome = editText(state, item);
+      break;
+    case Kind::YesNo:
+      outcome = editYesNo(state, item);
+      break;
     case Kind::Money:
-    case Kind::Rate: outcome = editAmount(state, item); break;
+    case Kind::Rate:
+      outcome = editAmount(state, item);
+      break;
   }
   if (outcome == Outcome::Escaped) return outcome;
   if (changesTotal(number)) showTotal(state);
@@ -237,14 +266,20 @@ void showAccount(MaintenanceState& state, const std::string& shownId) {
   Console& console = state.console;
   for (const Item& item : kItems) {
     switch (item.kind) {
-      case Kind::Id: showValue(console, entryField(item), fitWidth(shownId, 12)); break;
+      case Kind::Id:
+        showValue(console, entryField(item), fitWidth(shownId, 12));
+        break;
       case Kind::Text:
       case Kind::YesNo:
         showValue(console, entryField(item), fitWidth(state.account.*item.text, item.width));
         break;
       case Kind::Money:
-      case Kind::Rate: showAmount(state, item, state.account.*item.amount); break;
-      case Kind::Total: showTotal(state); break;
+      case Kind::Rate:
+        showAmount(state, item, state.account.*item.amount);
+        break;
+      case Kind::Total:
+        showTotal(state);
+        break;
     }
   }
 }

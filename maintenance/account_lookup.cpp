@@ -7,7 +7,9 @@
 
 namespace drav::maintenance {
 
-std::string searchKey(std::string_view typed) { return squeeze(upperCase(typed)); }
+std::string searchKey(std::string_view typed) {
+  return squeeze(upperCase(typed));
+}
 
 IdAnswer readId(MaintenanceState& state) {
   for (;;) {

@@ -55,7 +55,9 @@ struct Range {
   int start, end;
 };
 
-int halfToEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+int halfToEven(double value) {
+  return static_cast<int>(std::nearbyint(value));
+}
 
 }  // namespace
 
@@ -120,7 +122,8 @@ void sortAccounts(MaintenanceState& state) {
   for (int n = 0; n <= 50; n += 5) console.write(11, n + 12, picture(2 * n, "####"));
   console.locate(12, 15);
   console.repeat(static_cast<char>(194), 51);
-  for (int col = 15; col <= 65; col += 5) console.write(12, col, std::string(1, static_cast<char>(193)));
+  for (int col = 15; col <= 65; col += 5)
+    console.write(12, col, std::string(1, static_cast<char>(193)));
 
   int marker = markerColumn(0, count);
   const auto moveMarker = [&](int column) {
@@ -129,9 +132,9 @@ void sortAccounts(MaintenanceState& state) {
     console.write(13, marker, "\x7f");
     console.locate(13, marker);
   };
-  const bool sorted = sortAccountFile(state.platform.files, state.masterFileName, count, [&](int passCount) {
-    moveMarker(markerColumn(passCount, count));
-  });
+  const bool sorted =
+      sortAccountFile(state.platform.files, state.masterFileName, count,
+                      [&](int passCount) { moveMarker(markerColumn(passCount, count)); });
   if (sorted) {
     moveMarker(65);
     return;

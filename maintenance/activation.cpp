@@ -37,14 +37,14 @@ void changeStatus(MaintenanceState& state, const StatusScreen& screen) {
 
 void makeInactive(MaintenanceState& state) {
   const Settings& s = state.settings;
-  changeStatus(state, {"MAKE " + s.NOUN + " INACTIVE", "Make this " + s.noun + " INACTIVE (Y or N): ",
-                       12, 49, "I"});
+  changeStatus(state, {"MAKE " + s.NOUN + " INACTIVE",
+                       "Make this " + s.noun + " INACTIVE (Y or N): ", 12, 49, "I"});
 }
 
 void makeActive(MaintenanceState& state) {
   const Settings& s = state.settings;
-  changeStatus(state, {"MAKE " + s.NOUN + " ACTIVE", "Make this " + s.noun + " ACTIVE (Y or N): ", 13,
-                       48, "A"});
+  changeStatus(state, {"MAKE " + s.NOUN + " ACTIVE",
+                       "Make this " + s.noun + " ACTIVE (Y or N): ", 13, 48, "A"});
 }
 
 }  // namespace drav::maintenance

@@ -71,9 +71,9 @@ Outcome changeOneItem(MaintenanceState& state) {
   console.setColour(console.colours.text);
   console.write(23, 13, std::string(55, ' '));
   console.write(23, 13, "Item to change (0 = DONE): ");
-  const AmountResult answer = amountEditor(console, Flavour::Maintenance,
-                                           {23, 40, 2, 40, AmountMode::Integer},
-                                           state.settings.record.currency);
+  const AmountResult answer =
+      amountEditor(console, Flavour::Maintenance, {23, 40, 2, 40, AmountMode::Integer},
+                   state.settings.record.currency);
   if (answer.escaped) return Outcome::Escaped;
   const double item = answer.number;
   if (item == 0 || item > kFormItems) return Outcome::Done;

@@ -90,12 +90,23 @@ int run(Platform& platform) {
     recount(state);
     drawMenu(state);
     switch (readOption(state)) {
-      case MenuChoice::Leave: return leaveProgram(state);
-      case MenuChoice::Add: addAccounts(state); break;
-      case MenuChoice::View: viewAccounts(state); break;
-      case MenuChoice::Change: changeAccounts(state); break;
-      case MenuChoice::MakeInactive: makeInactive(state); break;
-      case MenuChoice::MakeActive: makeActive(state); break;
+      case MenuChoice::Leave:
+        return leaveProgram(state);
+      case MenuChoice::Add:
+        addAccounts(state);
+        break;
+      case MenuChoice::View:
+        viewAccounts(state);
+        break;
+      case MenuChoice::Change:
+        changeAccounts(state);
+        break;
+      case MenuChoice::MakeInactive:
+        makeInactive(state);
+        break;
+      case MenuChoice::MakeActive:
+        makeActive(state);
+        break;
     }
   }
 }

@@ -1,12 +1,12 @@
 // The in-place sort of the account master file: order, equal keys, the progress marker, the
 // progress screen, damaged files and failing writes.
+#include "maintenance/account_sort.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "common/console/text.h"
-
-#include "maintenance/account_sort.h"
 #include "maintenance/maintenance.h"
 #include "tests/support/harness.h"
 #include "tests/support/maintenance_files.h"
@@ -15,17 +15,22 @@ namespace drav::test {
 namespace {
 
 // An account whose name tells the records with equal IDs apart.
-Account tagged(const std::string& id, const std::string& tag) { return account(id, tag); }
+Account tagged(const std::string& id, const std::string& tag) {
+  return account(id, tag);
+}
 
 std::vector<std::string> namesOnFile() {
   std::vector<std::string> names;
-  for (const auto& a : accountsOnFile()) names.push_back(a.name.substr(0, a.name.find_last_not_of(' ') + 1));
+  for (const auto& a : accountsOnFile())
+    names.push_back(a.name.substr(0, a.name.find_last_not_of(' ') + 1));
   return names;
 }
 
 class AccountSort : public ::testing::Test {
  protected:
-  bool sort(int count) { return maintenance::sortAccountFile(h.files, "CUSTOMER.MAS", count, onPass); }
+  bool sort(int count) {
+    return maintenance::sortAccountFile(h.files, "CUSTOMER.MAS", count, onPass);
+  }
 
   ProgramHarness h;
   std::vector<int> passes;
@@ -88,9 +93,16 @@ TEST(MarkerColumn, RunsFromColumn15To65ByThePassCount) {
   const struct {
     int passCount, accountCount, column;
   } cases[] = {
-      {0, 4, 15}, {1, 4, 28} /* 27.5 to even */, {2, 4, 40}, {3, 4, 52} /* 52.5 to even */,
-      {4, 4, 65}, {1, 3, 32} /* 31.67 */, {1, 20, 18} /* 17.5 to even */, {3, 20, 22} /* 22.5 */,
-      {32767, 32767, 65}, {1, 32767, 15},
+      {0, 4, 15},
+      {1, 4, 28} /* 27.5 to even */,
+      {2, 4, 40},
+      {3, 4, 52} /* 52.5 to even */,
+      {4, 4, 65},
+      {1, 3, 32} /* 31.67 */,
+      {1, 20, 18} /* 17.5 to even */,
+      {3, 20, 22} /* 22.5 */,
+      {32767, 32767, 65},
+      {1, 32767, 15},
   };
   for (const auto& c : cases)
     EXPECT_EQ(maintenance::markerColumn(c.passCount, c.accountCount), c.column)
@@ -102,7 +114,9 @@ TEST(MarkerColumn, RunsFromColumn15To65ByThePassCount) {
 TEST_F(AccountSort, PassesNeverOutnumberTheRecords) {
   for (int n : {2, 3, 7, 16, 33, 100}) {
     std::vector<Account> accounts;
-    for (int k = 0; k < n; ++k) accounts.push_back(account(std::string(1, static_cast<char>('A' + (k * 7) % 26)) + std::to_string(k % 5)));
+    for (int k = 0; k < n; ++k)
+      accounts.push_back(
+          account(std::string(1, static_cast<char>('A' + (k * 7) % 26)) + std::to_string(k % 5)));
     h.fixture.accounts(accounts);
     passes.clear();
     ASSERT_TRUE(sort(n));
@@ -155,7 +169,8 @@ TEST_F(AccountSort, OddBytesSortByTheirCodes) {
   std::string odd(302, static_cast<char>(0xFF));
   std::string control = encodeAccount(account("M"));
   control[0] = '\x01';
-  h.fixture.raw("CUSTOMER.MAS", odd + encodeAccount(account("Z")) + control + encodeAccount(account("a")));
+  h.fixture.raw("CUSTOMER.MAS",
+                odd + encodeAccount(account("Z")) + control + encodeAccount(account("a")));
   ASSERT_TRUE(sort(4));
   const std::string bytes = fileBytes("CUSTOMER.MAS");
   ASSERT_EQ(bytes.size(), 4u * 302);
@@ -169,7 +184,8 @@ TEST_F(AccountSort, OddBytesSortByTheirCodes) {
 // the file still holds every record once.
 TEST_F(AccountSort, FailedWriteLosesNoRecord) {
   for (int failAt = 1; failAt <= 6; ++failAt) {
-    h.fixture.accounts({account("D", "d"), account("C", "c"), account("B", "b"), account("A", "a")});
+    h.fixture.accounts(
+        {account("D", "d"), account("C", "c"), account("B", "b"), account("A", "a")});
     h.files.writes = 0;
     h.files.failWriteAt = failAt;
     const bool sorted = sort(4);
@@ -205,7 +221,8 @@ TEST_F(SortScreen, ShowsTheScaleAndEndsWithTheMarkerAtColumn65) {
   const ScreenBuffer& screen = state.console.screen();
   EXPECT_EQ(row(6).substr(29, 20), "SORTING CUSTOMER.MAS");
   EXPECT_EQ(row(10).substr(28, 22), "PERCENT SORT COMPLETED");
-  EXPECT_EQ(row(11), std::string(11, ' ') + "   0   10   20   30   40   50   60   70   80   90  100" +
+  EXPECT_EQ(row(11), std::string(11, ' ') +
+                         "   0   10   20   30   40   50   60   70   80   90  100" +
                          std::string(15, ' '));
   std::string ruler(80, ' ');
   for (int col = 15; col <= 65; ++col) ruler[col - 1] = static_cast<char>(col % 5 == 0 ? 193 : 194);
@@ -246,7 +263,8 @@ TEST_F(SortScreen, FileThatCannotBeWrittenIsReported) {
 TEST(DamagedAccountFile, TailShorterThanHalfARecordIsOverwrittenByTheNextAccount) {
   ProgramHarness h;
   h.fixture.systemFile();
-  h.fixture.raw("CUSTOMER.MAS", encodeAccount(account("C")) + encodeAccount(account("A")) + std::string(100, 'x'));
+  h.fixture.raw("CUSTOMER.MAS",
+                encodeAccount(account("C")) + encodeAccount(account("A")) + std::string(100, 'x'));
   h.typeText("1" ENTER + typedAccount("B").keys() + "S" ENTER ESC ENTER);
   Platform p = h.platform();
   EXPECT_EQ(maintenance::run(p), 0);

@@ -85,11 +85,10 @@ TEST_F(Activation, YOrTheDefaultChangesTheStatus) {
 
 TEST_F(Activation, AnyOtherAnswerOrEscLeavesTheAccount) {
   const std::string before = fileBytes("CUSTOMER.MAS");
-  for (const char* script : {"4" ENTER "AB12" ENTER "N" ENTER ESC ENTER,
-                             "4" ENTER "AB12" ENTER "n" ENTER ESC ENTER,
-                             "4" ENTER "AB12" ENTER "x" ENTER ESC ENTER,
-                             "4" ENTER "AB12" ENTER ESC ENTER,
-                             "5" ENTER "IN1" ENTER "q" ENTER ESC ENTER}) {
+  for (const char* script :
+       {"4" ENTER "AB12" ENTER "N" ENTER ESC ENTER, "4" ENTER "AB12" ENTER "n" ENTER ESC ENTER,
+        "4" ENTER "AB12" ENTER "x" ENTER ESC ENTER, "4" ENTER "AB12" ENTER ESC ENTER,
+        "5" ENTER "IN1" ENTER "q" ENTER ESC ENTER}) {
     ProgramHarness local;
     local.fixture.systemFile();
     local.fixture.raw("CUSTOMER.MAS", before);
@@ -108,8 +107,8 @@ TEST_F(Activation, NextIdIsAskedAfterTheAnswer) {
 }
 
 TEST_F(Activation, AccountMadeActiveCanBeChangedAtOnce) {
-  h.type("5" ENTER "IN1" ENTER ENTER ESC "3" ENTER "IN1" ENTER "2" ENTER "Ivy" ENTER "0" ENTER "S" ENTER
-         ESC ENTER);
+  h.type("5" ENTER "IN1" ENTER ENTER ESC "3" ENTER "IN1" ENTER "2" ENTER "Ivy" ENTER "0" ENTER
+         "S" ENTER ESC ENTER);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(statusOf(2), "A");
   EXPECT_EQ(accountsOnFile()[1].name, fitWidth("Ivy", 30));

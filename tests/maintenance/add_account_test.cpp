@@ -21,7 +21,8 @@ void putTextAt(std::string& record, int offset, const std::string& text) {
 }
 void putDoubleAt(std::string& record, int offset, double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
-  for (int i = 0; i < 8; ++i) record[static_cast<std::size_t>(offset + i)] = static_cast<char>(bits >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    record[static_cast<std::size_t>(offset + i)] = static_cast<char>(bits >> (8 * i));
 }
 
 class AddAccounts : public ::testing::Test {
@@ -271,7 +272,8 @@ TEST_F(AddAccounts, EveryWayOutSortsAfterASave) {
 }
 
 TEST_F(AddAccounts, AbortAndEscSaveNothing) {
-  for (const std::string& answer : {std::string("A" ENTER), std::string("a" ENTER), std::string(ESC)}) {
+  for (const std::string& answer :
+       {std::string("A" ENTER), std::string("a" ENTER), std::string(ESC)}) {
     ProgramHarness local;
     local.fixture.systemFile();
     local.typeText("1" ENTER + NewAccountKeys{}.keys() + answer + ENTER);
@@ -291,8 +293,9 @@ TEST_F(AddAccounts, ChangeChoiceTypesOneItemAgain) {
   NewAccountKeys a;
   a.name = "Ann";
   a.state = "il";
-  h.typeText("1" ENTER + a.keys() + "C" ENTER "2" ENTER "Anne" ENTER "C" ENTER "6" ENTER "oh" ENTER
-             "C" ENTER "10" ENTER "y" ENTER "C" ENTER "0" ENTER "S" ENTER ESC ENTER);
+  h.typeText("1" ENTER + a.keys() +
+             "C" ENTER "2" ENTER "Anne" ENTER "C" ENTER "6" ENTER "oh" ENTER "C" ENTER "10" ENTER
+             "y" ENTER "C" ENTER "0" ENTER "S" ENTER ESC ENTER);
   EXPECT_EQ(run(), 0);
   const auto accounts = accountsOnFile();
   ASSERT_EQ(accounts.size(), 1u);
@@ -304,15 +307,16 @@ TEST_F(AddAccounts, ChangeChoiceTypesOneItemAgain) {
 TEST_F(AddAccounts, ChangeChoiceAsksForTheItemOnRow23) {
   h.typeText("1" ENTER + NewAccountKeys{}.keys() + "C" ENTER);
   expectWaiting();
-  EXPECT_EQ(h.text(23, 13, 55), "Item to change (0 = DONE): " + std::string(2, static_cast<char>(176)) +
-                                    std::string(26, ' '));
+  EXPECT_EQ(h.text(23, 13, 55), "Item to change (0 = DONE): " +
+                                    std::string(2, static_cast<char>(176)) + std::string(26, ' '));
 }
 
 TEST_F(AddAccounts, ChangeChoiceOutsideTheItemsReturnsToTheQuestion) {
   for (const char* item : {"0", "22", "99", "1", "15"}) {
     ProgramHarness local;
     local.fixture.systemFile();
-    local.typeText("1" ENTER + typedAccount("A1").with(&NewAccountKeys::charges, "5").keys() + "C" ENTER + item + ENTER);
+    local.typeText("1" ENTER + typedAccount("A1").with(&NewAccountKeys::charges, "5").keys() +
+                   "C" ENTER + item + ENTER);
     Platform p = local.platform();
     EXPECT_THROW(maintenance::run(p), KeyScriptExhausted) << item;
     EXPECT_EQ(local.text(23, 13, 36), "S to SAVE, C to CHANGE, A to ABORT:S") << item;
@@ -321,8 +325,12 @@ TEST_F(AddAccounts, ChangeChoiceOutsideTheItemsReturnsToTheQuestion) {
 }
 
 TEST_F(AddAccounts, ChangingAnAmountShowsTheTotalAgain) {
-  h.typeText("1" ENTER + typedAccount("A1").with(&NewAccountKeys::charges, "5").with(&NewAccountKeys::pastDue, "1").keys() + "C" ENTER "11" ENTER
-             "7" ENTER);
+  h.typeText("1" ENTER +
+             typedAccount("A1")
+                 .with(&NewAccountKeys::charges, "5")
+                 .with(&NewAccountKeys::pastDue, "1")
+                 .keys() +
+             "C" ENTER "11" ENTER "7" ENTER);
   expectWaiting();
   EXPECT_EQ(h.text(11, 31, 11), "$      7.00");
   EXPECT_EQ(h.text(13, 31, 11), "$      8.00");
@@ -419,8 +427,8 @@ TEST_F(AddAccounts, DuplicateCheckFindsEveryAccountWhileTheFileIsUnsorted) {
     ProgramHarness local;
     local.fixture.systemFile();
     local.fixture.accounts({account("A"), account("C"), account("E"), account("G")});
-    local.typeText("1" ENTER + typedAccount("Z").keys() + "S" ENTER +
-                   typedAccount("B").keys() + "S" ENTER + c.typed + ENTER);
+    local.typeText("1" ENTER + typedAccount("Z").keys() + "S" ENTER + typedAccount("B").keys() +
+                   "S" ENTER + c.typed + ENTER);
     Platform p = local.platform();
     EXPECT_THROW(maintenance::run(p), KeyScriptExhausted) << c.typed;
     EXPECT_EQ(local.text(6, 22, 27), c.shown);
@@ -437,8 +445,8 @@ TEST_F(AddAccounts, FileOfMostAccountsRefusesTheNextOne) {
     accounts.push_back(account(id));
   }
   h.fixture.accounts(accounts);  // 32,766 accounts, sorted
-  h.typeText("1" ENTER + typedAccount("ZZ").keys() + "S" ENTER +
-             typedAccount("A0").keys() + "S" ENTER);
+  h.typeText("1" ENTER + typedAccount("ZZ").keys() + "S" ENTER + typedAccount("A0").keys() +
+             "S" ENTER);
   expectWaiting();
   EXPECT_EQ(h.text(6, 22, 45), "CUSTOMER FILE IS FULL (32767) - A0 NOT SAVED!");
   const std::string bytes = fileBytes("CUSTOMER.MAS");
@@ -448,8 +456,8 @@ TEST_F(AddAccounts, FileOfMostAccountsRefusesTheNextOne) {
   ProgramHarness local;
   local.fixture.systemFile();
   local.fixture.raw("CUSTOMER.MAS", bytes.substr(0, bytes.size() - 302));
-  local.typeText("1" ENTER + typedAccount("A0").keys() + "S" ENTER +
-                 typedAccount("B0").keys() + "S" ENTER "x" ENTER);
+  local.typeText("1" ENTER + typedAccount("A0").keys() + "S" ENTER + typedAccount("B0").keys() +
+                 "S" ENTER "x" ENTER);
   Platform p = local.platform();
   EXPECT_EQ(maintenance::run(p), 0);
   const auto ids = idsOnFile();

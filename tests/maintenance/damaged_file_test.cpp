@@ -59,12 +59,14 @@ TEST_F(DamagedFile, OddBytesInFieldsAreShownAndKept) {
   odd[224] = 'A';  // active, so that it can be changed
   const double huge = 1e300;
   const auto bits = std::bit_cast<std::uint64_t>(huge);
-  for (int i = 0; i < 8; ++i) odd[static_cast<std::size_t>(177 + i)] = static_cast<char>(bits >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    odd[static_cast<std::size_t>(177 + i)] = static_cast<char>(bits >> (8 * i));
   h.fixture.raw("CUSTOMER.MAS", odd);
 
   // Shown, then every item kept with ENTER through the change screen.
   std::string script = "3" ENTER "odd" ENTER;
-  for (int item : {2, 3, 11, 13, 14, 20}) script += std::to_string(item) + ENTER + ENTER + (item == 13 ? "Y" ENTER : "");
+  for (int item : {2, 3, 11, 13, 14, 20})
+    script += std::to_string(item) + ENTER + ENTER + (item == 13 ? "Y" ENTER : "");
   script += "0" ENTER "S" ENTER ESC ENTER;
   h.typeText(script);
   EXPECT_EQ(run(), 0);

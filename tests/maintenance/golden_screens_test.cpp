@@ -3,25 +3,28 @@
 // 221 "[", 222 "]", the light shade 176 ":".
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "maintenance/maintenance.h"
 #include "tests/support/harness.h"
 
 namespace drav::test {
 namespace {
 
+// The frame and field characters as the expected screens write them.
+constexpr std::pair<unsigned char, char> kMarks[] = {
+    {220, '_'}, {223, '~'}, {221, '['}, {222, ']'}, {176, ':'}};
+
+char mark(char c) {
+  for (const auto& [byte, shown] : kMarks)
+    if (static_cast<unsigned char>(c) == byte) return shown;
+  return c >= 32 && c <= 126 ? c : '?';
+}
+
 std::string golden(const ScreenBuffer& screen) {
   std::string picture;
   for (int row = 1; row <= kScreenRows; ++row) {
-    for (char c : screen.rowText(row)) {
-      switch (static_cast<unsigned char>(c)) {
-        case 220: picture += '_'; break;
-        case 223: picture += '~'; break;
-        case 221: picture += '['; break;
-        case 222: picture += ']'; break;
-        case 176: picture += ':'; break;
-        default: picture += (c >= 32 && c <= 126) ? c : '?';
-      }
-    }
+    for (char c : screen.rowText(row)) picture += mark(c);
     picture += "|\n";
   }
   return picture;
@@ -52,8 +55,7 @@ const char* const kMenu =
     "                                                                                |\n"
     "                                                                                |\n"
     "                                                                                |\n"
-    "                                                                                |\n"
-    ;
+    "                                                                                |\n";
 const char* const kEmptyAddForm =
     "                               ADD NEW CUSTOMER                                 |\n"
     "      _____________________________________________________________________     |\n"
@@ -79,8 +81,7 @@ const char* const kEmptyAddForm =
     "      ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~     |\n"
     "            ESC to EXIT                                                         |\n"
     "                                                                                |\n"
-    "                                                                                |\n"
-    ;
+    "                                                                                |\n";
 const char* const kShownInactiveAccount =
     "                              VIEW CUSTOMER DATA                                |\n"
     "      _____________________________________________________________________     |\n"
@@ -106,8 +107,7 @@ const char* const kShownInactiveAccount =
     "      ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~     |\n"
     "            ESC to QUIT, ENTER for more:                                        |\n"
     "              CUSTOMER AB12 IS INACTIVE                                         |\n"
-    "                                                                                |\n"
-    ;
+    "                                                                                |\n";
 
 class GoldenScreens : public ::testing::Test {
  protected:
@@ -120,7 +120,9 @@ class GoldenScreens : public ::testing::Test {
   ProgramHarness h;
 };
 
-TEST_F(GoldenScreens, Menu) { EXPECT_EQ(screenWhenWaiting(), kMenu); }
+TEST_F(GoldenScreens, Menu) {
+  EXPECT_EQ(screenWhenWaiting(), kMenu);
+}
 
 TEST_F(GoldenScreens, EmptyAddForm) {
   h.type("1" ENTER);

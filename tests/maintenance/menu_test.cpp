@@ -36,7 +36,8 @@ TEST_F(MaintenanceMenu, DrawsTheFramedMenuWithTheAccountNoun) {
       {15, 27, "5 - Make Customer Active"},  {18, 28, "Option: "},
   };
   for (const auto& line : lines) {
-    EXPECT_EQ(h.text(line.row, line.col, static_cast<int>(std::string(line.text).size())), line.text);
+    EXPECT_EQ(h.text(line.row, line.col, static_cast<int>(std::string(line.text).size())),
+              line.text);
     EXPECT_EQ(h.fg(line.row, line.col), 14) << line.text;
     EXPECT_EQ(h.bg(line.row, line.col), 9) << line.text;
   }

@@ -162,13 +162,14 @@ TEST_F(AccountScreens, SaveQuestionSavesOnlyForS) {
   const struct {
     const char* answer;
     bool saved;
-  } cases[] = {{"S" ENTER, true}, {"s" ENTER, true}, {ENTER, true},
+  } cases[] = {{"S" ENTER, true},  {"s" ENTER, true},  {ENTER, true},
                {"A" ENTER, false}, {"x" ENTER, false}, {ESC, false}};
   for (const auto& c : cases) {
     ProgramHarness local;
     local.fixture.systemFile();
     local.fixture.accounts({ann()});
-    local.typeText(std::string("3" ENTER "AB12" ENTER "2" ENTER "Zed" ENTER ENTER) + c.answer + ESC ENTER);
+    local.typeText(std::string("3" ENTER "AB12" ENTER "2" ENTER "Zed" ENTER ENTER) + c.answer +
+                   ESC ENTER);
     Platform p = local.platform();
     EXPECT_EQ(maintenance::run(p), 0) << c.answer;
     EXPECT_EQ(accountsOnFile()[0].name, fitWidth(c.saved ? "Zed" : "Ann Brown", 30)) << c.answer;
@@ -277,7 +278,8 @@ TEST_F(AccountScreens, TaxExemptIsOfferedAndBecomesYOrN) {
     ProgramHarness local;
     local.fixture.systemFile();
     local.fixture.accounts({ann()});
-    local.typeText(std::string("3" ENTER "AB12" ENTER "10" ENTER) + c.typed + "0" ENTER ENTER ESC ENTER);
+    local.typeText(std::string("3" ENTER "AB12" ENTER "10" ENTER) + c.typed +
+                   "0" ENTER ENTER ESC ENTER);
     Platform p = local.platform();
     maintenance::run(p);
     EXPECT_EQ(accountsOnFile()[0].taxExempt, c.stored) << c.typed;
@@ -306,7 +308,8 @@ TEST_F(AccountScreens, PresentBalanceSignFollowsTheCreditQuestion) {
     ProgramHarness local;
     local.fixture.systemFile();
     local.fixture.accounts({ann()});
-    local.typeText(std::string("3" ENTER "AB12" ENTER "13" ENTER) + c.keys + "0" ENTER ENTER ESC ENTER);
+    local.typeText(std::string("3" ENTER "AB12" ENTER "13" ENTER) + c.keys +
+                   "0" ENTER ENTER ESC ENTER);
     Platform p = local.platform();
     maintenance::run(p);
     EXPECT_EQ(accountsOnFile()[0].presentBalance, c.stored) << c.keys;

@@ -16,14 +16,16 @@ inline std::vector<drav::Account> accountsOnFile(const std::string& path = "CUST
   const std::string bytes = fileBytes(path);
   std::vector<drav::Account> accounts;
   for (std::size_t at = 0; at < bytes.size(); at += drav::kAccountRecordLength)
-    accounts.push_back(drav::decodeAccount(std::string_view(bytes).substr(at, drav::kAccountRecordLength)));
+    accounts.push_back(
+        drav::decodeAccount(std::string_view(bytes).substr(at, drav::kAccountRecordLength)));
   return accounts;
 }
 
 // The stored IDs in file order, without their padding blanks.
 inline std::vector<std::string> idsOnFile(const std::string& path = "CUSTOMER.MAS") {
   std::vector<std::string> ids;
-  for (const auto& a : accountsOnFile(path)) ids.push_back(a.id.substr(0, a.id.find_last_not_of(' ') + 1));
+  for (const auto& a : accountsOnFile(path))
+    ids.push_back(a.id.substr(0, a.id.find_last_not_of(' ') + 1));
   return ids;
 }
 
@@ -51,9 +53,11 @@ struct NewAccountKeys {
   std::string keys() const {
     std::string typed;
     for (const std::string* entry :
-         {&id, &name, &address1, &address2, &city, &state, &zip, &contact, &telephone, &taxExempt,
-          &charges, &payments, &presentBalance, &credit, &pastDue, &ytd, &lastPayment,
-          &paymentDate, &checkNo, &rate, &reference}) {
+         {&id,       &name,        &address1,       &address2,  &city,
+          &state,    &zip,         &contact,        &telephone, &taxExempt,
+          &charges,  &payments,    &presentBalance, &credit,    &pastDue,
+          &ytd,      &lastPayment, &paymentDate,    &checkNo,   &rate,
+          &reference}) {
       typed += *entry;
       typed += drav::keys::kEnter;
     }
