@@ -1,0 +1,103 @@
+#pragma once
+// A billing pass run on files in a temporary folder, without a screen: the system file, the
+// accounts and one transaction file MAY.TRN are written, the file is copied and sorted, and
+// one pass bills it with the options the test sets.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/console/money.h"
+#include "receivables/billing_pass.h"
+#include "receivables/sort_work_file.h"
+#include "receivables/statement.h"
+#include "tests/receivables/statement_pages.h"
+#include "tests/support/harness.h"
+
+namespace drav::test {
+
+using namespace drav::receivables;
+
+class BillingFixture : public ::testing::Test {
+ protected:
+  BillingFixture() {
+    system = defaultSystemRecord();
+    system.lastStatementNumber = 100;
+    system.serviceMessage1 = "PLEASE REMIT BY THE 10TH";
+    system.serviceMessage2 = "SERVICE CHARGES ARE ADDED";
+    options.toPrinter = true;
+    options.toDisk = true;
+  }
+
+  // Ann Brown of the worked example: 100.00 carried (60.00 present, 40.00 past due) and 26.25
+  // charged this period.
+  static Account ann() {
+    Account a = account("AB12", "ANN BROWN");
+    a.address1 = "12 ELM ST";
+    a.city = "DECATUR";
+    a.state = "IL";
+    a.zip = "62521";
+    a.presentBalance = 60;
+    a.pastDue = 40;
+    a.charges = 26.25;
+    a.reference = "REF 7";
+    return a;
+  }
+
+  // Writes the files; call before bill() or before running the program.
+  void writeFiles() {
+    h.fixture.systemFile([&](SystemRecord& r) { r = system; });
+    h.fixture.summary();
+    h.fixture.accounts(accounts);
+    h.fixture.transactions("MAY.TRN", transactions);
+  }
+
+  // Loads the settings the way the program does and runs one pass; `page` keeps what the pass
+  // leaves for the next one.
+  BillingPassResult billAgain() {
+    settings = Settings{};
+    loadSystemFile(h.files, settings);
+    heading = loadCompanyHeadingOverride(h.files, settings);
+    form = formLayoutFor(settings.record.formCode.empty() ? ' ' : settings.record.formCode[0]);
+    footer = readFooter(h.files, settings.dataFile("DRAV.FTR"), form);
+    const StatementSetup setup{settings,
+                               heading,
+                               summary,
+                               settings.record.currency,
+                               settings.record.salesTaxRate != 0,
+                               settings.record.billingPeriod,
+                               todayText(h.clock.today(), settings.dateOrder()),
+                               h.clock.today(),
+                               form,
+                               footer,
+                               options};
+    const std::string accountFile = settings.dataFile(kAccountFileName);
+    const BillingPass pass{h.files, h.printer,  settings, setup,
+                           files,   accountFile, static_cast<int>(transactions.size())};
+    return receivables::processTransactions(pass, page);
+  }
+
+  BillingPassResult bill() {
+    writeFiles();
+    files = receivables::billingFileNames("MAY.TRN", "");
+    const int count = static_cast<int>(transactions.size());
+    receivables::copyToSortWorkFile(h.files, files.transactionFile, files.sortWorkFile, count);
+    receivables::sortWorkFileInPlace(h.files, files.sortWorkFile, count, {});
+    return billAgain();
+  }
+
+  ProgramHarness h;
+  SystemRecord system;
+  std::vector<Account> accounts;
+  std::vector<Transaction> transactions;
+  receivables::BillingOptions options;
+  SummaryCategories summary = summaryCategories();
+
+  Settings settings;
+  CompanyHeadingOverride heading;
+  receivables::FormLayout form;
+  receivables::Footer footer;
+  receivables::BillingFileNames files;
+  receivables::StatementPage page;
+};
+
+}  // namespace drav::test
