@@ -66,7 +66,7 @@ bool closeAccountRecord(std::string& record, const PeriodClose& close) {
 }
 
 void closeCategory(TransactionCategory& category, bool yearEnd) {
-  category.pendingFlag = "1";
+  category.pendingFlag.assign(1, '1');  // assign(): GCC 12 warns falsely (-Wrestrict) on = "1"
   if (!yearEnd) return;
   category.postedCount = 0;
   category.postedAmount = 0;
@@ -125,7 +125,7 @@ bool clearSummaryData(FileSystem& fs, const std::string& summaryPath,
   loadSummaryCategories(fs, summaryPath, cleared);
   for (int n = 1; n <= kSummaryCategories; ++n) {
     cleared.amounts[n] = 0;
-    cleared.updateFlags[n] = "N";
+    cleared.updateFlags[n].assign(1, 'N');
   }
   const bool summaryStored = storeSummaryCategories(fs, summaryPath, cleared);
   if (summaryStored) tables = cleared;
