@@ -255,5 +255,23 @@ TEST_F(Close, EmptyAccountFileStaysEmpty) {
   EXPECT_FALSE(fileExists("CUSTOMER.TMP"));
 }
 
+TEST_F(Close, EveryFileIsTakenFromTheDataPath) {
+  std::filesystem::create_directory("DATA");
+  h.fixture.systemFile([](SystemRecord& r) { r.dataPathField = " DATA\\ "; });
+  h.fixture.summary();
+  h.fixture.categories({category("DUES", 25, 9)});
+  h.fixture.accounts({amounts(account("A100"), 40, 100, 25), inactive(account("B200"))});
+  h.fixture.raw("DATA/DRAV.SUM", std::string(184, '\x01'));
+
+  runToMenu(YEAR_END_DELETE);
+
+  EXPECT_EQ(idsIn("DATA/CUSTOMER.MAS"), std::vector<std::string>{"A100"});
+  EXPECT_EQ(fileBytes("DATA/DRAV.SUM"), std::string(184, '\0'));
+  EXPECT_FALSE(fileExists("DATA/CUSTOMER.TMP"));
+  EXPECT_FALSE(fileExists("CUSTOMER.TMP"));
+  EXPECT_FALSE(fileExists("CUSTOMER.MAS"));
+  EXPECT_FALSE(fileExists("DRAV.SUM"));
+}
+
 }  // namespace
 }  // namespace drav::test
