@@ -72,14 +72,19 @@ class BillingFixture : public ::testing::Test {
                                options};
     const std::string accountFile = settings.dataFile(kAccountFileName);
     const BillingPass pass{h.files, h.printer,  settings, setup,
-                           files,   accountFile, static_cast<int>(transactions.size())};
+                           files,   accountFile, TransactionFile(h.files, "MAY.TRN").count()};
     return receivables::processTransactions(pass, page);
   }
 
   BillingPassResult bill() {
     writeFiles();
+    return sortAndBill();
+  }
+
+  // A run over MAY.TRN as it stands: copied, sorted and billed.
+  BillingPassResult sortAndBill() {
     files = receivables::billingFileNames("MAY.TRN", "");
-    const int count = static_cast<int>(transactions.size());
+    const int count = TransactionFile(h.files, "MAY.TRN").count();
     receivables::copyToSortWorkFile(h.files, files.transactionFile, files.sortWorkFile, count);
     receivables::sortWorkFileInPlace(h.files, files.sortWorkFile, count, {});
     return billAgain();
