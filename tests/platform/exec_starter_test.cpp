@@ -1,13 +1,12 @@
 #include "common/platform/real/exec_starter.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/harness.h"
 
@@ -38,8 +37,10 @@ class PathScope {
     ::setenv("PATH", path.c_str(), 1);
   }
   ~PathScope() {
-    if (had_) ::setenv("PATH", old_.c_str(), 1);
-    else ::unsetenv("PATH");
+    if (had_)
+      ::setenv("PATH", old_.c_str(), 1);
+    else
+      ::unsetenv("PATH");
   }
 
  private:
@@ -47,12 +48,15 @@ class PathScope {
   std::string old_;
 };
 
-void writeProgram(const fs::path& path, const std::string& text, fs::perms perms = fs::perms::owner_all) {
+void writeProgram(const fs::path& path, const std::string& text,
+                  fs::perms perms = fs::perms::owner_all) {
   std::ofstream(path, std::ios::binary) << text;
   fs::permissions(path, perms);
 }
 
-std::string ownFolder() { return fs::canonical("/proc/self/exe").parent_path().string(); }
+std::string ownFolder() {
+  return fs::canonical("/proc/self/exe").parent_path().string();
+}
 
 class ExecStarterTest : public ::testing::Test {
  protected:
@@ -72,14 +76,16 @@ TEST_F(ExecStarterTest, AProgramFoundNowhereFailsAndLeavesTheTerminalAlone) {
 
 TEST_F(ExecStarterTest, OnlyExecutablePlainFilesOnPathAreCandidates) {
   writeProgram(bin / "DRAVONPATH", "#!/bin/sh\nexit 0\n");
-  writeProgram(bin / "NOTEXEC", "#!/bin/sh\nexit 0\n", fs::perms::owner_read | fs::perms::owner_write);
+  writeProgram(bin / "NOTEXEC", "#!/bin/sh\nexit 0\n",
+               fs::perms::owner_read | fs::perms::owner_write);
   fs::create_directory(bin / "AFOLDER");
   fs::path other = folder.path() / "other";
   fs::create_directory(other);
   writeProgram(other / "DRAVONPATH", "#!/bin/sh\nexit 0\n");
   PathScope path("/nonexistent:" + bin.string() + ":" + other.string());
-  EXPECT_EQ(ExecStarter::candidates("DRAVONPATH"),
-            (std::vector<std::string>{(bin / "DRAVONPATH").string(), (other / "DRAVONPATH").string()}));
+  EXPECT_EQ(
+      ExecStarter::candidates("DRAVONPATH"),
+      (std::vector<std::string>{(bin / "DRAVONPATH").string(), (other / "DRAVONPATH").string()}));
   EXPECT_TRUE(ExecStarter::candidates("NOTEXEC").empty());
   EXPECT_TRUE(ExecStarter::candidates("AFOLDER").empty());
   EXPECT_TRUE(ExecStarter::candidates("dravonpath").empty());  // program names are taken as written

@@ -43,7 +43,9 @@ class ScriptedInput {
   std::deque<KeyInput> inputs_;
 };
 
-std::string one(char c) { return std::string(1, c); }
+std::string one(char c) {
+  return std::string(1, c);
+}
 
 TEST(KeyDecoder, OrdinaryCharactersAreOneByte) {
   struct Case {
@@ -51,9 +53,18 @@ TEST(KeyDecoder, OrdinaryCharactersAreOneByte) {
     std::optional<std::string> key;
   };
   const Case cases[] = {
-      {'a', "a"},       {'7', "7"},         {' ', " "},          {'~', "~"},
-      {'\r', one(13)},  {'\n', one(13)},    {127, one(8)},       {8, one(8)},
-      {9, one(9)},      {3, one(3)},        {0, std::nullopt},   {0x00E9, one('\x82')},
+      {'a', "a"},
+      {'7', "7"},
+      {' ', " "},
+      {'~', "~"},
+      {'\r', one(13)},
+      {'\n', one(13)},
+      {127, one(8)},
+      {8, one(8)},
+      {9, one(9)},
+      {3, one(3)},
+      {0, std::nullopt},
+      {0x00E9, one('\x82')},
       {0x2603, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -109,11 +120,11 @@ TEST(KeyDecoder, RawEscapeSequencesBecomeScanCodes) {
     int scan;
   };
   const Case cases[] = {
-      {"[5;5~", 132}, {"[6;5~", 118}, {"[5^", 132},  {"[6^", 118},  {"[A", 72},   {"[B", 80},
-      {"[C", 77},     {"[D", 75},     {"OA", 72},    {"OD", 75},    {"[H", 71},   {"[F", 79},
-      {"OH", 71},     {"OF", 79},     {"[1~", 71},   {"[4~", 79},   {"[2~", 82},  {"[3~", 83},
-      {"[5~", 73},    {"[6~", 81},    {"OP", 59},    {"OS", 62},    {"[11~", 59}, {"[15~", 63},
-      {"[17~", 64},   {"[21~", 68},   {"[[A", 59},   {"[[E", 63},
+      {"[5;5~", 132}, {"[6;5~", 118}, {"[5^", 132}, {"[6^", 118}, {"[A", 72},   {"[B", 80},
+      {"[C", 77},     {"[D", 75},     {"OA", 72},   {"OD", 75},   {"[H", 71},   {"[F", 79},
+      {"OH", 71},     {"OF", 79},     {"[1~", 71},  {"[4~", 79},  {"[2~", 82},  {"[3~", 83},
+      {"[5~", 73},    {"[6~", 81},    {"OP", 59},   {"OS", 62},   {"[11~", 59}, {"[15~", 63},
+      {"[17~", 64},   {"[21~", 68},   {"[[A", 59},  {"[[E", 63},
   };
   for (const Case& c : cases) {
     KeyDecoder decoder;
@@ -165,10 +176,11 @@ TEST(KeyDecoder, AnInterruptedSequenceKeepsTheInterruptingKey) {
 }
 
 TEST(KeyDecoder, EveryKnownSequenceHasAKeyOfTheProgramsList) {
-  const int programKeys[] = {71, 72, 73, 75, 77, 79, 80, 81, 82, 83, 132, 118,
-                             59, 60, 61, 62, 63, 64, 65, 66, 67, 68};
+  const int programKeys[] = {71,  72, 73, 75, 77, 79, 80, 81, 82, 83, 132,
+                             118, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68};
   for (const SequenceKey& key : knownSequences()) {
-    EXPECT_NE(std::find(std::begin(programKeys), std::end(programKeys), key.scanCode), std::end(programKeys))
+    EXPECT_NE(std::find(std::begin(programKeys), std::end(programKeys), key.scanCode),
+              std::end(programKeys))
         << key.sequence;
   }
 }

@@ -8,10 +8,10 @@ namespace {
 
 TEST(Palette, EachPaletteColourHasItsTerminalColour) {
   const int expected[16] = {
-      COLOR_BLACK,      COLOR_BLUE,      COLOR_GREEN,      COLOR_CYAN,
-      COLOR_RED,        COLOR_MAGENTA,   COLOR_YELLOW,     COLOR_WHITE,  // 6 brown is dim yellow
-      COLOR_BLACK + 8,  COLOR_BLUE + 8,  COLOR_GREEN + 8,  COLOR_CYAN + 8,
-      COLOR_RED + 8,    COLOR_MAGENTA + 8, COLOR_YELLOW + 8, COLOR_WHITE + 8,
+      COLOR_BLACK,     COLOR_BLUE,        COLOR_GREEN,      COLOR_CYAN,
+      COLOR_RED,       COLOR_MAGENTA,     COLOR_YELLOW,     COLOR_WHITE,  // 6 brown is dim yellow
+      COLOR_BLACK + 8, COLOR_BLUE + 8,    COLOR_GREEN + 8,  COLOR_CYAN + 8,
+      COLOR_RED + 8,   COLOR_MAGENTA + 8, COLOR_YELLOW + 8, COLOR_WHITE + 8,
   };
   for (int palette = 0; palette < 16; ++palette)
     EXPECT_EQ(cursesColour(palette), expected[palette]) << "palette " << palette;

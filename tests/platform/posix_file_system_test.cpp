@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "common/platform/file_system.h"
 #include "common/platform/test_platform.h"
@@ -53,7 +53,8 @@ TEST_F(PosixFileSystemTest, ANameIsFoundIgnoringCase) {
 TEST_F(PosixFileSystemTest, BackslashesSeparateFoldersAndFoldersAreFoundIgnoringCase) {
   fs::create_directory("DATA");
   writeFile("DATA/TRANS.CAT", "CATS");
-  for (const char* path : {"DATA\\TRANS.CAT", "data\\trans.cat", "Data/Trans.Cat", "./data\\TRANS.cat"}) {
+  for (const char* path :
+       {"DATA\\TRANS.CAT", "data\\trans.cat", "Data/Trans.Cat", "./data\\TRANS.cat"}) {
     auto file = files.open(path, OpenMode::Read);
     ASSERT_TRUE(file) << path;
     EXPECT_EQ(readAll(*file), "CATS") << path;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <string_view>
 
 extern char** environ;
 
@@ -25,6 +26,20 @@ bool isExecutableFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+// The folders of a PATH value, each ending in "/"; an empty entry is the current folder.
+std::vector<std::string> pathFolders(std::string_view path) {
+  std::vector<std::string> folders;
+  for (;;) {
+    std::size_t colon = path.find(':');
+    std::string_view entry = path.substr(0, colon);
+    folders.push_back(entry.empty() ? std::string("./")
+                                    : std::string(entry) + (entry.back() == '/' ? "" : "/"));
+    if (colon == std::string_view::npos) break;
+    path.remove_prefix(colon + 1);
+  }
+  return folders;
+}
+
 }  // namespace
 
 std::vector<std::string> ExecStarter::candidates(const std::string& name) {
@@ -37,18 +52,8 @@ std::vector<std::string> ExecStarter::candidates(const std::string& name) {
   };
   std::string own = ownFolder();
   if (!own.empty()) consider(own);
-  const char* pathVariable = std::getenv("PATH");
-  std::string path = pathVariable ? pathVariable : "";
-  std::size_t start = 0;
-  while (pathVariable != nullptr && start <= path.size()) {
-    std::size_t colon = path.find(':', start);
-    std::string folder = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-    if (folder.empty()) folder = ".";  // an empty entry is the current folder
-    if (folder.back() != '/') folder += '/';
-    consider(folder);
-    if (colon == std::string::npos) break;
-    start = colon + 1;
-  }
+  if (const char* path = std::getenv("PATH"))
+    for (const std::string& folder : pathFolders(path)) consider(folder);
   return found;
 }
 

@@ -10,7 +10,9 @@ namespace {
 constexpr std::size_t kBufferSize = 8192;
 }
 
-FilePrinter::~FilePrinter() { endJob(); }
+FilePrinter::~FilePrinter() {
+  endJob();
+}
 
 bool FilePrinter::beginJob() {
   endJob();

@@ -128,7 +128,8 @@ void NcursesTerminal::registerTerminalKeys() {
   for (const SequenceKey& key : knownSequences()) {
     std::string sequence = "\x1b" + std::string(key.sequence);
     int code = ::key_defined(sequence.c_str());
-    if (code > 0 && !decoder_.keyTextOfCode(code)) decoder_.mapKeyCode(code, keys::scan(key.scanCode));
+    if (code > 0 && !decoder_.keyTextOfCode(code))
+      decoder_.mapKeyCode(code, keys::scan(key.scanCode));
   }
   const std::pair<const char*, const std::string&> named[] = {{"kPRV5", keys::kCtrlPgUp},
                                                               {"kNXT5", keys::kCtrlPgDn}};
@@ -146,7 +147,9 @@ void NcursesTerminal::restore() {
   suspended_ = true;
 }
 
-void NcursesTerminal::suspend() { restore(); }
+void NcursesTerminal::suspend() {
+  restore();
+}
 
 void NcursesTerminal::resume() {
   if (!started_ || !suspended_) return;
@@ -158,7 +161,9 @@ void NcursesTerminal::resume() {
   redraw();
 }
 
-bool NcursesTerminal::bigEnough() const { return LINES >= kScreenRows && COLS >= kScreenCols; }
+bool NcursesTerminal::bigEnough() const {
+  return LINES >= kScreenRows && COLS >= kScreenCols;
+}
 
 void NcursesTerminal::present(const ScreenBuffer& screen) {
   start();
@@ -234,7 +239,8 @@ void NcursesTerminal::showTooSmall() {
   wattrset(stdscr, A_NORMAL);
   ::werase(stdscr);
   int width = static_cast<int>(kTooSmall.size());
-  mvwaddstr(stdscr, std::max(0, LINES / 2), std::max(0, (COLS - width) / 2), std::string(kTooSmall).c_str());
+  mvwaddstr(stdscr, std::max(0, LINES / 2), std::max(0, (COLS - width) / 2),
+            std::string(kTooSmall).c_str());
   if (cursorState_ != 0) ::curs_set(0);
   cursorState_ = 0;
   ::wrefresh(stdscr);
