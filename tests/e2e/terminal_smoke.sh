@@ -86,6 +86,20 @@ e2e_expect_end 0
 tr ' ;' '\n\n' <"$data/DRAV.tty" | grep -qx icanon || e2e_fail "DRAV was started with the terminal still raw"
 tr ' ;' '\n\n' <"$data/DRAV.tty" | grep -qx echo || e2e_fail "DRAV was started without echo"
 
+e2e_log "a DRAV that cannot be started: the terminal is taken back for the insert-disk message"
+broken_bin="$E2E_TMP/broken-bin"
+mkdir -p "$broken_bin"
+echo "not a program" >"$broken_bin/DRAV"
+chmod +x "$broken_bin/DRAV"
+data=$(new_data_folder)
+e2e_system_file "$data/DRAV.SYS"
+PATH=$broken_bin:$plain_path e2e_start "$data" "$program"
+e2e_wait_at 8 27 "CUSTOMER MAINTENANCE MENU"
+e2e_keys ENTER
+e2e_wait_at 7 16 "Insert the disk with DRAV.EXE and Key to CONTINUE"
+e2e_keys "x"
+e2e_expect_end 1
+
 e2e_log "a TERM signal gives the terminal back and ends with 128 + 15"
 data=$(new_data_folder)
 e2e_system_file "$data/DRAV.SYS"
