@@ -1,9 +1,11 @@
 #include "transactions/posting.h"
 
 #include <cmath>
+#include <optional>
 
 #include "common/console/money.h"
 #include "common/console/text.h"
+#include "common/data/random_file.h"
 
 namespace drav::transactions {
 
@@ -105,17 +107,27 @@ void addToTotals(const Transaction& record, PostingTotals& totals) {
   ++totals.posted;
 }
 
-// Updates the statistics of the record's transaction category. A category that is not a record
-// of TRANS.CAT (late charges carry 0) has no statistics to update.
-bool updateStatistics(CategoryFile& categories, int categoryCount, const Transaction& record) {
-  if (!countsInStatistics(record)) return true;
-  const int number = wholeNumber(record.category);
-  if (number < 1 || number > categoryCount) return true;
-  TransactionCategory category;
-  if (!categories.read(number, category)) return false;
-  applyToStatistics(record, category);
-  return categories.write(number, category, CategoryWriter::Transactions);
-}
+// The category statistics file, held open for the run. A category that is not a record of
+// TRANS.CAT (late charges carry 0) has no statistics to update.
+class CategoryStatistics {
+ public:
+  CategoryStatistics(FileSystem& fs, const std::string& path) {
+    if (fs.exists(path)) file_ = RandomFile::open(fs, path, kCategoryRecordLength);
+    count_ = file_ ? file_->count() : 0;
+  }
+  bool update(const Transaction& record) {
+    if (!countsInStatistics(record)) return true;
+    const int number = wholeNumber(record.category);
+    if (number < 1 || number > count_) return true;
+    TransactionCategory category = decodeCategory(file_->read(number));
+    applyToStatistics(record, category);
+    return file_->write(number, encodeCategory(category, CategoryWriter::Transactions));
+  }
+
+ private:
+  std::optional<RandomFile> file_;
+  std::int64_t count_ = 0;
+};
 
 }  // namespace
 
@@ -124,10 +136,12 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
                                SummaryCategories& summary,
                                const std::function<void(const PostedRecord&)>& onPosted) {
   PostingResult result;
-  TransactionFile transactions(fs, files.transactionFile);
+  // The transaction file and TRANS.CAT stay open for the run; accounts are opened per record.
+  std::optional<RandomFile> transactions;
+  if (fs.exists(files.transactionFile))
+    transactions = RandomFile::open(fs, files.transactionFile, kTransactionRecordLength);
   AccountFile accounts(fs, files.accountFile);
-  CategoryFile categories(fs, files.categoryFile);
-  const int categoryCount = categories.exists() ? categories.count() : 0;
+  CategoryStatistics statistics(fs, files.categoryFile);
 
   auto stop = [&](PostingStop reason, const Transaction& record) {
     result.stop = reason;
@@ -137,11 +151,12 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
 
   for (int r = 1; r <= lastRecordNumber; ++r) {
     Transaction record;
-    if (!transactions.read(r, record)) {
-      record.recordNumber = r;
+    record.recordNumber = r;
+    if (!transactions) {
       stop(PostingStop::FileFailed, record);
       break;
     }
+    record = decodeTransaction(transactions->read(r));
     record.recordNumber = r;
     if (!qualifies(record, selection)) continue;
 
@@ -158,14 +173,13 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
     const double signedAmount = applyToAccount(record, account, dateOrder);
     // The effects go to disk first; only then is the record marked, so that it can never be
     // counted twice. A failed write stops the run with this record unposted.
-    if (!updateStatistics(categories, categoryCount, record) ||
-        !accounts.write(search.recordNumber, account)) {
+    if (!statistics.update(record) || !accounts.write(search.recordNumber, account)) {
       stop(PostingStop::FileFailed, record);
       break;
     }
     applyToSummary(record, summary);
     record.posted = '0';
-    if (!transactions.write(r, record)) {
+    if (!transactions->write(r, encodeTransaction(record, r))) {
       stop(PostingStop::FileFailed, record);
       break;
     }
