@@ -23,7 +23,8 @@ void regenerate(const ScratchInstallation& data) {
   drav::PosixFileSystem fs;
   std::string accounts;
   drav::readWholeFile(fs, drav::kAccountFileName, accounts);
-  for (std::size_t at = 224; at < accounts.size(); at += drav::kAccountRecordLength) accounts[at] = 'A';
+  for (std::size_t at = 224; at < accounts.size(); at += drav::kAccountRecordLength)
+    accounts[at] = 'A';
   drav::replaceFile(fs, drav::kAccountFileName, accounts);
 }
 

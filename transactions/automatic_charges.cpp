@@ -25,7 +25,9 @@ std::string transactionDate(const Date& today) {
 namespace {
 
 // A billing day outside 0..27 counts as day 1 (and is written back so).
-int billingDay(int stored) { return stored < 0 || stored > 27 ? 1 : stored; }
+int billingDay(int stored) {
+  return stored < 0 || stored > 27 ? 1 : stored;
+}
 
 Transaction automaticCharge(const TransactionCategory& category, int categoryNumber,
                             bool accountTaxable, const Date& today, double salesTaxRate,
@@ -48,8 +50,8 @@ Transaction automaticCharge(const TransactionCategory& category, int categoryNum
 }  // namespace
 
 AppendResult appendAutomaticCharges(FileSystem& fs, const AutomaticChargeFiles& files,
-                                   const Date& today, double salesTaxRate,
-                                   const CommentPrompt& askComment) {
+                                    const Date& today, double salesTaxRate,
+                                    const CommentPrompt& askComment) {
   TransactionFile transactions(fs, files.transactionFile);
   AccountFile accounts(fs, files.accountFile);
   CategoryFile categories(fs, files.categoryFile);

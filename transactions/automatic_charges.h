@@ -27,10 +27,10 @@ enum class AppendStop {
 
 struct AppendResult {
   AppendStop stop = AppendStop::None;
-  std::string accountId;     // the account that was not on file, trimmed
-  int firstRecord = 1;       // the first record of this run
-  int lastWritten = 0;       // the last record written; 0 when none
-  int appended = 0;          // the count of saved records
+  std::string accountId;  // the account that was not on file, trimmed
+  int firstRecord = 1;    // the first record of this run
+  int lastWritten = 0;    // the last record written; 0 when none
+  int appended = 0;       // the count of saved records
 };
 
 struct AutomaticChargeFiles {
@@ -44,7 +44,7 @@ struct AutomaticChargeFiles {
 using CommentPrompt = std::function<std::string(const std::string& accountId)>;
 
 AppendResult appendAutomaticCharges(FileSystem& fs, const AutomaticChargeFiles& files,
-                                   const Date& today, double salesTaxRate,
-                                   const CommentPrompt& askComment = {});
+                                    const Date& today, double salesTaxRate,
+                                    const CommentPrompt& askComment = {});
 
 }  // namespace drav::transactions

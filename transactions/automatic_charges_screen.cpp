@@ -1,8 +1,9 @@
 // Apply Automatic Charges as the operator sees it: the opening question, the optional comment
 // per charge, the stop at an account not on file, and the control report.
+#include "transactions/automatic_charges_screen.h"
+
 #include "common/console/editors.h"
 #include "common/console/text.h"
-#include "transactions/automatic_charges_screen.h"
 #include "transactions/control_report.h"
 #include "transactions/operations.h"
 

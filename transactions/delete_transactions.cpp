@@ -90,13 +90,15 @@ void drawDeleteForm(TransactionsState& state) {
     int row;
     std::string text;
   } labels[] = {
-      {7, "Record No: "},    {8, state.settings.Noun + " ID: "}, {9, "Date: "},
-      {10, "Description: "}, {11, "Comment: "},                  {12, "Summary Category: "},
-      {13, "Billed: "},      {14, "Amount: "},
+      {7, "Record No: "}, {8, state.settings.Noun + " ID: "},
+      {9, "Date: "},      {10, "Description: "},
+      {11, "Comment: "},  {12, "Summary Category: "},
+      {13, "Billed: "},   {14, "Amount: "},
   };
   for (const auto& label : labels) console.write(label.row, 19, label.text);
   console.write(14, 46, "Sales Tax ");
-  const std::string last = "The Last Record On File Is No." + decimalText(static_cast<double>(state.lastRecordNumber));
+  const std::string last =
+      "The Last Record On File Is No." + decimalText(static_cast<double>(state.lastRecordNumber));
   console.write(20, centreColumn(last), last);
   console.write(17, 19, "ESC to EXIT");
 }

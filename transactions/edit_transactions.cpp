@@ -18,7 +18,9 @@ constexpr std::string_view kCannotWrite = "THE RECORD COULD NOT BE WRITTEN ... K
 
 enum class Outcome { Save, Drop };
 
-char firstCharacter(std::string_view text) { return text.empty() ? ' ' : text[0]; }
+char firstCharacter(std::string_view text) {
+  return text.empty() ? ' ' : text[0];
+}
 
 // A record without a category of TRANS.CAT (a late charge carries 0) is edited against its own
 // figures: its description, its price per unit and its summary category, so that a line left

@@ -31,9 +31,12 @@ bool inSummaryTable(int summaryCategory) {
 bool qualifies(const Transaction& record, PostingSelection selection) {
   if (record.deleted == '0' || record.posted != '1' || record.billed != '1') return false;
   switch (kindOfRecord(record)) {
-    case TransactionKind::Credit: return true;
-    case TransactionKind::Payment: return selection.payments;
-    case TransactionKind::Charge: return selection.charges;
+    case TransactionKind::Credit:
+      return true;
+    case TransactionKind::Payment:
+      return selection.payments;
+    case TransactionKind::Charge:
+      return selection.charges;
   }
   return false;
 }
@@ -100,9 +103,15 @@ namespace {
 
 void addToTotals(const Transaction& record, PostingTotals& totals) {
   switch (kindOfRecord(record)) {
-    case TransactionKind::Charge: totals.charges += record.amount + record.salesTax; break;
-    case TransactionKind::Credit: totals.credits += record.amount; break;
-    case TransactionKind::Payment: totals.income += record.amount; break;
+    case TransactionKind::Charge:
+      totals.charges += record.amount + record.salesTax;
+      break;
+    case TransactionKind::Credit:
+      totals.credits += record.amount;
+      break;
+    case TransactionKind::Payment:
+      totals.income += record.amount;
+      break;
   }
   ++totals.posted;
 }

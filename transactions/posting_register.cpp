@@ -10,7 +10,9 @@ namespace {
 constexpr int kLinesPerPage = 57;
 }  // namespace
 
-void PostingRegister::open() { printing_ = printer_.beginJob(); }
+void PostingRegister::open() {
+  printing_ = printer_.beginJob();
+}
 
 void PostingRegister::close() {
   if (printing_) printer_.endJob();

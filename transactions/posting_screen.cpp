@@ -26,7 +26,8 @@ void showStop(TransactionsState& state, const PostingResult& result, PostingRegi
     case PostingStop::FileFailed:
       first = "A data file could not be read or written.  Transactions ";
       break;
-    case PostingStop::None: return;
+    case PostingStop::None:
+      return;
   }
   console.setColour(console.colours.text);
   console.clear();
@@ -85,8 +86,14 @@ bool runPosting(TransactionsState& state, PostingSelection selection) {
   return result.aborted();
 }
 
-void postAll(TransactionsState& state) { runPosting(state, kPostAll); }
-void postPayments(TransactionsState& state) { runPosting(state, kPostPayments); }
-void postCharges(TransactionsState& state) { runPosting(state, kPostCharges); }
+void postAll(TransactionsState& state) {
+  runPosting(state, kPostAll);
+}
+void postPayments(TransactionsState& state) {
+  runPosting(state, kPostPayments);
+}
+void postCharges(TransactionsState& state) {
+  runPosting(state, kPostCharges);
+}
 
 }  // namespace drav::transactions

@@ -36,7 +36,9 @@ class ChargeScreens : public ::testing::Test {
   }
   int run() { return transactions::run(platform); }
   void runToWait() { EXPECT_THROW(run(), KeyScriptExhausted); }
-  int records(const std::string& name = "JULY.TRN") { return TransactionFile(h.files, name).count(); }
+  int records(const std::string& name = "JULY.TRN") {
+    return TransactionFile(h.files, name).count();
+  }
   // A text centred on a row.
   std::string centred(int row, const std::string& text) const {
     return h.text(row, centreColumn(text), static_cast<int>(text.size()));
@@ -79,8 +81,8 @@ TEST_F(ChargeScreens, CommentPromptShowsTheAccountId) {
 
 TEST_F(ChargeScreens, EachChargeGetsItsCommentAndTheControlReportIsPrinted) {
   h.type("2" ENTER "JULY" ENTER "Y" ENTER ENTER "Y" ENTER  //
-         "JULY RENT" ENTER "LATE" ESC                        // ESC ends a comment as typed
-         " "                                                 // the alignment prompt
+         "JULY RENT" ENTER "LATE" ESC                      // ESC ends a comment as typed
+         " "                                               // the alignment prompt
          "0" ENTER);
   EXPECT_EQ(run(), 0);
   ASSERT_EQ(records(), 2);
@@ -101,7 +103,9 @@ TEST_F(ChargeScreens, AccountNotOnFileStopsWithoutAControlReport) {
 
 TEST_F(ChargeScreens, AccountNotOnFileKeepsTheChargesBeforeIt) {
   h.fixture.categories({automatic("RENT", 400, "AB12"), automatic("FEE", 5, "ZZ99")});
-  h.type("2" ENTER "JULY" ENTER "Y" ENTER ENTER "N" ENTER " " "0" ENTER);
+  h.type("2" ENTER "JULY" ENTER "Y" ENTER ENTER "N" ENTER
+         " "
+         "0" ENTER);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(records(), 1);
   EXPECT_TRUE(h.printer.jobs.empty());
@@ -135,7 +139,7 @@ TEST_F(ChargeScreens, LateChargesOpeningScreen) {
 TEST_F(ChargeScreens, LateChargesPostThePaymentsFirst) {
   h.fixture.transactions("JULY.TRN", {txn("AB12", 1, 50), txn("AB12", 10, 99)});
   h.type("3" ENTER "JULY" ENTER "A" ENTER "N" ENTER "Y" ENTER  //
-         " "                                                  // the posting totals
+         " "                                                   // the posting totals
          "0" ENTER);
   EXPECT_EQ(run(), 0);
   ASSERT_EQ(records(), 3);
@@ -151,14 +155,19 @@ TEST_F(ChargeScreens, LateChargesPostThePaymentsFirst) {
 
 TEST_F(ChargeScreens, LateChargesAppendNothingWhenPostingStops) {
   h.fixture.transactions("JULY.TRN", {txn("ZZ99", 1, 50)});
-  h.type("3" ENTER "JULY" ENTER "A" ENTER "N" ENTER "Y" ENTER " " "0" ENTER);
+  h.type("3" ENTER "JULY" ENTER "A" ENTER "N" ENTER "Y" ENTER
+         " "
+         "0" ENTER);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(records(), 1);
 }
 
 TEST_F(ChargeScreens, LateChargesPrintTheRegisterAndTheControlReport) {
   h.fixture.transactions("JULY.TRN", {txn("AB12", 1, 50)});
-  h.type("3" ENTER "JULY" ENTER "A" ENTER "Y" ENTER "Y" ENTER " " " " "0" ENTER);
+  h.type("3" ENTER "JULY" ENTER "A" ENTER "Y" ENTER "Y" ENTER
+         " "
+         " "
+         "0" ENTER);
   EXPECT_EQ(run(), 0);
   ASSERT_EQ(h.printer.jobs.size(), 2u);
   EXPECT_NE(h.printer.jobs[0].find("TRANSACTION POSTING REGISTER"), std::string::npos);

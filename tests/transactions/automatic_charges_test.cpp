@@ -1,9 +1,10 @@
 // Apply automatic charges without a screen: which categories are due, the records appended, the
 // pending flag and billing day written back, the stops.
+#include "transactions/automatic_charges.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/transactions/posting_fixture.h"
-#include "transactions/automatic_charges.h"
 
 namespace drav::test {
 namespace {
@@ -32,8 +33,7 @@ class AutomaticCharges : public ::testing::Test {
     fixture.accounts({account("AB12", "ANN"), exempt, inactive});
   }
 
-  AppendResult apply(int day, double rate = 0,
-                     const transactions::CommentPrompt& prompt = {}) {
+  AppendResult apply(int day, double rate = 0, const transactions::CommentPrompt& prompt = {}) {
     return transactions::appendAutomaticCharges(fs, {kFile, "CUSTOMER.MAS", "TRANS.CAT"},
                                                 Date{1996, 7, day}, rate, prompt);
   }
@@ -88,8 +88,7 @@ TEST_F(AutomaticCharges, AppendedRecordHoldsTheCategoryChargeForToday) {
   expected.summaryCategory = 7;
   expected.quantity = 1;
   expected.category = 2;
-  EXPECT_EQ(fileBytes(kFile).substr(2 * kTransactionRecordLength),
-            encodeTransaction(expected, 3));
+  EXPECT_EQ(fileBytes(kFile).substr(2 * kTransactionRecordLength), encodeTransaction(expected, 3));
 }
 
 TEST_F(AutomaticCharges, BillingDayOutsideTheMonthIsDayOneAndWrittenBackSo) {

@@ -33,8 +33,8 @@ class DeleteTransactions : public ::testing::Test {
   // The record number the field offers (row 7, column 30, "###").
   std::string offered() const { return h.text(7, 30, 3); }
   std::string recordBytes(int n) {
-    return fileBytes("JUNE.TRN").substr((n - 1) * kTransactionRecordLength,
-                                        kTransactionRecordLength);
+    return fileBytes("JUNE.TRN")
+        .substr((n - 1) * kTransactionRecordLength, kTransactionRecordLength);
   }
 
   ProgramHarness h;
@@ -152,21 +152,23 @@ TEST_F(DeleteTransactions, EscAtTheQuestionKeepsTheRecord) {
 TEST_F(DeleteTransactions, DeleteControlReportListsEachDeletion) {
   h.type("4" ENTER "JUNE" ENTER "Y" ENTER "5" ENTER "Y" ENTER "2" ENTER "Y" ENTER ESC "0" ENTER);
   EXPECT_EQ(run(), 0);
-  const std::string crlf = "\r\n";
   auto spaces = [](int n) { return std::string(static_cast<std::size_t>(n), ' '); };
-  const std::string header =
-      crlf +                                    //
-      spaces(31) + "ACME SUPPLY CO." + crlf +   // centred: column 32
-      spaces(35) + "JUNE.TRN" + crlf +          // centred: column 36
-      spaces(4) + "07/04/96" + spaces(10) + "DELETE TRANSACTIONS CONTROL REPORT" + spaces(10) +
-      "Page 1" + crlf +                         //
-      crlf +                                    //
-      "  REC   DATE   CUSTOMER ID    DESCRIPTION" + spaces(20) + "AMOUNT" + crlf;
-  const std::string lines =
-      "    5 07/04/96 AB12          DUES 5" + spaces(24) + " " + "    5.50" + crlf +
-      "    2 07/04/96 AB12          DUES 2" + spaces(24) + " " + "    2.50" + crlf;
+  std::string expected;
+  for (const std::string& line : {
+           std::string(),
+           spaces(31) + "ACME SUPPLY CO.",  // centred: column 32
+           spaces(35) + "JUNE.TRN",         // centred: column 36
+           spaces(4) + "07/04/96" + spaces(10) + "DELETE TRANSACTIONS CONTROL REPORT" + spaces(10) +
+               "Page 1",
+           std::string(),
+           "  REC   DATE   CUSTOMER ID    DESCRIPTION" + spaces(20) + "AMOUNT",
+           // amount + sales tax at column 61
+           "    5 07/04/96 AB12          DUES 5" + spaces(25) + "    5.50",
+           "    2 07/04/96 AB12          DUES 2" + spaces(25) + "    2.50",
+       })
+    expected += line + "\r\n";
   ASSERT_EQ(h.printer.jobs.size(), 1u);
-  EXPECT_EQ(h.printer.jobs[0], header + lines + "\f");
+  EXPECT_EQ(h.printer.jobs[0], expected + "\f");
 }
 
 TEST_F(DeleteTransactions, DeleteReportTurnsThePageAfterFiftySevenLines) {

@@ -22,8 +22,8 @@ class EditTransactions : public TransactionsProgram {
  protected:
   void file(const std::vector<Transaction>& list) { h.fixture.transactions("JUNE.TRN", list); }
   std::string recordBytes(int n) {
-    return fileBytes("JUNE.TRN").substr((n - 1) * kTransactionRecordLength,
-                                        kTransactionRecordLength);
+    return fileBytes("JUNE.TRN")
+        .substr((n - 1) * kTransactionRecordLength, kTransactionRecordLength);
   }
   std::string rowFrom(int row, int col) const { return h.row(row).substr(col - 1); }
 };

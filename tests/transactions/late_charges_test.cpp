@@ -1,10 +1,11 @@
 // Apply late charges without a screen: the table of records by the signs of the balance total
 // and the carried balance, the rate text, and the records appended.
+#include "transactions/late_charges.h"
+
 #include <gtest/gtest.h>
 
 #include "common/console/text.h"
 #include "tests/transactions/posting_fixture.h"
-#include "transactions/late_charges.h"
 
 namespace drav::test {
 namespace {
@@ -50,8 +51,7 @@ TEST(LateChargeRules, TheSignsOfTheTwoBalancesChooseTheRecord) {
   } cases[] = {
       {"service charge", balances(100, 50, 20, 0.015), true, "Service Charge of 1.50%",
        "On Past Due Balance", 2.25},
-      {"no rate", balances(100, 50, 20, 0), true, "Late payment notice", "Please pay promptly",
-       0},
+      {"no rate", balances(100, 50, 20, 0), true, "Late payment notice", "Please pay promptly", 0},
       {"previous charges", balances(-30, 0, 50, 0.015), true, "You have previous charges", "", 0},
       {"credit balance", balances(-30, 0, 10, 0.015), true, "You have a credit balance", "", 0},
       {"carried but total a credit", balances(40, 0, -60, 0.015), false, "", "", 0},

@@ -27,7 +27,9 @@ inline Transaction txn(const std::string& id, int summaryCategory, double amount
   return t;
 }
 
-inline std::string accountBytes(const Account& a) { return encodeAccount(a); }
+inline std::string accountBytes(const Account& a) {
+  return encodeAccount(a);
+}
 
 // The bytes SUMMARY.CAT holds for the given tables.
 inline std::string summaryBytes(FileSystem& fs, const SummaryCategories& tables) {

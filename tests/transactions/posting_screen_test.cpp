@@ -26,18 +26,28 @@ class PostingScreen : public ::testing::Test {
   Platform platform = h.platform();
 };
 
-const std::string kCrLf = "\r\n";
-std::string spaces(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+std::string spaces(int n) {
+  return std::string(static_cast<std::size_t>(n), ' ');
+}
+
+// Printed lines, each ended by CR LF.
+std::string printed(std::initializer_list<std::string> lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
 
 // The register's page header for page n, each line laid out by hand.
 std::string registerHeader(int page) {
-  return kCrLf +                                  //
-         spaces(31) + "ACME SUPPLY CO." + kCrLf +  // 15 characters centred: column 32
-         spaces(4) + "07-04-1996" + spaces(11) + "TRANSACTION POSTING REGISTER" + spaces(13) +
-         "Page " + std::to_string(page) + kCrLf +
-         spaces(35) + "JUNE.TRN" + kCrLf +  // 8 characters centred: column 36
-         kCrLf +                            //
-         "  REC   DATE   CUSTOMER ID    DESCRIPTION" + spaces(20) + "AMOUNT    BALANCE" + kCrLf;
+  return printed({
+      "",
+      spaces(31) + "ACME SUPPLY CO.",  // 15 characters centred: column 32
+      spaces(4) + "07-04-1996" + spaces(11) + "TRANSACTION POSTING REGISTER" + spaces(13) +
+          "Page " + std::to_string(page),
+      spaces(35) + "JUNE.TRN",  // 8 characters centred: column 36
+      "",
+      "  REC   DATE   CUSTOMER ID    DESCRIPTION" + spaces(20) + "AMOUNT    BALANCE",
+  });
 }
 
 TEST_F(PostingScreen, PostAllPrintsTheRegisterAndShowsTheTotals) {
@@ -49,17 +59,20 @@ TEST_F(PostingScreen, PostAllPrintsTheRegisterAndShowsTheTotals) {
   h.type("5" ENTER "JUNE" ENTER "Y" ENTER);
   EXPECT_THROW(run(), KeyScriptExhausted);  // waiting at "Key to CONTINUE"
 
+  // Description from column 30, 30 wide; the amount at column 61, the balance two blanks on.
   const std::string expected =
       registerHeader(1) +
-      "    1 07/04/96 AB12          SUPPLIES" + spaces(22) + " " + "  105.00" + "  " +
-      "  155.00" + kCrLf +
-      "    2 07/04/96 AB12          PAYMENT" + spaces(23) + " " + "  -30.00" + "  " +
-      "  125.00" + kCrLf +
-      kCrLf + kCrLf +  //
-      spaces(9) + "  2 Transactions Posted For A Total Of:" + kCrLf +
-      spaces(32) + "CHARGES:   105.00" + kCrLf +  //
-      spaces(32) + "INCOME:     30.00" + kCrLf +  //
-      spaces(32) + "CREDITS:     0.00" + kCrLf + "\f";
+      printed({
+          "    1 07/04/96 AB12          SUPPLIES" + spaces(23) + "  105.00" + "  " + "  155.00",
+          "    2 07/04/96 AB12          PAYMENT" + spaces(24) + "  -30.00" + "  " + "  125.00",
+          "",
+          "",
+          spaces(9) + "  2 Transactions Posted For A Total Of:",
+          spaces(32) + "CHARGES:   105.00",
+          spaces(32) + "INCOME:     30.00",
+          spaces(32) + "CREDITS:     0.00",
+      }) +
+      "\f";
   ASSERT_EQ(h.printer.jobs.size(), 1u);
   EXPECT_EQ(h.printer.jobs[0], expected);
 
@@ -117,7 +130,9 @@ TEST_F(PostingScreen, InactiveAccountStopsPostingWithItsMessage) {
 
 TEST_F(PostingScreen, MissingAccountStopsPostingAndReturnsToTheMenu) {
   h.fixture.transactions("JUNE.TRN", {txn("ZZ 99", 10, 20)});
-  h.type("5" ENTER "JUNE" ENTER "N" ENTER " " "0" ENTER);
+  h.type("5" ENTER "JUNE" ENTER "N" ENTER
+         " "
+         "0" ENTER);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(h.starter.attempts, std::vector<std::string>{"DRAVARM3"});
   EXPECT_EQ(recordOf(h.files, "JUNE.TRN", 1).posted, '1');
@@ -132,10 +147,11 @@ TEST_F(PostingScreen, MissingAccountMessageNamesTheSqueezedId) {
 }
 
 TEST_F(PostingScreen, PostPaymentsThenPostChargesThroughTheMenu) {
-  h.fixture.transactions("JUNE.TRN",
-                         {txn("AB12", 1, 10), txn("AB12", 23, 5), txn("AB12", 12, 40)});
-  h.type("6" ENTER "JUNE" ENTER "N" ENTER " "  //
-         "7" ENTER "JUNE" ENTER "N" ENTER " "  //
+  h.fixture.transactions("JUNE.TRN", {txn("AB12", 1, 10), txn("AB12", 23, 5), txn("AB12", 12, 40)});
+  h.type("6" ENTER "JUNE" ENTER "N" ENTER
+         " "  //
+         "7" ENTER "JUNE" ENTER "N" ENTER
+         " "  //
          "0" ENTER);
   EXPECT_EQ(run(), 0);
   for (int n = 1; n <= 3; ++n) EXPECT_EQ(recordOf(h.files, "JUNE.TRN", n).posted, '0') << n;

@@ -1,9 +1,10 @@
 // Posting without a screen: the effects of each kind of record on the account, SUMMARY.CAT and
 // TRANS.CAT, the selection by kind, and the stops that leave the rest of the file unposted.
+#include "transactions/posting.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/transactions/posting_fixture.h"
-#include "transactions/posting.h"
 
 namespace drav::test {
 namespace {
@@ -22,8 +23,8 @@ class Posting : public ::testing::Test {
  protected:
   void SetUp() override {
     fixture.summary(summary);
-    fixture.categories({category("DUES", 25, 10), category("SUPPLIES", 10, 7),
-                        category("REFUND", 5, 23)});
+    fixture.categories(
+        {category("DUES", 25, 10), category("SUPPLIES", 10, 7), category("REFUND", 5, 23)});
   }
 
   void records(const std::vector<Transaction>& list) {
@@ -369,10 +370,14 @@ TEST(PostingRules, CheckNumberIsReadBackOutOfAPaymentComment) {
     const char* comment;
     const char* checkNo;
   } cases[] = {
-      {"Check No. 1234", "1234"},     {"Check No.1234", "1234"},
-      {"Check No. 12345678", "1234567"}, {"ABC", "0"},
-      {"", "0"},                      {"check no. 5", "0"},
-      {"Check No. ABC", "0"},         {"Check No. 0012", "12"},
+      {"Check No. 1234", "1234"},
+      {"Check No.1234", "1234"},
+      {"Check No. 12345678", "1234567"},
+      {"ABC", "0"},
+      {"", "0"},
+      {"check no. 5", "0"},
+      {"Check No. ABC", "0"},
+      {"Check No. 0012", "12"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(transactions::checkNumberOf(c.comment), c.checkNo) << c.comment;
