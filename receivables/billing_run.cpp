@@ -10,6 +10,7 @@
 #include "common/data/transaction_file.h"
 #include "receivables/billing_pass.h"
 #include "receivables/operations.h"
+#include "receivables/sort_screen.h"
 #include "receivables/sort_work_file.h"
 #include "receivables/statement.h"
 
@@ -164,35 +165,15 @@ class BillingRun {
     listingShown_ = true;
   }
 
-  int markerColumn(int step) const {
-    return roundHalfEven(50.0 * step / transactionCount_ + 15);
-  }
-  void moveMarker(int from, int to) {
-    console_.write(13, from, " ");
-    console_.write(13, to, "\x7f");
-    console_.locate(13, to);
-  }
-
   void sort() {
-    newScreen();
-    const std::string title = "SORTING " + files_.transactionFile + " TO " + files_.sortWorkFile;
-    console_.write(7, std::max(1, centreColumn(title)), title);
-    console_.write(10, 29, "PERCENT SORT COMPLETED");
-    for (int k = 0; k <= 10; ++k) console_.write(11, 12 + 5 * k, picture(10 * k, "####"));
-    console_.locate(12, 15);
-    console_.repeat(static_cast<char>(194), 51);
-    for (int col = 15; col <= 65; col += 5) console_.write(12, col, std::string(1, static_cast<char>(193)));
-    console_.write(13, 15, "\x7f");
-    console_.locate(13, 15);
+    drawSortScreen(console_, files_.transactionFile, files_.sortWorkFile);
     state_.sortWorkFileName = files_.sortWorkFile;
     FileSystem& fs = state_.platform.files;
     copyToSortWorkFile(fs, files_.transactionFile, files_.sortWorkFile, transactionCount_);
-    int last = 0;
-    sortWorkFileInPlace(fs, files_.sortWorkFile, transactionCount_, [&](int step) {
-      moveMarker(markerColumn(step - 1), markerColumn(step));
-      last = step;
-    });
-    moveMarker(last == 0 ? 15 : markerColumn(last), 65);
+    SortMarker marker(console_, transactionCount_);
+    sortWorkFileInPlace(fs, files_.sortWorkFile, transactionCount_,
+                        [&](int step) { marker.step(step); });
+    marker.finish();
   }
 
   Step askAllOrSpecific() {
