@@ -1,0 +1,109 @@
+// The billing run on a full-size transaction file: 32,767 posted transactions over 5,000
+// accounts, copied, sorted, billed to the bill disk file (and to LPT1), every transaction marked
+// billed; driven through the receivables menu with a key script. The sort alone is timed too.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bench/generate.h"
+#include "common/data/transaction_file.h"
+#include "common/platform/file_system.h"
+#include "common/platform/test_platform.h"
+#include "receivables/receivables.h"
+#include "receivables/sort_work_file.h"
+
+namespace {
+
+constexpr int kAccounts = 5000;
+constexpr int kTransactions = 32767;
+
+const drav::bench::ScratchInstallation& installation() {
+  static const drav::bench::ScratchInstallation data(drav::bench::InstallationSize{
+      kAccounts, drav::bench::AccountOrder::Sorted, 60, 0, "BENCH.TRN"});
+  return data;
+}
+
+// The generated records, every one of them posted.
+const std::string& postedTransactions() {
+  static const std::string bytes = [] {
+    std::string all = drav::bench::transactionFileBytes(kTransactions, kAccounts, 60);
+    for (std::size_t at = 0; at + drav::kTransactionRecordLength <= all.size();
+         at += drav::kTransactionRecordLength)
+      all[at + 114] = '0';
+    return all;
+  }();
+  return bytes;
+}
+
+// The printer as the file LPT1 in the current folder, appended to per job.
+class Lpt1Printer : public drav::Printer {
+ public:
+  bool beginJob() override {
+    out_.open("LPT1", std::ios::binary | std::ios::app);
+    return out_.is_open();
+  }
+  void write(std::string_view bytes) override {
+    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  void endJob() override { out_.close(); }
+
+ private:
+  std::ofstream out_;
+};
+
+// A fresh, unbilled transaction file and no output of earlier runs.
+void resetFiles(drav::FileSystem& fs) {
+  drav::replaceFile(fs, "BENCH.TRN", postedTransactions());
+  for (const char* name : {"BENCH.SR1", "BENCH.BLL", "BENCH.REG", "BENCH.BSM", "BENCH.LBL", "LPT1"})
+    fs.remove(name);
+}
+
+void billingBenchmark(benchmark::State& state, const std::string& keys) {
+  installation();
+  drav::PosixFileSystem fs;
+  Lpt1Printer printer;
+  for (auto _ : state) {
+    state.PauseTiming();
+    resetFiles(fs);
+    state.ResumeTiming();
+    drav::HeadlessTerminal terminal(keys);
+    drav::RecordingStarter starter;
+    drav::FixedClock clock;
+    drav::Platform platform{terminal, printer, starter, clock, fs};
+    drav::receivables::run(platform);
+  }
+  std::string reg;
+  drav::readWholeFile(fs, "BENCH.REG", reg);
+  state.counters["statements"] = static_cast<double>(reg.size()) / 77;
+}
+
+// Menu 2, continue, BENCH, all accounts, zero balances too, no message, to disk, not printed,
+// no labels; then ESC at the menu.
+void BM_BillingToDisk(benchmark::State& state) {
+  billingBenchmark(state, "2\rY\rBENCH\r\r\rN\r\rN\r\r\x1b");
+}
+BENCHMARK(BM_BillingToDisk)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same to disk and LPT1, with labels; align the forms, no test mask.
+void BM_BillingToDiskAndPrinter(benchmark::State& state) {
+  billingBenchmark(state, "2\rY\rBENCH\r\r\rN\r\r\rY\rx\r\x1b");
+}
+BENCHMARK(BM_BillingToDiskAndPrinter)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The copy and the in-place sort of the work file alone.
+void BM_SortWorkFile(benchmark::State& state) {
+  installation();
+  drav::PosixFileSystem fs;
+  for (auto _ : state) {
+    state.PauseTiming();
+    resetFiles(fs);
+    state.ResumeTiming();
+    drav::receivables::copyToSortWorkFile(fs, "BENCH.TRN", "BENCH.SR1", kTransactions);
+    drav::receivables::sortWorkFileInPlace(fs, "BENCH.SR1", kTransactions, {});
+  }
+}
+BENCHMARK(BM_SortWorkFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
