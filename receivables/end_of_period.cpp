@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/console/editors.h"
 #include "common/console/text.h"
 #include "receivables/billing_files.h"
 #include "receivables/end_of_period.h"
+#include "receivables/one_key_answer.h"
 #include "receivables/operations.h"
 
 namespace drav::receivables {
@@ -17,16 +17,6 @@ constexpr int kMenuLeft = 20;
 constexpr int kMenuRight = 60;
 
 enum class PeriodOption { Return, BillingPeriod, YearEnd };
-
-// Writes the prompt and reads a one-character answer offered with `offered`, upper-cased.
-TextResult ask(Console& console, int row, int col, std::string_view prompt, const std::string& offered) {
-  console.setColour(console.colours.text);
-  console.showCursor(true);
-  console.write(row, col, prompt);
-  TextResult answer = defaultTextEditor(console, offered, 1);
-  answer.text = upperCase(answer.text);
-  return answer;
-}
 
 void showMissingCategories(ReceivablesState& state) {
   Console& console = state.console;
@@ -83,7 +73,8 @@ void drawPeriodMenu(ReceivablesState& state) {
 PeriodOption readPeriodOption(ReceivablesState& state) {
   for (;;) {
     const TextResult answer = ask(state.console, 15, kMenuLeft + 6, "Option: ", "0");
-    if (answer.escaped || answer.text.empty() || answer.text == "0") return PeriodOption::Return;
+    // ENTER at the offered "0" returns; an entry emptied before ENTER is no option and asks again.
+    if (answer.escaped || answer.text == "0") return PeriodOption::Return;
     if (answer.text == "1") return PeriodOption::BillingPeriod;
     if (answer.text == "2") return PeriodOption::YearEnd;
   }

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/console/editors.h"
 #include "common/console/money.h"
 #include "common/console/text.h"
+#include "receivables/one_key_answer.h"
 #include "receivables/operations.h"
 #include "receivables/receivables_report.h"
 
@@ -37,16 +37,6 @@ class ScreenReport : public ReportOutput {
   Console& console_;
   int row_ = 1;
 };
-
-// Writes the prompt and reads a one-character answer offered with `offered`, upper-cased.
-TextResult ask(Console& console, int row, int col, std::string_view prompt, const std::string& offered) {
-  console.setColour(console.colours.text);
-  console.showCursor(true);
-  console.write(row, col, prompt);
-  TextResult answer = defaultTextEditor(console, offered, 1);
-  answer.text = upperCase(answer.text);
-  return answer;
-}
 
 bool confirmPosted(Console& console) {
   constexpr std::string_view second = "transactions have been entered and posted.";

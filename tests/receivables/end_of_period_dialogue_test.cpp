@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/receivables/end_of_period_fixture.h"
+#include "tests/support/screen_recording_terminal.h"
 
 namespace drav::test {
 namespace {
@@ -153,6 +154,36 @@ TEST_F(Dialogue, OtherOptionsAskAgainWithTheMenuOnScreen) {
   expectPeriodMenu();
   EXPECT_EQ(h.text(15, 34, 1), "0");
   expectNothingChanged();
+}
+
+TEST_F(Dialogue, EmptiedOptionIsNoAnswerAndAsksAgain) {
+  // BACKSPACE or a cursor key removes the offered "0"; ENTER on the emptied field is no option.
+  runUntilWaiting(TO_PERIOD_MENU BACKSPACE ENTER KEY_LEFT ENTER);
+  expectPeriodMenu();
+  EXPECT_EQ(h.text(15, 34, 1), "0");
+  expectNothingChanged();
+}
+
+TEST_F(Dialogue, ProcessingNamesEachFileAsItIsUpdated) {
+  const struct {
+    const char* name;
+    std::string keys;
+    bool summary;  // only a year end updates the summary files
+  } closes[] = {
+      {"billing period", BILLING_CLOSE ESC, false},
+      {"year end", YEAR_END_KEEP ESC, true},
+  };
+  for (const auto& close : closes) {
+    SCOPED_TRACE(close.name);
+    h.fixture.systemFile([](SystemRecord& r) { r.accountNoun = "CLIENT  "; });
+    ScreenRecordingTerminal terminal;
+    terminal.type(close.keys);
+    Platform p{terminal, h.printer, h.starter, h.clock, h.files};
+    EXPECT_EQ(receivables::run(p), 0);
+    EXPECT_TRUE(terminal.everShowed(7, 10, "Updating Transaction Category File"));
+    EXPECT_TRUE(terminal.everShowed(8, 10, "Updating Client Files"));
+    EXPECT_EQ(terminal.everShowed(9, 10, "Updating Summary Files"), close.summary);
+  }
 }
 
 TEST_F(Dialogue, YearEndConfirmation) {

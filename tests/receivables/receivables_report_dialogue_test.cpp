@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "common/console/text.h"
+#include "receivables/operations.h"
 #include "receivables/receivables_report.h"
 #include "tests/receivables/receivables_report_fixture.h"
+#include "tests/support/screen_recording_terminal.h"
 
 namespace drav::test {
 namespace {
@@ -66,6 +68,32 @@ TEST_F(ReportDialogue, PaperWaitsForTheAlignment) {
 TEST_F(ReportDialogue, EscAtTheAlignmentPrintsNothing) {
   runToMenu("4" ENTER "Y" ENTER "p" ENTER ESC);
   EXPECT_TRUE(h.printer.jobs.empty());
+}
+
+TEST_F(ReportDialogue, MissingAccountFileIsReportedBeforeThePaperIsAligned) {
+  // The file is gone after the program started: the report looks for it again.
+  receivables::ReceivablesState state(platform);
+  ASSERT_EQ(loadSystemFile(h.files, state.settings), SystemFileStatus::Loaded);
+  state.console.colours = state.settings.colours;
+  std::filesystem::remove(kAccountFileName);
+  h.type("Y" ENTER "P" ENTER " ");
+  receivables::receivablesReport(state);  // one key, and back: no alignment prompt follows
+  // 45 characters: column 18.
+  EXPECT_EQ(h.text(7, 18, 45), "Cannot Find Customer File ... Key to CONTINUE") << h.picture();
+  EXPECT_EQ(h.row(9), sp(80));
+  EXPECT_EQ(h.terminal.keysLeft(), 0u);
+  EXPECT_TRUE(h.printer.jobs.empty());
+  EXPECT_FALSE(fileExists(kAccountFileName));
+}
+
+TEST_F(ReportDialogue, PrintingMessageStandsWhileThePaperPrints) {
+  ScreenRecordingTerminal terminal;
+  terminal.type(REPORT_ON_PAPER);
+  Platform p{terminal, h.printer, h.starter, h.clock, h.files};
+  EXPECT_THROW(receivables::run(p), KeyScriptExhausted);
+  // 35 characters: column 22, on a cleared screen.
+  EXPECT_TRUE(terminal.everShowed(7, 1, sp(21) + "Printing Accounts Receivable Report" + sp(24)));
+  EXPECT_EQ(h.printer.jobs.size(), 1u);
 }
 
 TEST_F(ReportDialogue, PrinterThatCannotBeReachedLosesTheReportQuietly) {
