@@ -66,7 +66,13 @@ class Outputs {
       printing_ = true;
       targets.setPrinter(&printed_);
     }
-    if (options.toDisk) targets.setDisk(&disk_);
+    // Both files are opened for appending at the start of the pass, so they exist afterwards
+    // even when no statement was made.
+    if (options.toDisk) {
+      targets.setDisk(&disk_);
+      appendToFile(pass.fs, pass.files.billDiskFile, "");
+    }
+    if (options.labels) appendToFile(pass.fs, pass.files.labelFile, "");
   }
   ~Outputs() {
     handOn();
