@@ -39,10 +39,10 @@ std::string pageHeader(const ControlReportHeading& heading, int page) {
   return out;
 }
 
-// Payments (summary categories below 7) print negative.
+// Payments (summary categories below 7) print negative. The summary category is printed as
+// stored, also when it names none of the 23.
 std::string detailLine(const Transaction& t, char dateOrder) {
-  const int sc = summaryIndex(t.summaryCategory);
-  const double shown = std::lround(t.summaryCategory) < 7 ? -t.amount : t.amount;
+  const double shown = t.summaryCategory < 7 ? -t.amount : t.amount;
   return ReportLine()
       .at(2, picture(t.recordNumber, "###"))
       .add(" ")
@@ -50,7 +50,7 @@ std::string detailLine(const Transaction& t, char dateOrder) {
       .add("  ")
       .add(fitWidth(t.accountId, 12))
       .add(" ")
-      .add(picture(sc, "##"))
+      .add(picture(t.summaryCategory, "##"))
       .at(32, fitWidth(t.description, 30))
       .at(62, picture(centsRounding(t.salesTax), "####.##"))
       .at(70, picture(shown, "#####.##"))

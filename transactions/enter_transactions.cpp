@@ -97,10 +97,7 @@ Outcome oneTransaction(TransactionsState& state) {
   if (!accountStep(state)) return Outcome::Leave;
   if (!dateStep(state) || !categoryStep(state)) return Outcome::Abandoned;
   if (!state.memo && !amountStep(state)) return Outcome::Abandoned;
-  if (state.memo) {
-    state.transaction.amount = state.transaction.salesTax = state.transaction.quantity = 0;
-    showAmounts(state);
-  }
+  if (state.memo) state.transaction.amount = state.transaction.salesTax = state.transaction.quantity = 0;
   if (!commentStep(state)) return Outcome::Abandoned;
   return saveOrChange(state);
 }
@@ -108,6 +105,9 @@ Outcome oneTransaction(TransactionsState& state) {
 }  // namespace
 
 void enterTransactions(TransactionsState& state) {
+  // The last account is offered again, but its balances are read afresh: another operation
+  // (posting) may have changed them since.
+  state.accountFound = false;
   for (;;) {
     if (state.nextRecordNumber > kMaxRecords) {
       fullFileMessage(state.console);

@@ -105,14 +105,13 @@ bool readCategoryNumber(TransactionsState& state, std::string& text) {
   return true;
 }
 
-// The account's details on the form once it is accepted.
-void acceptAccount(TransactionsState& state, const Account& account) {
+// The account's details on the form once it is accepted. The ID is kept as it was typed,
+// upper-cased; every reader matches it to its account by the squeezed ID.
+void acceptAccount(TransactionsState& state, const Account& account, const std::string& id) {
   state.account = account;
   state.accountFound = true;
-  state.lastAccountId = account.squeezedId();
-  // The ID stored is the account's own, free of any blank typed with it, so that the records
-  // of one account sort together.
-  state.transaction.accountId = state.lastAccountId;
+  state.lastAccountId = id;
+  state.transaction.accountId = id;
   showBalancePanel(state);
 }
 
@@ -206,8 +205,8 @@ bool accountStep(TransactionsState& state) {
     // The last account kept as it was accepted; it is looked up again only when the form no
     // longer holds it (another operation ran in between).
     if (typed.text == state.lastAccountId && state.accountFound &&
-        state.account.squeezedId() == state.lastAccountId) {
-      acceptAccount(state, state.account);
+        state.account.squeezedId() == squeeze(state.lastAccountId)) {
+      acceptAccount(state, state.account, state.lastAccountId);
       return true;
     }
     const std::string id = upperCase(typed.text);
@@ -220,7 +219,7 @@ bool accountStep(TransactionsState& state) {
       messageLine(console, s.Noun + " " + id + " is not active ... Key to CONTINUE");
       continue;
     }
-    acceptAccount(state, search.account);
+    acceptAccount(state, search.account, id);
     return true;
   }
 }

@@ -12,26 +12,37 @@ namespace {
 
 constexpr int kListingColumns[] = {12, 28, 44, 60};
 // The listing fills rows 11 to 20 at most, so that the append-or-create question below it
-// still fits on the screen.
+// still fits on the screen. More names than that are shown a screenful at a time: each ENTER
+// on the empty name shows the next forty, then the first forty again.
 constexpr int kListingRows = 10;
+constexpr std::size_t kNamesPerListing = kListingRows * 4;
 
 bool endsWithTrn(const std::string& name) {
   return name.size() > 4 && upperCase(name.substr(name.size() - 4)) == ".TRN";
 }
 
-// Shows the listing below the prompt; returns the number of complete rows of four names.
-int showListing(TransactionsState& state) {
+// Shows the listing below the prompt, from the `first` name on (the count of names wraps it
+// round); returns the number of complete rows of four names shown and sets `first` to the
+// name the next listing starts with.
+int showListing(TransactionsState& state, std::size_t& first) {
   Console& console = state.console;
   const std::string title = "DIRECTORY OF TRANSACTION DATA FILES";
   console.setColour(console.colours.frame);
   console.write(9, centreColumn(title), title);
+  const std::vector<std::string> names =
+      transactionFileNames(state.platform.files, state.settings.dataPath);
+  if (first >= names.size()) first = 0;
+  const std::size_t shown = std::min(names.size() - first, kNamesPerListing);
+  if (names.size() > kNamesPerListing) {
+    console.setColour(console.colours.text);  // the names of the screenful before
+    for (int row = 11; row < 11 + kListingRows; ++row) console.write(row, 1, std::string(80, ' '));
+  }
   console.setColour(console.colours.field);
-  std::vector<std::string> names = transactionFileNames(state.platform.files, state.settings.dataPath);
-  if (names.size() > kListingRows * 4) names.resize(kListingRows * 4);
-  for (std::size_t i = 0; i < names.size(); ++i)
-    console.write(11 + static_cast<int>(i / 4), kListingColumns[i % 4], names[i]);
+  for (std::size_t i = 0; i < shown; ++i)
+    console.write(11 + static_cast<int>(i / 4), kListingColumns[i % 4], names[first + i]);
   console.setColour(console.colours.text);
-  return static_cast<int>(names.size() / 4);
+  first += shown;
+  return static_cast<int>(shown / 4);
 }
 
 // The name prompt, with the listing on ENTER. Empty: ESC.
@@ -41,11 +52,12 @@ std::string askName(TransactionsState& state, int& listedRows, bool& listed) {
   console.clear();
   console.write(7, 5, "Name of Transaction Data File (ENTER for Directory): ");
   console.write(24, 30, "ESC To EXIT");
+  std::size_t nextListed = 0;
   for (;;) {
     const TextResult typed = textEditor(console, {7, 58, 8});
     if (typed.escaped) return {};
     if (typed.text.empty()) {
-      listedRows = showListing(state);
+      listedRows = showListing(state, nextListed);
       listed = true;
       continue;
     }

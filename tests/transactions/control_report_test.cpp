@@ -205,6 +205,18 @@ TEST_F(ControlReportPages, SalesTaxIsRoundedOnTheLineAndTotalledAsStored) {
   EXPECT_NE(bytes.find(line(sp(19) + "SALES TAX CHARGED:" + sp(12) + "    1.45")), std::string::npos);
 }
 
+// A summary category that names none of the 23 is printed as stored and totalled nowhere.
+TEST_F(ControlReportPages, SummaryCategoryOutsideTheTableIsPrintedAsStored) {
+  const std::string bytes = print({record(30, 5), record(0, 4)});
+  EXPECT_EQ(bytes, header(1) +
+                       line(" " "  1 07/04/96  AB12         30" + sp(1) + fitWidth("ITEM", 30) +
+                            "   0.00" + " " + "    5.00") +
+                       line(" " "  2 07/04/96  AB12          0" + sp(1) + fitWidth("ITEM", 30) +
+                            "   0.00" + " " + "   -4.00") +
+                       FF);
+  for (double total : totals) EXPECT_EQ(total, 0.0);
+}
+
 TEST_F(ControlReportPages, OddBytesInARecordDoNotStopTheReport) {
   h.fixture.raw("JUNE.TRN", std::string(117, '\xff') + std::string(50, 'x'));
   TransactionFile file(h.files, "JUNE.TRN");

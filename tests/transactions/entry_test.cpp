@@ -260,12 +260,50 @@ TEST_F(EntryRecord, AutomaticCategoryRefusalKeepsTheRememberedNumber) {
   EXPECT_EQ(h.text(7, 44, 4), "   1");
 }
 
-TEST_F(EntryRecord, StoredIdIsTheAccountsOwnWithoutTypedBlanks) {
-  h.type(ENTER_NEW_FILE " ab 12" ENTER ENTER "1" ENTER "1" ENTER ENTER ENTER LEAVE);
+// Keyboard records hold the ID as typed, upper-cased; the account is found by the squeezed ID.
+TEST_F(EntryRecord, StoredIdIsTheTypedIdUpperCased) {
+  h.type(ENTER_NEW_FILE " ab 12" ENTER ENTER "1" ENTER "1" ENTER ENTER ENTER
+         // the ID offered again is the typed one, and ENTER keeps it
+         ENTER ENTER ENTER ENTER ENTER ENTER LEAVE);
   run();
   const auto r = records();
-  ASSERT_EQ(r.size(), 1u);
-  EXPECT_EQ(fileBytes("JUNE.TRN").substr(0, 12), "AB12        ");
+  ASSERT_EQ(r.size(), 2u);
+  const std::string bytes = fileBytes("JUNE.TRN");
+  EXPECT_EQ(bytes.substr(0, 12), " AB 12      ");
+  EXPECT_EQ(bytes.substr(117, 12), " AB 12      ");
+}
+
+TEST_F(EntryRecord, TypedIdWithBlanksIsOfferedAsTypedWithItsPanel) {
+  h.type(ENTER_NEW_FILE "ab 12" ENTER ENTER "1" ENTER "1" ENTER ENTER ENTER ENTER);
+  runToWait();
+  EXPECT_EQ(h.text(5, 33, 12), "AB 12       ");
+  EXPECT_EQ(h.text(4, 36, 9), "ANN BROWN");
+  EXPECT_EQ(h.text(4, 65, 14), "PD:      20.00");
+}
+
+TEST_F(EntryRecord, NotOnFileMessageShowsTheTypedIdUpperCased) {
+  h.type(ENTER_NEW_FILE "zz 9" ENTER);
+  runToWait();
+  const std::string message = "Customer ZZ 9 Not on File ... Key to CONTINUE";
+  EXPECT_EQ(h.text(1, centreColumn(message), static_cast<int>(message.size())), message);
+}
+
+TEST_F(EntryRecord, MemoLeavesTheAmountRowEmpty) {
+  h.type(ENTER_NEW_FILE "AB12" ENTER ENTER "5" ENTER);
+  runToWait();
+  EXPECT_EQ(h.text(12, 20, 43), std::string(43, ' '));
+}
+
+// The last account is offered again in a later Enter Transactions, with its balances as they
+// are now: posting in between has added the charge of 2.00 and its 0.10 of sales tax.
+TEST_F(EntryRecord, LastAccountOfferedAfterPostingShowsTheNewBalances) {
+  h.type(ENTER_NEW_FILE "AB12" ENTER ENTER "1" ENTER "1" ENTER ENTER ENTER ESC  // back to the menu
+         "5" ENTER "JUNE" ENTER "N" ENTER " "                                   // post all
+         "1" ENTER "JUNE" ENTER "A" ENTER "N" ENTER ENTER);
+  runToWait();
+  EXPECT_EQ(h.text(5, 33, 4), "AB12");
+  EXPECT_EQ(h.text(6, 65, 14), "Ch:      14.60");
+  EXPECT_EQ(h.text(8, 65, 14), "Tot:    134.60");
 }
 
 }  // namespace

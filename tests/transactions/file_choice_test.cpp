@@ -104,6 +104,50 @@ TEST_F(FileChoice, EnterListsTheTransactionFilesInFourColumns) {
   EXPECT_EQ(h.screen().cursorCol, 58);
 }
 
+// Forty names fill rows 11 to 20; each further ENTER shows the next forty, then the first
+// forty again, so that every file of the folder can be seen. F01 to F45 and JUNE make 46 names.
+TEST(FileListing, LongListingIsShownFortyNamesAtATime) {
+  const struct {
+    std::string keys;
+    std::vector<std::pair<int, int>> firstRowsAndCols;  // where "F01"/"F41" and the last name stand
+    std::vector<std::string> names;
+    int blankFrom;  // first row of 11..20 left blank
+  } cases[] = {
+      {"1" ENTER ENTER, {{11, 12}, {20, 60}}, {"F01", "F40"}, 21},
+      {"1" ENTER ENTER ENTER, {{11, 12}, {12, 28}}, {"F41", "JUNE"}, 13},
+      {"1" ENTER ENTER ENTER ENTER, {{11, 12}, {20, 60}}, {"F01", "F40"}, 21},
+  };
+  for (const auto& c : cases) {
+    ProgramHarness h;
+    installEntryFixture(h);
+    for (int n = 1; n <= 45; ++n)
+      h.fixture.raw(std::string("F") + (n < 10 ? "0" : "") + std::to_string(n) + ".TRN", "");
+    h.fixture.raw("JUNE.TRN", "");
+    h.typeText(c.keys);
+    Platform p = h.platform();
+    EXPECT_THROW(transactions::run(p), KeyScriptExhausted);
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      const auto [row, col] = c.firstRowsAndCols[i];
+      EXPECT_EQ(h.text(row, col, 8), fitWidth(c.names[i], 8)) << c.names[i];
+    }
+    if (c.blankFrom == 13) {
+      EXPECT_EQ(h.text(12, 44, 8), std::string(8, ' '));
+    }
+    for (int row = c.blankFrom; row <= 21; ++row)
+      EXPECT_EQ(h.row(row), std::string(80, ' ')) << row;
+  }
+}
+
+TEST_F(FileChoice, AppendQuestionMovesBelowTheScreenfulListedLast) {
+  existingJune(2);
+  for (int n = 1; n <= 45; ++n)
+    h.fixture.raw(std::string("F") + (n < 10 ? "0" : "") + std::to_string(n) + ".TRN", "");
+  // The second screenful holds F41 to F45 and JUNE: one complete row of four.
+  h.type("1" ENTER ENTER ENTER "JUNE" ENTER);
+  runToWait();
+  EXPECT_TRUE(appendQuestionShown(14));
+}
+
 TEST(FileListing, ReadsTheDataFolderNatively) {
   ProgramHarness h;
   std::filesystem::create_directories("DATA");
