@@ -1,11 +1,12 @@
 // End of period processing: the explanation, the end of period menu, the year-end questions and
 // the close itself.
+#include "receivables/end_of_period.h"
+
 #include <string>
 #include <string_view>
 
 #include "common/console/text.h"
 #include "receivables/billing_files.h"
-#include "receivables/end_of_period.h"
 #include "receivables/one_key_answer.h"
 #include "receivables/operations.h"
 

@@ -1,5 +1,7 @@
 // The accounts receivable report's dialogue: the two questions, the alignment prompt, and the
 // report on paper or on the screen.
+#include "receivables/receivables_report.h"
+
 #include <string>
 #include <string_view>
 
@@ -7,7 +9,6 @@
 #include "common/console/text.h"
 #include "receivables/one_key_answer.h"
 #include "receivables/operations.h"
-#include "receivables/receivables_report.h"
 
 namespace drav::receivables {
 namespace {
