@@ -37,12 +37,12 @@ std::string derivedFileName(const std::string& transactionFile, std::string_view
 
 // The files of one billing run, all in the data folder.
 struct BillingFileNames {
-  std::string transactionFile;  // T = data path + name + ".TRN"
-  std::string sortWorkFile;     // *.SR1
-  std::string registerFile;     // *.REG
-  std::string runSummaryFile;   // *.BSM
-  std::string labelFile;        // *.LBL
-  std::string billDiskFile;     // *.BLL
+  std::string transactionFile;     // T = data path + name + ".TRN"
+  std::string sortWorkFile;        // *.SR1
+  std::string registerFile;        // *.REG
+  std::string runSummaryFile;      // *.BSM
+  std::string labelFile;           // *.LBL
+  std::string billDiskFile;        // *.BLL
   std::string billingSummaryFile;  // data path + DRAV.SUM
 };
 BillingFileNames billingFileNames(const std::string& transactionFile, const std::string& dataPath);

@@ -29,7 +29,8 @@ class SortWorkReader {
     first_ = n;
     loaded_ = std::min(512, count_ - n + 1);
     block_.assign(static_cast<std::size_t>(loaded_) * kRecord, '\0');
-    file_.readAt(static_cast<std::int64_t>(n - 1) * kRecord, std::span<char>(block_.data(), block_.size()));
+    file_.readAt(static_cast<std::int64_t>(n - 1) * kRecord,
+                 std::span<char>(block_.data(), block_.size()));
   }
   FileHandle& file_;
   int count_;
@@ -96,7 +97,9 @@ class Outputs {
   std::string printed_, disk_;
 };
 
-bool selected(const Transaction& t) { return t.posted == '0' && t.billed != '0' && t.deleted != '0'; }
+bool selected(const Transaction& t) {
+  return t.posted == '0' && t.billed != '0' && t.deleted != '0';
+}
 
 }  // namespace
 
@@ -115,8 +118,8 @@ BillingPassResult processTransactions(const BillingPass& pass, StatementPage& pa
   const BillingOptions& options = setup.options;
   auto sortFile = pass.fs.open(pass.files.sortWorkFile, OpenMode::ReadWrite);
   if (!sortFile) return result;
-  const int count = std::min<int>(pass.transactionCount,
-                                  static_cast<int>(sortFile->size() / kRecord));
+  const int count =
+      std::min<int>(pass.transactionCount, static_cast<int>(sortFile->size() / kRecord));
   Outputs outputs(pass);
   StatementPrinter printer(setup, outputs.targets, page, &outputs.labels);
   SortWorkReader reader(*sortFile, count);
@@ -150,7 +153,8 @@ BillingPassResult processTransactions(const BillingPass& pass, StatementPage& pa
         result.missingId = trim(t.accountId);
         return result;
       }
-      const bool send = !(centsRounding(search.account.totalAccount()) == 0 && !options.zeroBalance);
+      const bool send =
+          !(centsRounding(search.account.totalAccount()) == 0 && !options.zeroBalance);
       billing = (options.billAll || id == options.selectedId) && send;
       if (billing) {
         page.account = search.account;

@@ -21,7 +21,7 @@ struct BillingPassResult {
 struct BillingPass {
   FileSystem& fs;
   Printer& printer;
-  Settings& settings;             // the last statement number is kept in step with DRAV.SYS
+  Settings& settings;  // the last statement number is kept in step with DRAV.SYS
   const StatementSetup& setup;
   const BillingFileNames& files;
   const std::string& accountFile;

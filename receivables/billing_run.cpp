@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "common/console/editors.h"
-#include "common/console/money.h"
 #include "common/console/text.h"
 #include "common/data/transaction_file.h"
 #include "receivables/billing_pass.h"
@@ -18,8 +17,20 @@ namespace drav::receivables {
 namespace {
 
 enum class Step {
-  Continue, FileName, AllOrSpecific, SpecificAccount, ZeroBalance, Message, ToDisk, ToPrinter,
-  Labels, Align, TestMask, Process, ProcessAnother, Menu,
+  Continue,
+  FileName,
+  AllOrSpecific,
+  SpecificAccount,
+  ZeroBalance,
+  Message,
+  ToDisk,
+  ToPrinter,
+  Labels,
+  Align,
+  TestMask,
+  Process,
+  ProcessAnother,
+  Menu,
 };
 
 struct Answer {
@@ -45,20 +56,34 @@ class BillingRun {
  private:
   Step perform(Step step) {
     switch (step) {
-      case Step::Continue: return askToContinue();
-      case Step::FileName: return askFileName();
-      case Step::AllOrSpecific: return askAllOrSpecific();
-      case Step::SpecificAccount: return askAccount();
-      case Step::ZeroBalance: return askZeroBalance();
-      case Step::Message: return askMessage();
-      case Step::ToDisk: return askToDisk();
-      case Step::ToPrinter: return askToPrinter();
-      case Step::Labels: return askLabels();
-      case Step::Align: return alignForms();
-      case Step::TestMask: return askTestMask();
-      case Step::Process: return process();
-      case Step::ProcessAnother: return askProcessAnother();
-      case Step::Menu: break;
+      case Step::Continue:
+        return askToContinue();
+      case Step::FileName:
+        return askFileName();
+      case Step::AllOrSpecific:
+        return askAllOrSpecific();
+      case Step::SpecificAccount:
+        return askAccount();
+      case Step::ZeroBalance:
+        return askZeroBalance();
+      case Step::Message:
+        return askMessage();
+      case Step::ToDisk:
+        return askToDisk();
+      case Step::ToPrinter:
+        return askToPrinter();
+      case Step::Labels:
+        return askLabels();
+      case Step::Align:
+        return alignForms();
+      case Step::TestMask:
+        return askTestMask();
+      case Step::Process:
+        return process();
+      case Step::ProcessAnother:
+        return askProcessAnother();
+      case Step::Menu:
+        break;
     }
     return Step::Menu;
   }
@@ -71,9 +96,17 @@ class BillingRun {
   }
 
   StatementSetup setup() const {
-    return {settings_,         state_.headingOverride, state_.summary, state_.currency,
-            state_.taxInUse,   state_.billingPeriod,   state_.todayText, state_.today,
-            form_,             footer_,                options_};
+    return {settings_,
+            state_.headingOverride,
+            state_.summary,
+            state_.currency,
+            state_.taxInUse,
+            state_.billingPeriod,
+            state_.todayText,
+            state_.today,
+            form_,
+            footer_,
+            options_};
   }
 
   void newScreen() {
@@ -178,7 +211,8 @@ class BillingRun {
 
   Step askAllOrSpecific() {
     newScreen();
-    const std::string prompt = "Do you wish to bill ALL or SPECIFIC " + settings_.noun + "s (A or S): ";
+    const std::string prompt =
+        "Do you wish to bill ALL or SPECIFIC " + settings_.noun + "s (A or S): ";
     for (;;) {
       const Answer answer = askCentred(prompt, "A");
       if (answer.escaped) return Step::FileName;
@@ -246,7 +280,8 @@ class BillingRun {
 
   Step askToDisk() {
     newScreen();
-    const std::string answer = askYesNoCentred("Do you want billing to go to a disk file (Y or N): ", "Y");
+    const std::string answer =
+        askYesNoCentred("Do you want billing to go to a disk file (Y or N): ", "Y");
     if (answer.empty()) return Step::Message;
     options_.toDisk = answer == "Y";
     return Step::ToPrinter;
@@ -290,7 +325,8 @@ class BillingRun {
   Step askTestMask() {
     newScreen();
     for (;;) {
-      const std::string answer = askYesNoCentred("Do you want to print a test mask (Y or N): ", "N");
+      const std::string answer =
+          askYesNoCentred("Do you want to print a test mask (Y or N): ", "N");
       if (answer.empty()) return Step::Labels;
       if (answer == "N") return Step::Process;
       printTestMask();
@@ -317,8 +353,9 @@ class BillingRun {
     console_.present();
     const StatementSetup passSetup = setup();
     const std::string accountFile = settings_.dataFile(kAccountFileName);
-    const BillingPass pass{state_.platform.files, state_.platform.printer, settings_, passSetup,
-                           files_, accountFile, transactionCount_};
+    const BillingPass pass{
+        state_.platform.files, state_.platform.printer, settings_, passSetup, files_,
+        accountFile,           transactionCount_};
     const BillingPassResult result = processTransactions(pass, state_.statement);
     if (result.stopped) {
       newScreen();
@@ -355,6 +392,8 @@ class BillingRun {
 
 }  // namespace
 
-void billingRun(ReceivablesState& state) { BillingRun(state).run(); }
+void billingRun(ReceivablesState& state) {
+  BillingRun(state).run();
+}
 
 }  // namespace drav::receivables

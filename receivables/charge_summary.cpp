@@ -9,9 +9,13 @@
 namespace drav::receivables {
 namespace {
 
-double belowACentIsZero(double value) { return std::fabs(value) < 0.01 ? 0 : value; }
+double belowACentIsZero(double value) {
+  return std::fabs(value) < 0.01 ? 0 : value;
+}
 
-std::string moneyText(double value) { return picture(centsRounding(value), kMoneyPicture); }
+std::string moneyText(double value) {
+  return picture(centsRounding(value), kMoneyPicture);
+}
 
 // Blanks up to the column (1-based) where the next field starts.
 void padTo(std::string& line, std::size_t column) {
@@ -48,9 +52,9 @@ ChargeSummary computeChargeSummary(const CategoryTotals& totals, double carriedB
   for (int k = 7; k <= 20; ++k) s.charges += totals[k];
   s.previousChargesThisPeriod =
       belowACentIsZero(periodCharges - s.charges - totals[21] - totals[22]);
-  s.amountNowDue = belowACentIsZero(centsRounding(s.charges + s.previousChargesThisPeriod +
-                                                  s.previousBalance - s.payments + totals[21] +
-                                                  totals[22]));
+  s.amountNowDue =
+      belowACentIsZero(centsRounding(s.charges + s.previousChargesThisPeriod + s.previousBalance -
+                                     s.payments + totals[21] + totals[22]));
   return s;
 }
 

@@ -5,8 +5,8 @@
 
 namespace drav::receivables {
 
-void billingRun(ReceivablesState& state);          // 2
-void endOfPeriod(ReceivablesState& state);         // 3
-void receivablesReport(ReceivablesState& state);   // 4
+void billingRun(ReceivablesState& state);         // 2
+void endOfPeriod(ReceivablesState& state);        // 3
+void receivablesReport(ReceivablesState& state);  // 4
 
 }  // namespace drav::receivables

@@ -39,8 +39,9 @@ bool handOver(ReceivablesState& state, const std::string& program, const std::st
 }
 
 int startTransactionMenu(ReceivablesState& state) {
-  const bool started = handOver(
-      state, "DRAVTMU3", "Insert the disk containing DRAVTMU3.EXE and hit any key to CONTINUE", false);
+  const bool started =
+      handOver(state, "DRAVTMU3",
+               "Insert the disk containing DRAVTMU3.EXE and hit any key to CONTINUE", false);
   return started ? 0 : 1;
 }
 
@@ -146,11 +147,19 @@ int run(Platform& platform) {
   for (;;) {
     drawMenu(state);
     switch (readOption(state)) {
-      case MenuChoice::Leave: return leaveToMainMenu(state);
-      case MenuChoice::TransactionMenu: return startTransactionMenu(state);
-      case MenuChoice::Billing: billingRun(state); break;
-      case MenuChoice::EndOfPeriod: endOfPeriod(state); break;
-      case MenuChoice::Report: receivablesReport(state); break;
+      case MenuChoice::Leave:
+        return leaveToMainMenu(state);
+      case MenuChoice::TransactionMenu:
+        return startTransactionMenu(state);
+      case MenuChoice::Billing:
+        billingRun(state);
+        break;
+      case MenuChoice::EndOfPeriod:
+        endOfPeriod(state);
+        break;
+      case MenuChoice::Report:
+        receivablesReport(state);
+        break;
     }
   }
 }

@@ -46,8 +46,12 @@ struct ReceivablesState {
   // The statement printer's values; what the last output left behind is what the test mask uses.
   StatementPage statement;
 
-  AccountFile accounts() { return AccountFile(platform.files, settings.dataFile(kAccountFileName)); }
-  CategoryFile categories() { return CategoryFile(platform.files, settings.dataFile(kCategoryFileName)); }
+  AccountFile accounts() {
+    return AccountFile(platform.files, settings.dataFile(kAccountFileName));
+  }
+  CategoryFile categories() {
+    return CategoryFile(platform.files, settings.dataFile(kCategoryFileName));
+  }
   std::string summaryFileName() const { return settings.dataFile(kSummaryFileName); }
   char dateOrder() const { return settings.dateOrder(); }
 };

@@ -41,8 +41,12 @@ void SortMarker::moveTo(int col) {
   console_.locate(13, at_);  // the cursor rests on the marker
 }
 
-void SortMarker::step(int p) { moveTo(column(p)); }
+void SortMarker::step(int p) {
+  moveTo(column(p));
+}
 
-void SortMarker::finish() { moveTo(65); }
+void SortMarker::finish() {
+  moveTo(65);
+}
 
 }  // namespace drav::receivables

@@ -10,7 +10,9 @@ namespace drav::receivables {
 namespace {
 
 constexpr int kRecord = kTransactionRecordLength;
-constexpr std::int64_t offsetOf(int n) { return static_cast<std::int64_t>(n - 1) * kRecord; }
+constexpr std::int64_t offsetOf(int n) {
+  return static_cast<std::int64_t>(n - 1) * kRecord;
+}
 
 bool lessThan(const SortKey& a, const SortKey& b) {
   return std::memcmp(a.data(), b.data(), a.size()) < 0;

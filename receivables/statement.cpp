@@ -9,11 +9,13 @@
 
 namespace drav::receivables {
 
-int roundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+int roundHalfEven(double value) {
+  return static_cast<int>(std::nearbyint(value));
+}
 
 AddressLines addressLines(std::string_view name, std::string_view address1,
-                          std::string_view address2, std::string_view city,
-                          std::string_view state, std::string_view zip) {
+                          std::string_view address2, std::string_view city, std::string_view state,
+                          std::string_view zip) {
   AddressLines lines{};
   lines[1] = trim(name);
   lines[2] = trim(address1);
@@ -164,7 +166,11 @@ void StatementPrinter::pageHead() {
     formHHead();
     return;
   }
-  const int leading = code() == 'E' ? 12 : code() == 'I' ? 7 : code() == 'F' ? 3 : code() == 'G' ? 2 : 0;
+  const int leading = code() == 'E'   ? 12
+                      : code() == 'I' ? 7
+                      : code() == 'F' ? 3
+                      : code() == 'G' ? 2
+                                      : 0;
   for (int i = 0; i < leading; ++i) out_.lineEnd();
   numberLines();
   headingLines();

@@ -20,7 +20,7 @@ struct StatementSetup {
   const Settings& settings;
   const CompanyHeadingOverride& headingOverride;
   const SummaryCategories& summary;
-  std::string currency;       // both characters as stored
+  std::string currency;  // both characters as stored
   bool taxInUse = false;
   std::string billingPeriod;  // all 12 characters as stored
   std::string todayText;
@@ -34,8 +34,8 @@ struct StatementSetup {
 // its own when it does not fit, then one pass that closes up empty lines.
 using AddressLines = std::array<std::string, 6>;
 AddressLines addressLines(std::string_view name, std::string_view address1,
-                          std::string_view address2, std::string_view city,
-                          std::string_view state, std::string_view zip);
+                          std::string_view address2, std::string_view city, std::string_view state,
+                          std::string_view zip);
 
 // The company lines of the system file: the address lines, the centre of the heading and the
 // telephone put on the first empty line of 1 to 4 (5 when none is empty).

@@ -1,25 +1,31 @@
 #include "receivables/statement_setup.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "common/console/text.h"
 
 namespace drav::receivables {
 
+namespace {
+
+struct FormRow {
+  std::string_view codes;
+  int lineLimit, formLength;
+};
+// The form codes and their layout numbers; any other code takes the last row.
+constexpr FormRow kForms[] = {
+    {"A", 34, 42}, {"BG", 55, 64}, {"DX", 54, 60}, {"E", 46, 60}, {"F", 51, 60},
+    {"H", 36, 42}, {"I", 56, 60},  {"J", 59, 64},  {"", 58, 64},
+};
+
+}  // namespace
+
 FormLayout formLayoutFor(char formCode) {
-  switch (formCode) {
-    case 'A': return {formCode, 34, 42};
-    case 'B':
-    case 'G': return {formCode, 55, 64};
-    case 'D':
-    case 'X': return {formCode, 54, 60};
-    case 'E': return {formCode, 46, 60};
-    case 'F': return {formCode, 51, 60};
-    case 'H': return {formCode, 36, 42};
-    case 'I': return {formCode, 56, 60};
-    case 'J': return {formCode, 59, 64};
-    default: return {formCode, 58, 64};
-  }
+  for (const FormRow& row : kForms)
+    if (row.codes.empty() || row.codes.find(formCode) != std::string_view::npos)
+      return {formCode, row.lineLimit, row.formLength};
+  return {formCode, 58, 64};
 }
 
 Footer readFooter(FileSystem& fs, const std::string& path, FormLayout& layout) {

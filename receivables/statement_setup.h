@@ -28,9 +28,9 @@ Footer readFooter(FileSystem& fs, const std::string& path, FormLayout& layout);
 
 struct BillingOptions {
   bool billAll = true;
-  std::string selectedId;           // squeezed, upper case
-  bool zeroBalance = true;          // statements for accounts whose total is zero
-  std::string message;              // empty: no billing message
+  std::string selectedId;              // squeezed, upper case
+  bool zeroBalance = true;             // statements for accounts whose total is zero
+  std::string message;                 // empty: no billing message
   bool referenceSubstitution = false;  // the account's reference stands for the message
   bool toDisk = true;
   bool toPrinter = true;

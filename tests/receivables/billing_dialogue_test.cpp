@@ -72,18 +72,24 @@ TEST_F(BillingDialogue, PromptsStandWhereTheDialogueShowsThem) {
       {"2" ENTER, 8, 13, "If all transactions HAVE NOT been posted, go to the"},
       {"2" ENTER, 9, 13, "Transaction Menu and post all transactions."},
       {"2" ENTER, 11, 13, "Do you want to continue (Y or N): N"},
-      {TO_FILE_NAME, 7, 5, "Name of Transaction Data File (ENTER for Directory): " + std::string(8, '\xb0')},
+      {TO_FILE_NAME, 7, 5,
+       "Name of Transaction Data File (ENTER for Directory): " + std::string(8, '\xb0')},
       {toAll, 9, 12, "Do you wish to bill ALL or SPECIFIC customers (A or S): A"},
       {toAll + "S" ENTER, 9, 10, "Customer ID: "},
       {toAll + ENTER, 9, 10, "Send statements to customers with a zero balance (Y or N):  Y"},
       {toAll + ENTER ENTER, 9, 18, "Do you wish to include a message (Y or N): Y"},
       {toAll + ENTER ENTER ENTER, 9, 10, "Message: "},
-      {toAll + ENTER ENTER "N" ENTER, 9, 14, "Do you want billing to go to a disk file (Y or N): Y"},
+      {toAll + ENTER ENTER "N" ENTER, 9, 14,
+       "Do you want billing to go to a disk file (Y or N): Y"},
       {toAll + ENTER ENTER "N" ENTER ENTER, 9, 14, "Do you want to print the bills (Y or N): Y"},
-      {toAll + ENTER ENTER "N" ENTER ENTER ENTER, 9, 14, "Do you want a customer mailing label file (Y or N): N"},
-      {toAll + ENTER ENTER "N" ENTER ENTER "N" ENTER, 10, 14, "Do you want a customer mailing label file (Y or N): N"},
-      {toAll + ENTER ENTER "N" ENTER ENTER ENTER ENTER, 9, 16, "Align Forms In Printer And Hit Key When READY ..."},
-      {toAll + ENTER ENTER "N" ENTER ENTER ENTER ENTER "x", 9, 18, "Do you want to print a test mask (Y or N): N"},
+      {toAll + ENTER ENTER "N" ENTER ENTER ENTER, 9, 14,
+       "Do you want a customer mailing label file (Y or N): N"},
+      {toAll + ENTER ENTER "N" ENTER ENTER "N" ENTER, 10, 14,
+       "Do you want a customer mailing label file (Y or N): N"},
+      {toAll + ENTER ENTER "N" ENTER ENTER ENTER ENTER, 9, 16,
+       "Align Forms In Printer And Hit Key When READY ..."},
+      {toAll + ENTER ENTER "N" ENTER ENTER ENTER ENTER "x", 9, 18,
+       "Do you want to print a test mask (Y or N): N"},
   };
   for (const Case& c : cases) {
     h.terminal = HeadlessTerminal();
@@ -114,8 +120,10 @@ TEST_F(BillingDialogue, EscapePaths) {
       {toAll + ENTER ENTER "N" ENTER ESC, 9, 18, "Do you wish to include a message"},
       {toAll + ENTER ENTER "N" ENTER ENTER ESC, 9, 14, "Do you want billing to go to a disk"},
       {toAll + ENTER ENTER "N" ENTER ENTER ENTER ESC, 9, 14, "Do you want to print the bills"},
-      {toAll + ENTER ENTER "N" ENTER ENTER ENTER ENTER ESC, 9, 18, "Do you wish to include a message"},
-      {toAll + ENTER ENTER "N" ENTER ENTER ENTER ENTER "x" ESC, 9, 14, "Do you want a customer mailing"},
+      {toAll + ENTER ENTER "N" ENTER ENTER ENTER ENTER ESC, 9, 18,
+       "Do you wish to include a message"},
+      {toAll + ENTER ENTER "N" ENTER ENTER ENTER ENTER "x" ESC, 9, 14,
+       "Do you want a customer mailing"},
   };
   for (const Case& c : cases) {
     h.terminal = HeadlessTerminal();
@@ -174,7 +182,8 @@ TEST_F(BillingDialogue, DirectoryListingShowsTheTransactionFilesFourToARow) {
     h.fixture.raw(name, "");
   h.type(TO_FILE_NAME ENTER);
   ASSERT_TRUE(run());
-  EXPECT_EQ(at(9, 22, "DIRECTORY OF TRANSACTION DATA FILES"), "DIRECTORY OF TRANSACTION DATA FILES");
+  EXPECT_EQ(at(9, 22, "DIRECTORY OF TRANSACTION DATA FILES"),
+            "DIRECTORY OF TRANSACTION DATA FILES");
   EXPECT_EQ(h.fg(9, 22), 12);
   EXPECT_EQ(h.text(11, 12, 8), "A       ");
   EXPECT_EQ(h.text(11, 28, 8), "APRIL   ");
@@ -198,7 +207,7 @@ TEST_F(BillingDialogue, SpecificModeWithTwoAccountsAndProcessAnother) {
   h.printer = MemoryPrinter();
   writeFiles();
   h.type(TO_ALL_OR_SPECIFIC "S" ENTER "cd34 " ENTER ENTER "N" ENTER ENTER ENTER ENTER "x" ENTER
-         "Y" ENTER "AB12" ENTER ENTER ESC);
+                            "Y" ENTER "AB12" ENTER ENTER ESC);
   EXPECT_FALSE(run());
   const std::string bytes = h.printer.bytes;
   EXPECT_LT(bytes.find("No.    101"), bytes.find("CUSTOMER: CD34"));
@@ -234,7 +243,9 @@ TEST_F(BillingDialogue, TransactionOfAnUnknownAccountStopsTheRun) {
 }
 
 TEST_F(BillingDialogue, TestMaskGoesToThePrinterOnlyWithAnAddressOfXs) {
-  h.type(TO_ALL_OR_SPECIFIC ENTER ENTER "N" ENTER ENTER ENTER ENTER "x" "Y" ENTER ENTER ESC);
+  h.type(TO_ALL_OR_SPECIFIC ENTER ENTER "N" ENTER ENTER ENTER ENTER
+                                        "x"
+                                        "Y" ENTER ENTER ESC);
   EXPECT_FALSE(run());
   ASSERT_EQ(h.printer.jobs.size(), 2u);
   const std::string mask = h.printer.jobs[0];
@@ -245,7 +256,8 @@ TEST_F(BillingDialogue, TestMaskGoesToThePrinterOnlyWithAnAddressOfXs) {
             std::string::npos);
   EXPECT_NE(mask.find(Line().at(6, "SPRINGFIELD  IL  62701").at(43, "CUSTOMER: ").text + "\r\n"),
             std::string::npos);
-  EXPECT_NE(mask.find(Line().at(13, "XXXXXXXXXXXXXXX").at(48, "ACME SUPPLY CO.").text), std::string::npos);
+  EXPECT_NE(mask.find(Line().at(13, "XXXXXXXXXXXXXXX").at(48, "ACME SUPPLY CO.").text),
+            std::string::npos);
   EXPECT_NE(mask.find(Line().at(13, "XXXXXXXXXXXXXXX  XX  99999").text), std::string::npos);
   EXPECT_EQ(mask.back(), '\f');
   EXPECT_EQ(fileBytes("MAY.BLL").find("99999"), std::string::npos);
@@ -258,8 +270,10 @@ TEST_F(BillingDialogue, MessageBeginningWithADashUsesTheReference) {
   h.type(TO_ALL_OR_SPECIFIC ENTER ENTER ENTER "-THANK YOU" ENTER ENTER ENTER ENTER "x" ENTER ESC);
   EXPECT_FALSE(run());
   const std::string bytes = h.printer.bytes;
-  EXPECT_NE(bytes.find(Line().at(38, "REF 7").text + "\r\n"), std::string::npos);  // Ann's reference
-  EXPECT_NE(bytes.find(Line().at(36, "THANK YOU").text + "\r\n"), std::string::npos);  // Carl has none
+  EXPECT_NE(bytes.find(Line().at(38, "REF 7").text + "\r\n"),
+            std::string::npos);  // Ann's reference
+  EXPECT_NE(bytes.find(Line().at(36, "THANK YOU").text + "\r\n"),
+            std::string::npos);  // Carl has none
 }
 
 TEST_F(BillingDialogue, LabelsAndDiskOnlyWithTheDateOrderDayFirst) {
@@ -281,8 +295,7 @@ TEST(SortScreen, ScaleAndMarker) {
   const ScreenBuffer& s = terminal.shown;
   EXPECT_EQ(s.rowText(7).substr(26, 26), "SORTING MAY.TRN TO MAY.SR1");
   EXPECT_EQ(s.rowText(10).substr(28, 22), "PERCENT SORT COMPLETED");
-  EXPECT_EQ(s.rowText(11).substr(11, 54),
-            "   0   10   20   30   40   50   60   70   80   90  100");
+  EXPECT_EQ(s.rowText(11).substr(11, 54), "   0   10   20   30   40   50   60   70   80   90  100");
   for (int col = 15; col <= 65; ++col)
     EXPECT_EQ(s.at(12, col).ch, (col - 15) % 5 == 0 ? 193 : 194) << col;
   EXPECT_EQ(s.at(13, 15).ch, 127);

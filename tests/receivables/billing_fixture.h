@@ -71,8 +71,13 @@ class BillingFixture : public ::testing::Test {
                                footer,
                                options};
     const std::string accountFile = settings.dataFile(kAccountFileName);
-    const BillingPass pass{h.files, h.printer,  settings, setup,
-                           files,   accountFile, TransactionFile(h.files, "MAY.TRN").count()};
+    const BillingPass pass{h.files,
+                           h.printer,
+                           settings,
+                           setup,
+                           files,
+                           accountFile,
+                           TransactionFile(h.files, "MAY.TRN").count()};
     return receivables::processTransactions(pass, page);
   }
 

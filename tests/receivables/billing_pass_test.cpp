@@ -33,8 +33,8 @@ TEST_F(SortWorkFile, CopyIsByteForByteAndTheSortOrdersByAccountDateAndRecordNumb
   std::mt19937 random(7);
   const char* ids[] = {"ZZ9", "AB12", "M1", "AB1", "CD34"};
   for (int i = 0; i < 700; ++i) {
-    records.push_back(posted(ids[random() % 5], "9607" + std::to_string(10 + random() % 20),
-                             "ITEM", 1.0, 9));
+    records.push_back(
+        posted(ids[random() % 5], "9607" + std::to_string(10 + random() % 20), "ITEM", 1.0, 9));
   }
   fixture.transactions("MAY.TRN", records);
   const std::string original = fileBytes("MAY.TRN");
@@ -58,8 +58,9 @@ TEST_F(SortWorkFile, CopyIsByteForByteAndTheSortOrdersByAccountDateAndRecordNumb
   // The key is the first 22 bytes, unsigned, record number low byte first.
   std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
     return std::lexicographical_compare(
-        a.begin(), a.begin() + 22, b.begin(), b.begin() + 22,
-        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+        a.begin(), a.begin() + 22, b.begin(), b.begin() + 22, [](char x, char y) {
+          return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        });
   });
   EXPECT_EQ(got, expected);
   EXPECT_EQ(readAll(h.files, "MAY.SR1").front().accountId.substr(0, 3), "AB1");
@@ -80,8 +81,9 @@ TEST_F(SortWorkFile, RecordNumbersOfOneAccountAndDateComeLowByteFirst) {
 }
 
 TEST_F(SortWorkFile, IdsWithInnerBlanksSortWithTheirAccount) {
-  fixture.transactions("MAY.TRN", {posted("AB12", "960703", "A", 1, 9), posted("AB 13", "960701", "B", 1, 9),
-                                   posted("AB 12", "960702", "C", 1, 9), posted(" AB12", "960701", "D", 1, 9)});
+  fixture.transactions(
+      "MAY.TRN", {posted("AB12", "960703", "A", 1, 9), posted("AB 13", "960701", "B", 1, 9),
+                  posted("AB 12", "960702", "C", 1, 9), posted(" AB12", "960701", "D", 1, 9)});
   copyToSortWorkFile(h.files, "MAY.TRN", "MAY.SR1", 4);
   sortWorkFileInPlace(h.files, "MAY.SR1", 4, {});
   std::string order;
@@ -108,7 +110,8 @@ class Processing : public BillingFixture {
 
   int statementsPrinted() const {
     int count = 0;
-    for (std::size_t at = 0; (at = h.printer.bytes.find("AMOUNT NOW DUE:", at)) != std::string::npos; ++at)
+    for (std::size_t at = 0;
+         (at = h.printer.bytes.find("AMOUNT NOW DUE:", at)) != std::string::npos; ++at)
       ++count;
     return count;
   }
@@ -146,7 +149,8 @@ TEST_F(Processing, EmptyFileAndAccountsWithoutSelectableTransactionsGetNoStateme
 TEST_F(Processing, ZeroBalanceAccountsAreLeftOutWhenAsked) {
   Account zero = account("BB00", "ZERO");
   accounts = {ann(), zero, carl()};
-  transactions = {posted("BB00", "960701", "PAYMENT", 5, 1), posted("CD34", "960701", "PAYMENT", 5, 1)};
+  transactions = {posted("BB00", "960701", "PAYMENT", 5, 1),
+                  posted("CD34", "960701", "PAYMENT", 5, 1)};
   options.zeroBalance = false;
   EXPECT_EQ(bill().statements, 1);
   EXPECT_EQ(h.printer.bytes.find("ZERO"), std::string::npos);
@@ -156,8 +160,8 @@ TEST_F(Processing, ZeroBalanceAccountsAreLeftOutWhenAsked) {
 }
 
 TEST_F(Processing, MissingAccountStopsTheRunKeepingWhatWasDone) {
-  transactions = {posted("AB12", "960701", "HARDWARE", 8, 9), posted("BX99", "960701", "LOST", 1, 9),
-                  posted("CD34", "960701", "PARTS", 3, 9)};
+  transactions = {posted("AB12", "960701", "HARDWARE", 8, 9),
+                  posted("BX99", "960701", "LOST", 1, 9), posted("CD34", "960701", "PARTS", 3, 9)};
   const BillingPassResult result = bill();
   EXPECT_TRUE(result.stopped);
   EXPECT_EQ(result.missingId, "BX99");
@@ -171,7 +175,8 @@ TEST_F(Processing, MissingAccountStopsTheRunKeepingWhatWasDone) {
 }
 
 TEST_F(Processing, SpecificModeBillsTheNamedAccountButLooksUpEveryOther) {
-  transactions = {posted("AB12", "960701", "HARDWARE", 8, 9), posted("CD34", "960701", "PARTS", 3, 9)};
+  transactions = {posted("AB12", "960701", "HARDWARE", 8, 9),
+                  posted("CD34", "960701", "PARTS", 3, 9)};
   options.billAll = false;
   options.selectedId = "CD34";
   EXPECT_EQ(bill().statements, 1);
@@ -187,7 +192,8 @@ TEST_F(Processing, SpecificModeBillsTheNamedAccountButLooksUpEveryOther) {
 }
 
 TEST_F(Processing, SpecificModeTwoAccountsTakeConsecutiveNumbersFromOneSort) {
-  transactions = {posted("AB12", "960701", "HARDWARE", 8, 9), posted("CD34", "960701", "PARTS", 3, 9)};
+  transactions = {posted("AB12", "960701", "HARDWARE", 8, 9),
+                  posted("CD34", "960701", "PARTS", 3, 9)};
   options.billAll = false;
   options.selectedId = "CD34";
   bill();
@@ -215,7 +221,8 @@ TEST_F(Processing, NamingAnAccountAgainAfterItWasBilledBillsNothingTwice) {
 }
 
 TEST_F(Processing, StoredIdWithInnerBlanksIsFoundAndGroupedWithItsAccount) {
-  transactions = {posted("AB 12", "960701", "FIRST", 8, 9), posted("AB 13", "960701", "OTHER", 1, 9),
+  transactions = {posted("AB 12", "960701", "FIRST", 8, 9),
+                  posted("AB 13", "960701", "OTHER", 1, 9),
                   posted("AB12", "960702", "SECOND", 2, 9)};
   accounts = {ann(), account("AB13", "AL BEE"), carl()};
   const BillingPassResult result = bill();
@@ -252,13 +259,16 @@ TEST_F(Processing, ZipOverflowLineBelongsToItsOwnStatementOnly) {
   const std::string zipLine = "\r\n" + at(13, "          72114-1234").at(48, "").text + "\r\n";
   EXPECT_NE(bytes.find(zipLine), std::string::npos);
   // Ann's block: her city line, then two lines without an address.
-  const std::string annBlock = printed({at(13, "DECATUR  IL  62521").at(48, "SPRINGFIELD  IL  62701"),
-                                        at(13, "").at(48, ""), at(13, "").at(48, "")}, false);
+  const std::string annBlock =
+      printed({at(13, "DECATUR  IL  62521").at(48, "SPRINGFIELD  IL  62701"), at(13, "").at(48, ""),
+               at(13, "").at(48, "")},
+              false);
   EXPECT_NE(bytes.find(annBlock, bytes.find("ANN BROWN")), std::string::npos);
 }
 
 TEST_F(Processing, BillDiskFileCollectsEveryStatementWithItsSeparator) {
-  transactions = {posted("AB12", "960701", "HARDWARE", 8, 9), posted("CD34", "960701", "PARTS", 3, 9)};
+  transactions = {posted("AB12", "960701", "HARDWARE", 8, 9),
+                  posted("CD34", "960701", "PARTS", 3, 9)};
   options.toPrinter = false;
   bill();
   const std::string disk = fileBytes("MAY.BLL");

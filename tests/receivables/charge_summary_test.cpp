@@ -46,7 +46,8 @@ TEST(ChargeSummaryFigures, MinimumPayment) {
   const struct {
     double due, expected;
   } cases[] = {{50.00, 10.00}, {250.00, 25.00}, {6.00, 6.00}, {-12.50, -12.50}, {10.00, 10.00}};
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(minimumPayment(c.due, 0.10, 10.00), c.expected) << c.due;
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(minimumPayment(c.due, 0.10, 10.00), c.expected) << c.due;
 }
 
 TEST(ChargeSummaryFigures, RoomNeededCountsTheCategoriesInUseFrom7) {
@@ -176,15 +177,12 @@ TEST_F(ChargeSummaryRun, CreditStatementWithMinimumPayment) {
   bill();
   const std::string lines = printed(
       {at(1, "  1").at(7, "07/01/96").at(18, pad("RETURNED GOODS", 30)).at(62, "    -5.00"),
-       at(1, " " + std::string(70, '-')),
-       blank(),
+       at(1, " " + std::string(70, '-')), blank(),
        at(10, "TOTAL CHARGES THIS MONTH:").at(50, "     0.00"),
        at(10, "PLUS PREVIOUS BALANCE:").at(50, "   -12.50"),
-       at(10, "LESS PAYMENTS:").at(50, "     0.00"),
-       at(50, "---------"),
+       at(10, "LESS PAYMENTS:").at(50, "     0.00"), at(50, "---------"),
        at(10, "CREDIT - DO NOT PAY:").at(45, ">> ").then("$ ").then("   -12.50").then("  <<"),
-       blank(),
-       at(10, "MINIMUM PAYMENT: ").then("$ ").then("   -12.50")},
+       blank(), at(10, "MINIMUM PAYMENT: ").then("$ ").then("   -12.50")},
       false);
   EXPECT_NE(h.printer.bytes.find(lines), std::string::npos);
 }

@@ -68,7 +68,7 @@ TEST_F(ReceivablesMenu, OtherAnswersAskAgainAtTheSamePlace) {
 
 TEST_F(ReceivablesMenu, ZeroEscAndAnEmptyAnswerLeaveForTheMainMenu) {
   for (const std::string& keys : {std::string("0" ENTER), std::string(ESC), std::string(ENTER),
-                                 std::string("x" BACKSPACE ENTER)}) {
+                                  std::string("x" BACKSPACE ENTER)}) {
     h.starter.attempts.clear();
     h.terminal = HeadlessTerminal();
     h.typeText(keys);
@@ -185,7 +185,8 @@ TEST(ReceivablesToday, TodayTextFollowsTheDateOrder) {
     h.type("2" ENTER "Y" ENTER "MAY" ENTER ENTER ENTER "N" ENTER ENTER "N" ENTER ENTER ESC);
     Platform platform = h.platform();
     receivables::run(platform);
-    EXPECT_NE(fileBytes("MAY.BLL").find(std::string("  ") + c.text + " No. "), std::string::npos) << c.order;
+    EXPECT_NE(fileBytes("MAY.BLL").find(std::string("  ") + c.text + " No. "), std::string::npos)
+        << c.order;
     EXPECT_NE(fileBytes("MAY.REG").find(c.text), std::string::npos) << c.order;
   }
 }

@@ -52,18 +52,24 @@ class DefaultForm : public BillingFixture {
 TEST_F(DefaultForm, WorkedExampleStatementOnThePrinter) {
   bill();
   Page expected = annHead("   101", " 1");
-  append(expected, {
-      at(1, "  1").at(7, "07/01/96").at(18, pad("PAYMENT - THANK YOU", 30)).at(62, "   -40.00"),
-      at(1, "  2").at(7, "07/02/96").at(18, pad("HARDWARE", 30)).at(57, "T").at(62, "    25.00"),
-      at(1, " " + std::string(70, '-')),
-      blank(),
-      at(10, "TOTAL CHARGES THIS BILLING:").at(50, "    25.00"),
-      at(10, "PLUS PREVIOUS BALANCE:").at(50, "   140.00"),
-      at(10, "LESS PAYMENTS:").at(50, "   -40.00"),
-      at(10, "PLUS SALES TAX:").at(50, "     1.25"),
-      at(50, "---------"),
-      at(10, "AMOUNT NOW DUE:").at(45, ">> ").then("$ ").then("   126.25").then("  <<"),
-  });
+  append(
+      expected,
+      {
+          at(1, "  1").at(7, "07/01/96").at(18, pad("PAYMENT - THANK YOU", 30)).at(62, "   -40.00"),
+          at(1, "  2")
+              .at(7, "07/02/96")
+              .at(18, pad("HARDWARE", 30))
+              .at(57, "T")
+              .at(62, "    25.00"),
+          at(1, " " + std::string(70, '-')),
+          blank(),
+          at(10, "TOTAL CHARGES THIS BILLING:").at(50, "    25.00"),
+          at(10, "PLUS PREVIOUS BALANCE:").at(50, "   140.00"),
+          at(10, "LESS PAYMENTS:").at(50, "   -40.00"),
+          at(10, "PLUS SALES TAX:").at(50, "     1.25"),
+          at(50, "---------"),
+          at(10, "AMOUNT NOW DUE:").at(45, ">> ").then("$ ").then("   126.25").then("  <<"),
+      });
   append(expected, foot(static_cast<int>(expected.size())));
   EXPECT_EQ(h.printer.bytes, printed(expected, true));
   EXPECT_EQ(expected.size(), 63u);
@@ -73,18 +79,24 @@ TEST_F(DefaultForm, BillDiskFileHasTheSeparatorAndABlankBeforeEachLineEnd) {
   options.toPrinter = false;
   bill();
   Page expected = annHead("   101", " 1");
-  append(expected, {
-      at(1, "  1").at(7, "07/01/96").at(18, pad("PAYMENT - THANK YOU", 30)).at(62, "   -40.00"),
-      at(1, "  2").at(7, "07/02/96").at(18, pad("HARDWARE", 30)).at(57, "T").at(62, "    25.00"),
-      at(1, " " + std::string(70, '-')),
-      blank(),
-      at(10, "TOTAL CHARGES THIS BILLING:").at(50, "    25.00"),
-      at(10, "PLUS PREVIOUS BALANCE:").at(50, "   140.00"),
-      at(10, "LESS PAYMENTS:").at(50, "   -40.00"),
-      at(10, "PLUS SALES TAX:").at(50, "     1.25"),
-      at(50, "---------"),
-      at(10, "AMOUNT NOW DUE:").at(45, ">> ").then("$ ").then("   126.25").then("  <<"),
-  });
+  append(
+      expected,
+      {
+          at(1, "  1").at(7, "07/01/96").at(18, pad("PAYMENT - THANK YOU", 30)).at(62, "   -40.00"),
+          at(1, "  2")
+              .at(7, "07/02/96")
+              .at(18, pad("HARDWARE", 30))
+              .at(57, "T")
+              .at(62, "    25.00"),
+          at(1, " " + std::string(70, '-')),
+          blank(),
+          at(10, "TOTAL CHARGES THIS BILLING:").at(50, "    25.00"),
+          at(10, "PLUS PREVIOUS BALANCE:").at(50, "   140.00"),
+          at(10, "LESS PAYMENTS:").at(50, "   -40.00"),
+          at(10, "PLUS SALES TAX:").at(50, "     1.25"),
+          at(50, "---------"),
+          at(10, "AMOUNT NOW DUE:").at(45, ">> ").then("$ ").then("   126.25").then("  <<"),
+      });
   const std::size_t dashes = expected.size() - 2;  // ended by positioning the label left of it
   append(expected, foot(static_cast<int>(expected.size())));
   EXPECT_EQ(fileBytes("MAY.BLL"), onDisk(expected, true, {dashes}, true));
@@ -99,7 +111,8 @@ TEST_F(DefaultForm, BillingMessageIsCentredOnTheFirstPageAndMovesTheFirstLineTo2
   const std::string bytes = h.printer.bytes;
   ASSERT_GE(bytes.size(), printed(head, false).size());
   EXPECT_EQ(bytes.substr(0, printed(head, false).size()), printed(head, false));
-  const Line first = at(1, "  1").at(7, "07/01/96").at(18, pad("PAYMENT - THANK YOU", 30)).at(62, "   -40.00");
+  const Line first =
+      at(1, "  1").at(7, "07/01/96").at(18, pad("PAYMENT - THANK YOU", 30)).at(62, "   -40.00");
   EXPECT_EQ(bytes.substr(printed(head, false).size(), first.text.size()), first.text);
 }
 
@@ -157,22 +170,25 @@ TEST_F(DefaultForm, SummaryThatDoesNotFitMovesToTheNextPage) {
   Page page1 = annHead("   101", " 1");
   page1[16] = at(1, " NO.").at(9, "DATE").at(29, "DESCRIPTION").at(64, "AMOUNT");
   for (int i = 1; i <= 38; ++i) {
-    page1.push_back(at(1, " " + picture(i, "##")).at(7, "07/01/96")
-                        .at(18, pad("ITEM " + std::to_string(i), 30)).at(62, "     1.00"));
+    page1.push_back(at(1, " " + picture(i, "##"))
+                        .at(7, "07/01/96")
+                        .at(18, pad("ITEM " + std::to_string(i), 30))
+                        .at(62, "     1.00"));
   }
   page1.push_back(at(1, " " + std::string(70, '-')));
   append(page1, foot(static_cast<int>(page1.size())));
   Page page2 = annHead("   101", " 2");
   page2[16] = page1[16];
-  append(page2, {
-      blank(),
-      at(10, "TOTAL CHARGES THIS BILLING:").at(50, "    38.00"),
-      at(10, "PLUS PREVIOUS CHARGES THIS PERIOD:").at(50, "   -11.75"),
-      at(10, "PLUS PREVIOUS BALANCE:").at(50, "   100.00"),
-      at(10, "LESS PAYMENTS:").at(50, "     0.00"),
-      at(50, "---------"),
-      at(10, "AMOUNT NOW DUE:").at(45, ">> ").then("$ ").then("   126.25").then("  <<"),
-  });
+  append(page2,
+         {
+             blank(),
+             at(10, "TOTAL CHARGES THIS BILLING:").at(50, "    38.00"),
+             at(10, "PLUS PREVIOUS CHARGES THIS PERIOD:").at(50, "   -11.75"),
+             at(10, "PLUS PREVIOUS BALANCE:").at(50, "   100.00"),
+             at(10, "LESS PAYMENTS:").at(50, "     0.00"),
+             at(50, "---------"),
+             at(10, "AMOUNT NOW DUE:").at(45, ">> ").then("$ ").then("   126.25").then("  <<"),
+         });
   append(page2, foot(static_cast<int>(page2.size())));
   EXPECT_EQ(h.printer.bytes, printed(page1, true) + printed(page2, true));
 }
@@ -189,8 +205,8 @@ TEST_F(DefaultForm, MemoAndCommentLines) {
   const Page lines = {
       at(18, pad("CALLED ABOUT INVOICE", 30)),  // a memo line: no number, no amount
       at(1, "  1").at(7, "07/02/96").at(18, pad("HARDWARE", 30)).at(62, "    25.00"),
-      at(18, "HAMMER"),                           // the comment, trimmed
-      at(62, "     5.00"),                        // no description: the amount alone
+      at(18, "HAMMER"),     // the comment, trimmed
+      at(62, "     5.00"),  // no description: the amount alone
       at(1, "  3").at(7, "07/04/96").at(18, pad("LATE CHARGE", 30)),  // service charge of 0
   };
   Page head = annHead("   101", " 1");
@@ -219,8 +235,8 @@ TEST_F(DefaultForm, FooterLinesReplaceTheServiceChargeMessageAndShortenThePage) 
   bill();
   // Three lines: the line limit drops to 56, so the foot line is 59.
   const std::string bytes = h.printer.bytes;
-  const std::string end = printed({at(26, "THANK YOU, FOR YOUR BUSINESS"), at(26, ""),
-                                   at(26, "CALL 555-0100")}, true);
+  const std::string end =
+      printed({at(26, "THANK YOU, FOR YOUR BUSINESS"), at(26, ""), at(26, "CALL 555-0100")}, true);
   ASSERT_GE(bytes.size(), end.size());
   EXPECT_EQ(bytes.substr(bytes.size() - end.size()), end);
   // 60 line ends before the footer: lines up to the foot line 59, then one more.

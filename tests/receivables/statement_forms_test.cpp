@@ -70,8 +70,10 @@ TEST_F(Forms, FormAPagesHaveExactly42LinesAndNoFormFeed) {
     return page;
   };
   auto item = [](int i) {
-    return at(1, " " + picture(i, "##")).at(7, "07/01/96")
-        .at(18, pad("ITEM " + std::to_string(i), 30)).at(62, "     1.00");
+    return at(1, " " + picture(i, "##"))
+        .at(7, "07/01/96")
+        .at(18, pad("ITEM " + std::to_string(i), 30))
+        .at(62, "     1.00");
   };
   // Page 1: 14 lines (19 to 32); the 15th finds line counter 32 + 2 at the line limit 34.
   Page page1 = head(" 1");
@@ -83,14 +85,14 @@ TEST_F(Forms, FormAPagesHaveExactly42LinesAndNoFormFeed) {
   page2.push_back(item(15));
   page2.push_back(dashes());
   append(page2, {
-      blank(),
-      at(10, "TOTAL CHARGES THIS MONTH:").at(50, "    15.00"),
-      at(10, "PLUS PREVIOUS CHARGES THIS PERIOD:").at(50, "    11.25"),
-      at(10, "PLUS PREVIOUS BALANCE:").at(50, "   100.00"),
-      at(10, "LESS PAYMENTS:").at(50, "     0.00"),
-      at(50, "---------"),
-      amountNowDue(),
-  });
+                    blank(),
+                    at(10, "TOTAL CHARGES THIS MONTH:").at(50, "    15.00"),
+                    at(10, "PLUS PREVIOUS CHARGES THIS PERIOD:").at(50, "    11.25"),
+                    at(10, "PLUS PREVIOUS BALANCE:").at(50, "   100.00"),
+                    at(10, "LESS PAYMENTS:").at(50, "     0.00"),
+                    at(50, "---------"),
+                    amountNowDue(),
+                });
   blankLines(page2, 38 - static_cast<int>(page2.size()));
   page2.push_back(messageLine1());
   blankLines(page2, 3);
@@ -108,39 +110,39 @@ TEST_F(Forms, FormFStatementOnPrinterAndDisk) {
   Page page;
   blankLines(page, 3);
   append(page, {
-      at(34, pad("MONTH", 12)),
-      at(34, "July 4, 1996"),
-      at(32, "ACME SUPPLY CO."),
-      at(32, "100 MAIN STREET"),
-      at(29, "SPRINGFIELD  IL  62701"),
-      at(33, "(217) 555-0100"),
-      at(40, ""),
-      blank(),
-      blank(),
-      at(8, "TO:").at(48, "REMIT TO:"),
-      blank(),
-  });
+                   at(34, pad("MONTH", 12)),
+                   at(34, "July 4, 1996"),
+                   at(32, "ACME SUPPLY CO."),
+                   at(32, "100 MAIN STREET"),
+                   at(29, "SPRINGFIELD  IL  62701"),
+                   at(33, "(217) 555-0100"),
+                   at(40, ""),
+                   blank(),
+                   blank(),
+                   at(8, "TO:").at(48, "REMIT TO:"),
+                   blank(),
+               });
   append(page, addressAndRemitTo());
   append(page, {
-      blank(),
-      dashes(),
-      at(9, "DATE").at(29, "DESCRIPTION").at(64, "AMOUNT"),
-      dashes(),
-      at(7, "07/01/96").at(18, pad("PAYMENT - THANK YOU", 30)).at(62, "   -40.00"),
-      at(18, "CHK 1234"),
-      at(7, "07/02/96").at(18, pad("HARDWARE", 30)).at(62, "    25.00"),
-      dashes(),
-      blank(),
-      at(10, "SUMMARY OF CHARGES:"),
-      at(15, "CATEGORY 9").at(50, "    25.00"),
-      at(50, "---------"),
-      at(10, "PREVIOUS BALANCE:").at(50, "   140.00"),
-      at(10, "PLUS TOTAL CHARGES THIS MONTH:").at(50, "    25.00"),
-      at(10, "PLUS PREVIOUS CHARGES THIS PERIOD:").at(50, "     1.25"),
-      at(10, "LESS PAYMENTS:").at(50, "   -40.00"),
-      at(50, "---------"),
-      amountNowDue(),
-  });
+                   blank(),
+                   dashes(),
+                   at(9, "DATE").at(29, "DESCRIPTION").at(64, "AMOUNT"),
+                   dashes(),
+                   at(7, "07/01/96").at(18, pad("PAYMENT - THANK YOU", 30)).at(62, "   -40.00"),
+                   at(18, "CHK 1234"),
+                   at(7, "07/02/96").at(18, pad("HARDWARE", 30)).at(62, "    25.00"),
+                   dashes(),
+                   blank(),
+                   at(10, "SUMMARY OF CHARGES:"),
+                   at(15, "CATEGORY 9").at(50, "    25.00"),
+                   at(50, "---------"),
+                   at(10, "PREVIOUS BALANCE:").at(50, "   140.00"),
+                   at(10, "PLUS TOTAL CHARGES THIS MONTH:").at(50, "    25.00"),
+                   at(10, "PLUS PREVIOUS CHARGES THIS PERIOD:").at(50, "     1.25"),
+                   at(10, "LESS PAYMENTS:").at(50, "   -40.00"),
+                   at(50, "---------"),
+                   amountNowDue(),
+               });
   ASSERT_EQ(page.size(), 37u);
   // Line ends up to the foot line 60 (51 + 3 + 6), then the message line.
   blankLines(page, 61 - 37);
@@ -168,17 +170,19 @@ TEST_F(Forms, FormGStatement) {
       blank(),
   };
   append(page, addressAndRemitTo());
-  append(page, {
-      blank(),
-      blank(),
-      blank(),
-      blank(),
-      blank(),
-      at(1, "  1").at(7, "07/01/96").at(18, pad("PAYMENT - THANK YOU", 30)).at(62, "   -40.00"),
-      at(18, "CHK 1234"),
-      at(1, "  2").at(7, "07/02/96").at(18, pad("HARDWARE", 30)).at(62, "    25.00"),
-      dashes(),
-  });
+  append(
+      page,
+      {
+          blank(),
+          blank(),
+          blank(),
+          blank(),
+          blank(),
+          at(1, "  1").at(7, "07/01/96").at(18, pad("PAYMENT - THANK YOU", 30)).at(62, "   -40.00"),
+          at(18, "CHK 1234"),
+          at(1, "  2").at(7, "07/02/96").at(18, pad("HARDWARE", 30)).at(62, "    25.00"),
+          dashes(),
+      });
   append(page, summaryLines());
   ASSERT_EQ(page.size(), 31u);
   blankLines(page, 59 - 31);  // to the foot line 58 (55 + 3) and one past it
@@ -197,26 +201,28 @@ TEST_F(Forms, FormHStatementMovesItsSummaryToASecondPage) {
     page.push_back(at(69, "No. ").then("   101"));
     blankLines(page, 5);
     append(page, {
-        at(63, "AB12").at(73, "07/04/96"),
-        at(10, "TO:"),
-        at(15, "ANN BROWN"),
-        at(15, "12 ELM ST"),
-        at(15, "DECATUR  IL  62521"),
-        at(15, ""),
-        at(15, ""),
-        blank(),
-        at(70, "Page ").then(pageNumber),
-    });
+                     at(63, "AB12").at(73, "07/04/96"),
+                     at(10, "TO:"),
+                     at(15, "ANN BROWN"),
+                     at(15, "12 ELM ST"),
+                     at(15, "DECATUR  IL  62521"),
+                     at(15, ""),
+                     at(15, ""),
+                     blank(),
+                     at(70, "Page ").then(pageNumber),
+                 });
     blankLines(page, 3);
     return page;
   };
   Page page1 = head(" 1");
   ASSERT_EQ(page1.size(), 25u);
   append(page1, {
-      at(2, "07/01/96").at(12, "CHK 1    " + pad("PAYMENT - THANK YOU", 30)).at(62, "   -40.00"),
-      at(2, "07/02/96").at(12, "         " + pad("HARDWARE", 30)).at(62, "    25.00"),
-      dashes(),
-  });
+                    at(2, "07/01/96")
+                        .at(12, "CHK 1    " + pad("PAYMENT - THANK YOU", 30))
+                        .at(62, "   -40.00"),
+                    at(2, "07/02/96").at(12, "         " + pad("HARDWARE", 30)).at(62, "    25.00"),
+                    dashes(),
+                });
   // The summary needs 10 + 1 lines; 42 - 28 - 5 leaves 9.
   blankLines(page1, 40 - 28);  // to the foot line 39 (36 + 3) and one past it
   blankLines(page1, 2);        // no amount due yet: two line ends
@@ -246,16 +252,18 @@ TEST_F(Forms, FormXStatement) {
       blank(),
   };
   append(page, addressAndRemitTo());
-  append(page, {
-      blank(),
-      dashes(),
-      at(1, " NO.").at(9, "DATE").at(29, "DESCRIPTION").at(64, "AMOUNT"),
-      dashes(),
-      at(1, "  1").at(7, "07/01/96").at(18, pad("PAYMENT - THANK YOU", 30)).at(62, "   -40.00"),
-      at(18, "CHK 1234"),
-      at(1, "  2").at(7, "07/02/96").at(18, pad("HARDWARE", 30)).at(62, "    25.00"),
-      dashes(),
-  });
+  append(
+      page,
+      {
+          blank(),
+          dashes(),
+          at(1, " NO.").at(9, "DATE").at(29, "DESCRIPTION").at(64, "AMOUNT"),
+          dashes(),
+          at(1, "  1").at(7, "07/01/96").at(18, pad("PAYMENT - THANK YOU", 30)).at(62, "   -40.00"),
+          at(18, "CHK 1234"),
+          at(1, "  2").at(7, "07/02/96").at(18, pad("HARDWARE", 30)).at(62, "    25.00"),
+          dashes(),
+      });
   append(page, summaryLines());
   ASSERT_EQ(page.size(), 29u);
   blankLines(page, 58 - 29);  // to the foot line 57 (54 + 3) and one past it
@@ -270,13 +278,15 @@ TEST_F(Forms, LeadingLinesOfFormsEIJAndB) {
     Page start;
   };
   const Case cases[] = {
-      {"E", [] {
+      {"E",
+       [] {
          Page p;
          blankLines(p, 12);
          p.push_back(at(43, pad("MONTH", 12)).at(60, "07/04/96").at(69, "No. ").then("   101"));
          return p;
        }()},
-      {"I", [] {
+      {"I",
+       [] {
          Page p;
          blankLines(p, 7);
          p.push_back(at(60, "07/04/96").at(69, "No. ").then("   101"));
@@ -286,7 +296,8 @@ TEST_F(Forms, LeadingLinesOfFormsEIJAndB) {
          p.push_back(at(6, "SPRINGFIELD  IL  62701").at(53, "CUSTOMER: AB12"));
          return p;
        }()},
-      {"J", [] {
+      {"J",
+       [] {
          Page p = {at(43, pad("MONTH", 12)).at(60, "07/04/96").at(69, "No. ").then("   101"),
                    blank(),
                    at(10, "ACME SUPPLY CO.").at(61, "Page ").then(" 1"),
@@ -311,8 +322,12 @@ TEST_F(Forms, LeadingLinesOfFormsEIJAndB) {
 TEST_F(Forms, FormBHasTwoBlankLinesBeforeItsColumnHeadings) {
   useForm("B");
   bill();
-  Page tail = {blank(), blank(), blank(), blank(),
-               at(1, " NO.").at(9, "DATE").at(29, "DESCRIPTION").at(64, "AMOUNT"), blank()};
+  Page tail = {blank(),
+               blank(),
+               blank(),
+               blank(),
+               at(1, " NO.").at(9, "DATE").at(29, "DESCRIPTION").at(64, "AMOUNT"),
+               blank()};
   // After the address block (lines 10 to 14): blank, rule (empty), two blank lines, headings.
   const std::string bytes = h.printer.bytes;
   std::size_t at14 = 0;

@@ -11,25 +11,54 @@ TEST(AddressBlock, LinesAndCompaction) {
     std::array<const char*, 5> lines;
   };
   const Case cases[] = {
-      {"ANN BROWN", "12 ELM ST", "SUITE 4", "DECATUR", "IL", "62521",
+      {"ANN BROWN",
+       "12 ELM ST",
+       "SUITE 4",
+       "DECATUR",
+       "IL",
+       "62521",
        {"ANN BROWN", "12 ELM ST", "SUITE 4", "DECATUR  IL  62521", ""}},
       // An empty address line 2: the city line moves up to line 3, nothing on line 5.
-      {"ANN BROWN", "12 ELM ST", "", "DECATUR", "IL", "62521",
+      {"ANN BROWN",
+       "12 ELM ST",
+       "",
+       "DECATUR",
+       "IL",
+       "62521",
        {"ANN BROWN", "12 ELM ST", "DECATUR  IL  62521", "", ""}},
       // City, state and ZIP reaching 30: the ZIP alone on the next line, ten blanks in.
-      {"  FAR AWAY ", "1 ROAD", "BOX 9", "WEST SPRINGFIELD", "MA", "01089-1234",
+      {"  FAR AWAY ",
+       "1 ROAD",
+       "BOX 9",
+       "WEST SPRINGFIELD",
+       "MA",
+       "01089-1234",
        {"FAR AWAY", "1 ROAD", "BOX 9", "WEST SPRINGFIELD  MA", "          01089-1234"}},
-      {"FAR AWAY", "1 ROAD", "BOX 9", "WEST SPRINGFIELD", "MA", "01089-123",
+      {"FAR AWAY",
+       "1 ROAD",
+       "BOX 9",
+       "WEST SPRINGFIELD",
+       "MA",
+       "01089-123",
        {"FAR AWAY", "1 ROAD", "BOX 9", "WEST SPRINGFIELD  MA  01089-123", ""}},
       // Overflow and an empty line 2: the ZIP line follows the city line up.
-      {"FAR AWAY", "1 ROAD", "", "WEST SPRINGFIELD", "MA", "01089-1234",
+      {"FAR AWAY",
+       "1 ROAD",
+       "",
+       "WEST SPRINGFIELD",
+       "MA",
+       "01089-1234",
        {"FAR AWAY", "1 ROAD", "WEST SPRINGFIELD  MA", "          01089-1234", ""}},
       // Two neighbouring empty lines leave one empty line inside the block.
-      {"ANN BROWN", "", "", "DECATUR", "IL", "62521",
+      {"ANN BROWN",
+       "",
+       "",
+       "DECATUR",
+       "IL",
+       "62521",
        {"ANN BROWN", "", "DECATUR  IL  62521", "", ""}},
       // No city and no state still make a city line.
-      {"ANN BROWN", "12 ELM ST", "", "", "", "",
-       {"ANN BROWN", "12 ELM ST", "    ", "", ""}},
+      {"ANN BROWN", "12 ELM ST", "", "", "", "", {"ANN BROWN", "12 ELM ST", "    ", "", ""}},
   };
   for (const Case& c : cases) {
     const AddressLines lines = addressLines(c.name, c.address1, c.address2, c.city, c.state, c.zip);
@@ -53,7 +82,7 @@ TEST(CompanyLines, TelephoneGoesOnTheFirstEmptyLineAndTheCentreFollowsTheLongest
 
   r.companyName = "A VERY LONG COMPANY NAME FOR X";  // 30: 15 + 6 = 21
   EXPECT_EQ(companyLines(r).headingCentre, 21);
-  r.companyName = "TWENTY-FIVE CHARACTERS XX";       // 25: 12.5 + 6 = 18.5, to even 18
+  r.companyName = "TWENTY-FIVE CHARACTERS XX";  // 25: 12.5 + 6 = 18.5, to even 18
   EXPECT_EQ(companyLines(r).headingCentre, 18);
 }
 
@@ -107,7 +136,7 @@ TEST_F(FooterFile, FiveLinesAtMostEachCutTo70AndCentredOnTheLongest) {
   ASSERT_EQ(footer.lines.size(), 5u);
   EXPECT_EQ(footer.lines[0], std::string(70, 'W'));
   EXPECT_EQ(footer.lines[1], "LINE 1, WITH A COMMA");
-  EXPECT_EQ(footer.column, 5);        // centre column of 70
+  EXPECT_EQ(footer.column, 5);  // centre column of 70
   EXPECT_EQ(layout.lineLimit, 58 - 4);
 }
 

@@ -23,12 +23,18 @@ struct Line {
     return *this;
   }
 };
-inline Line at(int column, std::string_view s) { return Line().at(column, s); }
-inline Line blank() { return Line(); }
+inline Line at(int column, std::string_view s) {
+  return Line().at(column, s);
+}
+inline Line blank() {
+  return Line();
+}
 
 using Page = std::vector<Line>;
 
-inline void append(Page& page, const Page& more) { page.insert(page.end(), more.begin(), more.end()); }
+inline void append(Page& page, const Page& more) {
+  page.insert(page.end(), more.begin(), more.end());
+}
 inline void blankLines(Page& page, int count) {
   for (int i = 0; i < count; ++i) page.push_back(blank());
 }
