@@ -107,9 +107,9 @@ Outcome creditQuestion(MaintenanceState& state, double amount) {
   console.write(23, 13, "Is this a CREDIT BALANCE (Y or N): ");
   console.locate(23, 48);
   const TextResult answer = defaultTextEditor(console, "N", 1);
-  console.setColour(console.colours.text);
-  console.write(23, 13, fitWidth("ESC to EXIT", 36));
+  // The hint goes back in the bright colour the answer's editor leaves behind.
   console.setColour(console.colours.bright);
+  console.write(23, 13, fitWidth("ESC to EXIT", 36));
   if (answer.escaped) return Outcome::Escaped;
 
   double balance = amount;

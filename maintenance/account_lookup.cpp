@@ -22,7 +22,8 @@ IdAnswer readId(MaintenanceState& state) {
 
 void showIdMessage(MaintenanceState& state, const std::string& message) {
   Console& console = state.console;
-  console.setColour(console.colours.text);
+  // Messages about an ID come right after an editor and stay in its bright colour.
+  console.setColour(console.colours.bright);
   console.clear();
   console.locate(6, 22);
   console.bell();
@@ -55,8 +56,10 @@ IdAnswer lookUpAndShow(MaintenanceState& state, const std::string& title, bool s
   }
 }
 
-bool writeBack(MaintenanceState& state) {
-  return state.accounts().write(state.foundPosition, state.account);
+bool writeBack(MaintenanceState& state, const std::string& key) {
+  if (state.accounts().write(state.foundPosition, state.account)) return true;
+  showIdMessage(state, state.settings.NOUN + " " + key + " COULD NOT BE SAVED!");
+  return false;
 }
 
 }  // namespace drav::maintenance

@@ -65,10 +65,11 @@ Outcome enterNewAccount(MaintenanceState& state) {
   return Outcome::Done;
 }
 
-// "C" at the save question: one item typed again.
+// "C" at the save question: one item typed again. The question stays in the bright colour
+// the save question's editor left.
 Outcome changeOneItem(MaintenanceState& state) {
   Console& console = state.console;
-  console.setColour(console.colours.text);
+  console.setColour(console.colours.bright);
   console.write(23, 13, std::string(55, ' '));
   console.write(23, 13, "Item to change (0 = DONE): ");
   const AmountResult answer =

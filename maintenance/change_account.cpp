@@ -13,9 +13,10 @@
 namespace drav::maintenance {
 namespace {
 
+// In the bright colour the ID's editor left, like the other messages about an ID.
 void refuseInactive(MaintenanceState& state, const std::string& key) {
   Console& console = state.console;
-  console.setColour(console.colours.text);
+  console.setColour(console.colours.bright);
   console.clear();
   const std::string first = state.settings.Noun + " " + key + " is INACTIVE ";
   const std::string second = "An INACTIVE record CANNOT be changed";
@@ -28,11 +29,12 @@ void refuseInactive(MaintenanceState& state, const std::string& key) {
   console.waitForKey();
 }
 
-// Asks for items until 0 (or ENTER); ESC abandons the changes.
+// Asks for items until 0 (or ENTER); ESC abandons the changes. The change screen's questions
+// stand in the bright colour that showing the account and every editor leave set.
 Outcome editItems(MaintenanceState& state) {
   Console& console = state.console;
   for (;;) {
-    console.setColour(console.colours.text);
+    console.setColour(console.colours.bright);
     console.write(23, 13, std::string(55, ' '));
     console.write(23, 13, "Item to Change (0 = DONE): ");
     console.locate(23, 40);
@@ -49,13 +51,13 @@ Outcome editItems(MaintenanceState& state) {
   }
 }
 
-void saveQuestion(MaintenanceState& state) {
+void saveQuestion(MaintenanceState& state, const std::string& key) {
   Console& console = state.console;
-  console.setColour(console.colours.text);
+  console.setColour(console.colours.bright);
   console.write(23, 20, std::string(48, ' '));
   console.write(23, 13, "S to SAVE, A to ABORT: ");
   const TextResult typed = defaultTextEditor(console, "S", 1);
-  if (!typed.escaped && upperCase(typed.text) == "S") writeBack(state);
+  if (!typed.escaped && upperCase(typed.text) == "S") writeBack(state, key);
 }
 
 }  // namespace
@@ -70,7 +72,7 @@ void changeAccounts(MaintenanceState& state) {
       return;
     }
     if (editItems(state) == Outcome::Escaped) return;
-    saveQuestion(state);
+    saveQuestion(state, id.key);
   }
 }
 
