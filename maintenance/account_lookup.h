@@ -26,7 +26,8 @@ void showIdMessage(MaintenanceState& state, const std::string& message);
 // unless it is inactive and `suppressInactive` is set.
 IdAnswer lookUpAndShow(MaintenanceState& state, const std::string& title, bool suppressInactive);
 
-// Writes the working account at its found position (the reserved field becomes blanks).
-bool writeBack(MaintenanceState& state);
+// Writes the working account at its found position (the reserved field becomes blanks). A
+// write that fails is said on the screen rather than passed over as if it had been made.
+bool writeBack(MaintenanceState& state, const std::string& key);
 
 }  // namespace drav::maintenance

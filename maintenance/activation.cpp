@@ -19,7 +19,8 @@ struct StatusScreen {
 void changeStatus(MaintenanceState& state, const StatusScreen& screen) {
   Console& console = state.console;
   for (;;) {
-    if (lookUpAndShow(state, screen.title, false).escaped) return;
+    const IdAnswer id = lookUpAndShow(state, screen.title, false);
+    if (id.escaped) return;
     console.setColour(console.colours.text);
     console.write(23, screen.questionCol, screen.question);
     console.locate(23, screen.answerCol);
@@ -28,7 +29,7 @@ void changeStatus(MaintenanceState& state, const StatusScreen& screen) {
     if (answer.escaped) return;
     if (answer.text == "Y" || answer.text == "y") {
       state.account.status = screen.status;
-      writeBack(state);
+      writeBack(state, id.key);
     }
   }
 }
