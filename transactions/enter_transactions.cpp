@@ -97,7 +97,8 @@ Outcome oneTransaction(TransactionsState& state) {
   if (!accountStep(state)) return Outcome::Leave;
   if (!dateStep(state) || !categoryStep(state)) return Outcome::Abandoned;
   if (!state.memo && !amountStep(state)) return Outcome::Abandoned;
-  if (state.memo) state.transaction.amount = state.transaction.salesTax = state.transaction.quantity = 0;
+  Transaction& t = state.transaction;
+  if (state.memo) t.amount = t.salesTax = t.quantity = 0;
   if (!commentStep(state)) return Outcome::Abandoned;
   return saveOrChange(state);
 }
