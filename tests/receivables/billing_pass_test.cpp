@@ -2,6 +2,7 @@
 // selection, billed flags, the stop on a missing account, specific mode, and the three mended
 // faults (no second billing, IDs with inner blanks, a printer that cannot be opened).
 #include <algorithm>
+#include <limits>
 #include <random>
 
 #include "common/console/text.h"
@@ -264,6 +265,21 @@ TEST_F(Processing, ZipOverflowLineBelongsToItsOwnStatementOnly) {
                at(13, "").at(48, "")},
               false);
   EXPECT_NE(bytes.find(annBlock, bytes.find("ANN BROWN")), std::string::npos);
+}
+
+TEST_F(Processing, DamagedSummaryCategoryCountsInNoTotal) {
+  Transaction damaged = posted("AB12", "960701", "DAMAGED", 5, 9);
+  damaged.summaryCategory = std::numeric_limits<float>::quiet_NaN();
+  Transaction huge = posted("AB12", "960702", "HUGE", 7, 9);
+  huge.summaryCategory = 3e38f;
+  transactions = {damaged, huge, posted("AB12", "960703", "PARTS", 3, 9)};
+  EXPECT_EQ(bill().statements, 1);
+  CategoryTotals run{};
+  readCategoryTotals(h.files, "MAY.BSM", run);
+  double sum = 0;
+  for (int k = 1; k <= 23; ++k) sum += run[k];
+  EXPECT_DOUBLE_EQ(sum, 3);
+  for (const auto& t : readAll(h.files, "MAY.TRN")) EXPECT_EQ(t.billed, '0');
 }
 
 TEST_F(Processing, BillDiskFileCollectsEveryStatementWithItsSeparator) {
