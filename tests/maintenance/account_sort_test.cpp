@@ -81,6 +81,18 @@ TEST_F(AccountSort, EqualKeysEndInTheOrderThePartitionsLeave) {
   EXPECT_EQ(passes, (std::vector<int>{1, 2}));
 }
 
+// Traced by hand: the midpoints of 1..8 and 3..6 are 4.5, which go to 4 (the even neighbour),
+// so the first pivot is record 4 (A), not record 5 (B). The passes take 1..8, 1..2, 3..8, 3..6,
+// 4..6 and 7..8, and the equal keys end in the order those partitions leave them.
+TEST_F(AccountSort, MidpointsGoToTheEvenNeighbour) {
+  h.fixture.accounts({tagged("B", "b1"), tagged("A", "a1"), tagged("C", "c1"), tagged("A", "a2"),
+                      tagged("B", "b2"), tagged("C", "c2"), tagged("A", "a3"), tagged("B", "b3")});
+  ASSERT_TRUE(sort(8));
+  EXPECT_EQ(namesOnFile(),
+            (std::vector<std::string>{"a2", "a3", "a1", "b1", "b2", "b3", "c1", "c2"}));
+  EXPECT_EQ(passes, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
 TEST_F(AccountSort, OneAccountIsLeftAlone) {
   h.fixture.accounts({account("A")});
   const std::string before = fileBytes("CUSTOMER.MAS");
@@ -101,6 +113,9 @@ TEST(MarkerColumn, RunsFromColumn15To65ByThePassCount) {
       {1, 3, 32} /* 31.67 */,
       {1, 20, 18} /* 17.5 to even */,
       {3, 20, 22} /* 22.5 */,
+      {1, 8, 21} /* 21.25 */,
+      {2, 8, 28} /* 27.5 to even */,
+      {6, 8, 52} /* 52.5 to even */,
       {32767, 32767, 65},
       {1, 32767, 15},
   };
