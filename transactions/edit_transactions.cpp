@@ -38,7 +38,9 @@ TransactionCategory standInCategory(const Transaction& record) {
 // Puts the record, its account and its category where the entry steps work on them.
 void loadRecord(TransactionsState& state, const Transaction& record) {
   state.transaction = record;
-  AccountSearch search = state.accounts().search(trim(record.accountId));
+  // Matched by the squeezed ID, as every reader of a transaction matches its account: an ID
+  // typed with an inner blank still finds its account and its tax exemption.
+  AccountSearch search = state.accounts().search(squeeze(record.accountId));
   state.accountFound = search.found;
   state.account = search.found ? search.account : Account{};
 
@@ -70,7 +72,7 @@ void showRecord(TransactionsState& state) {
   console.write(7, 44, picture(t.category, "####"));
   writeField(console, 8, 33, 30, t.description);
   writeField(console, 9, 39, 9, picture(t.quantity, "######.##"));
-  writeField(console, 10, 38, 1, state.memo ? std::string() : state.category.taxable);
+  writeField(console, 10, 38, 1, state.category.taxable);
   writeField(console, 11, 29, 30, t.comment);
   showAmounts(state);
   showBalancePanel(state);
@@ -104,6 +106,8 @@ Outcome changeLines(TransactionsState& state) {
       if (state.memo) continue;  // a memo carries no amount
       t.description = state.category.description;
       if (!amountStep(state)) return Outcome::Drop;
+      // The new figure is priced as a new category is: quantity x unit price, not rounded.
+      recomputeAfterCategoryChange(state);
     } else if (line == "4") {
       commentStep(state);  // ESC keeps the comment as it was
     }

@@ -152,6 +152,71 @@ TEST_F(EditTransactions, NewCategoryRecomputesTheAmountFromTheQuantityUnrounded)
   EXPECT_EQ(t.quantity, 3);
 }
 
+TEST_F(EditTransactions, NewFigureIsPricedAsANewCategoryIsUnrounded) {
+  Transaction thirds = txn("AB12", 9, 1.00, 0, kThirds, 3);
+  thirds.description = "THIRDS";
+  file({thirds});
+  h.type(EDIT_JUNE "1" ENTER "3" ENTER "6" ENTER "0" ENTER);
+  runToWait();
+  const Transaction t = recordOf(h.files, "JUNE.TRN", 1);
+  EXPECT_EQ(t.quantity, 6);
+  EXPECT_DOUBLE_EQ(t.amount, 6 * 0.333);  // 1.998, not the 2.00 of a figure typed at entry
+  EXPECT_EQ(t.salesTax, 0);
+  EXPECT_EQ(trim(t.description), "THIRDS");
+}
+
+TEST_F(EditTransactions, NewFigureOfATaxableSaleTaxesTheUnroundedAmount) {
+  std::vector<TransactionCategory> list = entryCategories();
+  list[kThirds - 1].taxable = "Y";
+  h.fixture.categories(list);
+  Transaction thirds = txn("AB12", 9, 1.00, 0.05, kThirds, 3);
+  thirds.description = "THIRDS";
+  file({thirds});
+  h.type(EDIT_JUNE "1" ENTER "3" ENTER "6" ENTER "0" ENTER);
+  runToWait();
+  const Transaction t = recordOf(h.files, "JUNE.TRN", 1);
+  EXPECT_DOUBLE_EQ(t.amount, 6 * 0.333);
+  EXPECT_DOUBLE_EQ(t.salesTax, 6 * 0.333 * 0.05);
+}
+
+Transaction labourForExemptWithInnerBlank() {
+  Transaction labour = txn("EX 01", 10, 40, 0, kLabour, 1);
+  labour.description = "1 HOURS LABOUR";
+  return labour;
+}
+
+TEST_F(EditTransactions, AccountIdWithAnInnerBlankShowsItsAccount) {
+  file({labourForExemptWithInnerBlank()});
+  h.type(EDIT_JUNE "1" ENTER);
+  runToWait();
+  EXPECT_EQ(h.text(4, centreColumn(13), 13), "EXEMPT SCHOOL");
+  EXPECT_EQ(h.text(4, 65, 14), "PD:       0.00");
+}
+
+TEST_F(EditTransactions, AccountIdWithAnInnerBlankKeepsItsTaxExemption) {
+  file({labourForExemptWithInnerBlank()});
+  h.type(EDIT_JUNE "1" ENTER "2" ENTER "1" ENTER "0" ENTER);
+  runToWait();
+  const Transaction t = recordOf(h.files, "JUNE.TRN", 1);
+  EXPECT_EQ(t.summaryCategory, 8);  // a taxable sale to a tax-exempt account
+  EXPECT_EQ(t.salesTax, 0);
+  EXPECT_EQ(t.amount, 2);
+  EXPECT_EQ(trim(t.accountId), "EX 01");  // the ID itself never changes
+}
+
+TEST_F(EditTransactions, MemoRecordShowsItsCategorysTaxableFlag) {
+  std::vector<TransactionCategory> list = entryCategories();
+  list[kNote - 1].taxable = "Y";
+  h.fixture.categories(list);
+  Transaction note = txn("AB12", 20, 0, 0, kNote, 0, "CALLED");
+  note.description = "'NOTE";
+  file({note});
+  h.type(EDIT_JUNE "1" ENTER);
+  runToWait();
+  EXPECT_EQ(h.text(8, 33, 5), "'NOTE");
+  EXPECT_EQ(h.text(10, 38, 1), "Y");
+}
+
 TEST_F(EditTransactions, ChargeChangedToAPaymentCategoryIsStoredAsAPayment) {
   file({widgets()});
   h.type(EDIT_JUNE "1" ENTER "2" ENTER "2" ENTER "0" ENTER);
