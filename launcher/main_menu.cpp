@@ -14,8 +14,7 @@ struct MenuItem {
   const char* option;
   const char* program;
 };
-constexpr MenuItem kItems[] = {
-    {"0", ""}, {"1", "DRAVARM3"}, {"2", "DRAVTMU3"}, {"3", "DRAVCMU3"}};
+constexpr MenuItem kItems[] = {{"0", ""}, {"1", "DRAVARM3"}, {"2", "DRAVTMU3"}, {"3", "DRAVCMU3"}};
 
 void drawMenu(LauncherState& state) {
   Console& console = state.console;

@@ -10,7 +10,9 @@
 namespace drav::setup {
 namespace {
 
-bool isHelp(std::string_view arg) { return arg == "-h" || arg == "--help"; }
+bool isHelp(std::string_view arg) {
+  return arg == "-h" || arg == "--help";
+}
 
 // A field given as an option, "--name=value" or "--name value"; nullptr when `arg` names none.
 const SystemField* fieldOption(std::string_view arg, std::string_view& value, bool& hasValue) {
@@ -49,7 +51,8 @@ Outcome parseCreate(const std::vector<std::string>& args, std::size_t start, Cre
       }
       continue;
     }
-    if (folderGiven) return Outcome::usage("more than one folder given: " + request.folder + ", " + arg);
+    if (folderGiven)
+      return Outcome::usage("more than one folder given: " + request.folder + ", " + arg);
     request.folder = arg;
     folderGiven = true;
   }
@@ -125,7 +128,8 @@ std::string usageText() {
   }
   text +=
       "\n"
-      "Exit status: 0 done, 1 failed (nothing or only whole files written), 2 wrong command line.\n";
+      "Exit status: 0 done, 1 failed (nothing or only whole files written), 2 wrong command "
+      "line.\n";
   return text;
 }
 

@@ -18,15 +18,31 @@ namespace {
 
 // The settings of a new installation before the operator's own.
 const std::vector<std::string> kDefaults = {
-    "data-path=DATA/", "display-mode=C", "omit-heading=N", "form-code=", "date-order=A",
-    "currency=$", "billing-period=MONTH", "noun=customer", "noun-abbreviation=CUS",
-    "service-message1=Thank you for your business", "service-message2=%",
-    "late-charge1=Your account is past due.", "late-charge2=Please remit promptly.",
+    "data-path=DATA/",
+    "display-mode=C",
+    "omit-heading=N",
+    "form-code=",
+    "date-order=A",
+    "currency=$",
+    "billing-period=MONTH",
+    "noun=customer",
+    "noun-abbreviation=CUS",
+    "service-message1=Thank you for your business",
+    "service-message2=%",
+    "late-charge1=Your account is past due.",
+    "late-charge2=Please remit promptly.",
 };
 const std::vector<std::string> kDemoDefaults = {
-    "company-name=DEMO HARDWARE & SUPPLY", "address1=1 MAIN STREET", "city=SPRINGFIELD",
-    "state=IL", "zip=62701", "telephone=(217) 555-0100", "last-statement-number=1000",
-    "tax-rate=0.0625", "minimum-rate=0.10", "minimum-amount=10.00",
+    "company-name=DEMO HARDWARE & SUPPLY",
+    "address1=1 MAIN STREET",
+    "city=SPRINGFIELD",
+    "state=IL",
+    "zip=62701",
+    "telephone=(217) 555-0100",
+    "last-statement-number=1000",
+    "tax-rate=0.0625",
+    "minimum-rate=0.10",
+    "minimum-amount=10.00",
 };
 
 // Where the data files lie: the data path is read from the installation folder, which is where
@@ -39,7 +55,8 @@ std::string dataFolder(const std::string& folder, const std::string& dataPath) {
   return inFolder(folder, path);
 }
 
-std::string dataFile(const std::string& folder, const std::string& dataPath, const std::string& name) {
+std::string dataFile(const std::string& folder, const std::string& dataPath,
+                     const std::string& name) {
   const std::string data = dataFolder(folder, dataPath);
   return data.empty() || data.back() == '/' ? data + name : data + "/" + name;
 }
@@ -118,14 +135,18 @@ Outcome createInstallation(FileSystem& fs, const CreateRequest& request, std::os
   };
   std::vector<File> files = {
       {dataFile(folder, dataPath, kSummaryFileName), "23 summary categories",
-       [&fs](const std::string& path) { return storeSummaryCategories(fs, path, summaryCategories()); }},
+       [&fs](const std::string& path) {
+         return storeSummaryCategories(fs, path, summaryCategories());
+       }},
       {dataFile(folder, dataPath, kCategoryFileName), "transaction categories",
        bytes(categoryBytes(request.demo ? demoCategories() : starterCategories()))},
-      {dataFile(folder, dataPath, kAccountFileName), request.demo ? "demo accounts" : "no accounts yet",
+      {dataFile(folder, dataPath, kAccountFileName),
+       request.demo ? "demo accounts" : "no accounts yet",
        bytes(request.demo ? accountBytes() : "")},
   };
   if (request.demo)
-    files.push_back({dataFile(folder, dataPath, kDemoTransactionFile), "demo transactions to post and bill",
+    files.push_back({dataFile(folder, dataPath, kDemoTransactionFile),
+                     "demo transactions to post and bill",
                      bytes(transactionBytes(request.today, settings.salesTaxRate))});
   files.push_back({inFolder(folder, kSystemFileName), "system file", bytes(record)});
 
@@ -157,8 +178,8 @@ Outcome showInstallation(FileSystem& fs, const std::string& folder, std::ostream
     name.resize(24, ' ');
     out << "  " << name << describeField(bytes, field) << "\n";
   }
-  const std::string dataPath = squeeze(getText(bytes, fieldOffset(*findField("data-path")),
-                                               fieldWidth(*findField("data-path"))));
+  const std::string dataPath = squeeze(
+      getText(bytes, fieldOffset(*findField("data-path")), fieldWidth(*findField("data-path"))));
   const std::string data = dataFolder(folder, dataPath);
   out << "Data files in " << (data.empty() ? "." : data) << "\n";
   return Outcome::done();

@@ -14,9 +14,9 @@ namespace drav::setup {
 struct CreateRequest {
   std::string folder = ".";
   bool demo = false;
-  bool force = false;                   // overwrite the files of an existing installation
+  bool force = false;                    // overwrite the files of an existing installation
   std::vector<std::string> assignments;  // FIELD=VALUE, applied after the defaults in order
-  Date today;                           // the date of the demo transactions
+  Date today;                            // the date of the demo transactions
 };
 
 // Writes the data files first and DRAV.SYS last, each whole or not at all, so an interrupted

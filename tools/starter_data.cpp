@@ -42,8 +42,16 @@ struct AccountLine {
 
 // The demo's category numbers, used by its transactions.
 enum DemoCategory {
-  kCashPayment = 1, kCheckPayment = 2, kCardPayment = 3, kTaxableSale = 4, kExemptSale = 5,
-  kGeneralCharge = 6, kCredit = 7, kNote = 8, kHoursLabour = 9, kBoxesOfNails = 10,
+  kCashPayment = 1,
+  kCheckPayment = 2,
+  kCardPayment = 3,
+  kTaxableSale = 4,
+  kExemptSale = 5,
+  kGeneralCharge = 6,
+  kCredit = 7,
+  kNote = 8,
+  kHoursLabour = 9,
+  kBoxesOfNails = 10,
 };
 
 }  // namespace
@@ -51,12 +59,29 @@ enum DemoCategory {
 SummaryCategories summaryCategories() {
   static const char* const kNames[24] = {
       "",
-      "CASH PAYMENTS",     "CHECK PAYMENTS",    "CREDIT CARD PAYMENTS", "BANK TRANSFERS",
-      "OTHER PAYMENTS",    "PREPAYMENTS",       "TAXABLE SALES",        "TAX-EXEMPT SALES",
-      "LABOUR",            "RENTALS",           "SERVICE CONTRACTS",    "DELIVERY",
-      "INSTALLATION",      "REPAIRS",           "SUPPLIES",             "CONSULTING",
-      "FREIGHT",           "INTEREST",          "MISCELLANEOUS",        "OTHER CHARGES",
-      "SALES TAX",         "SERVICE CHARGES",   "CREDITS",
+      "CASH PAYMENTS",
+      "CHECK PAYMENTS",
+      "CREDIT CARD PAYMENTS",
+      "BANK TRANSFERS",
+      "OTHER PAYMENTS",
+      "PREPAYMENTS",
+      "TAXABLE SALES",
+      "TAX-EXEMPT SALES",
+      "LABOUR",
+      "RENTALS",
+      "SERVICE CONTRACTS",
+      "DELIVERY",
+      "INSTALLATION",
+      "REPAIRS",
+      "SUPPLIES",
+      "CONSULTING",
+      "FREIGHT",
+      "INTEREST",
+      "MISCELLANEOUS",
+      "OTHER CHARGES",
+      "SALES TAX",
+      "SERVICE CHARGES",
+      "CREDITS",
   };
   SummaryCategories tables;
   for (int n = 1; n <= kSummaryCategories; ++n) {
@@ -99,8 +124,8 @@ std::vector<Account> demoAccounts() {
        "(217) 555-0178", false, 80.00, 0, 640.00, 0, "A", "Tom Baker", ""},
       {"CARTER", "Carter Electric", "9 Industrial Park Road", "", "Decatur", "IL", "62521",
        "(217) 555-0110", true, -25.00, 0, 310.00, 0.015, "A", "Jo Carter", "Tax exempt 44-1"},
-      {"DAVIS", "Davis Plumbing", "1770 Lake Drive", "", "Chatham", "IL", "62629",
-       "(217) 555-0193", false, 0, 0, 95.00, 0.015, "A", "Al Davis", ""},
+      {"DAVIS", "Davis Plumbing", "1770 Lake Drive", "", "Chatham", "IL", "62629", "(217) 555-0193",
+       false, 0, 0, 95.00, 0.015, "A", "Al Davis", ""},
       {"EVANS", "Evans Landscaping", "3 Mill Lane", "", "Rochester", "IL", "62563",
        "(217) 555-0125", false, 0, 0, 0, 0, "I", "", "Closed 1995"},
       {"MILLER", "Miller Hardware", "55 Washington Street", "", "Springfield", "IL", "62701",
@@ -169,7 +194,8 @@ std::vector<Transaction> demoTransactions(Date today, double salesTaxRate) {
   // The "-" and "_" categories store the figure in front of the description.
   records[1].description = "2.5 HOURS LABOUR";
   records[2].description = "4 BOXES OF NAILS";
-  for (std::size_t i = 0; i < records.size(); ++i) records[i].recordNumber = static_cast<int>(i + 1);
+  for (std::size_t i = 0; i < records.size(); ++i)
+    records[i].recordNumber = static_cast<int>(i + 1);
   return records;
 }
 

@@ -24,14 +24,16 @@ constexpr std::array<SystemField, 23> kFields{{
     {"telephone", 7, K::Text, "company telephone"},
     {"data-path", 8, K::Path, "folder of the data files, relative to the installation folder"},
     {"display-mode", 9, K::Choice, "C colour, M monochrome"},
-    {"omit-heading", 10, K::Choice, "Y: statements leave out the company heading (pre-printed forms)"},
+    {"omit-heading", 10, K::Choice,
+     "Y: statements leave out the company heading (pre-printed forms)"},
     {"form-code", 11, K::Choice, "statement form: a letter A-Z, or blank for the standard form"},
     {"last-statement-number", 12, K::Counter, "number of the last statement printed"},
     {"tax-rate", 13, K::Rate, "sales tax rate: a fraction (0.0625) or a percentage (6.25%)"},
     {"date-order", 14, K::Choice, "A month first (MM/DD/YY), E day first (DD/MM/YY)"},
     {"currency", 15, K::Text, "currency symbol put in front of amounts"},
     {"service-message1", 16, K::Text, "statement line when no service charge applies"},
-    {"service-message2", 17, K::Text, "statement line when one applies; % asks for the standard sentence"},
+    {"service-message2", 17, K::Text,
+     "statement line when one applies; % asks for the standard sentence"},
     {"billing-period", 18, K::Text, "the word for one billing period (MONTH)"},
     {"late-charge1", 19, K::Text, "late charge notice line 1 (accounts without a rate)"},
     {"late-charge2", 20, K::Text, "late charge notice line 2"},
@@ -51,15 +53,15 @@ constexpr auto kAllFields = [] {
 }();
 
 struct ChoiceWord {
-  int number;            // field number
-  char stored;           // the letter written into the record
+  int number;   // field number
+  char stored;  // the letter written into the record
   std::string_view word;
 };
 constexpr ChoiceWord kChoiceWords[] = {
-    {9, 'C', "c"},  {9, 'C', "colour"}, {9, 'C', "color"}, {9, 'M', "m"},
-    {9, 'M', "mono"}, {9, 'M', "monochrome"},
-    {10, 'N', "n"}, {10, 'N', "no"},  {10, 'Y', "y"},   {10, 'Y', "yes"},
-    {14, 'A', "a"}, {14, 'A', "mdy"}, {14, 'E', "e"},   {14, 'E', "dmy"},
+    {9, 'C', "c"},    {9, 'C', "colour"},     {9, 'C', "color"}, {9, 'M', "m"},
+    {9, 'M', "mono"}, {9, 'M', "monochrome"}, {10, 'N', "n"},    {10, 'N', "no"},
+    {10, 'Y', "y"},   {10, 'Y', "yes"},       {14, 'A', "a"},    {14, 'A', "mdy"},
+    {14, 'E', "e"},   {14, 'E', "dmy"},
 };
 constexpr int kFormCodeField = 11;
 
@@ -129,7 +131,8 @@ Outcome refuse(const SystemField& field, const std::string& why) {
 Outcome checkText(const SystemField& field, std::string_view value) {
   for (unsigned char c : value)
     if (c < 32 || c > 126)
-      return refuse(field, "only printable ASCII characters can be stored (\"" + visible(value) + "\")");
+      return refuse(field,
+                    "only printable ASCII characters can be stored (\"" + visible(value) + "\")");
   const int width = fieldWidth(field);
   if (static_cast<int>(value.size()) > width)
     return refuse(field, "\"" + std::string(value) + "\" is " + std::to_string(value.size()) +
@@ -159,13 +162,15 @@ Outcome setChoice(std::string& record, const SystemField& field, std::string_vie
     if (word.empty() || word == "standard") return setText(record, field, " ");
     if (word.size() == 1 && word[0] >= 'a' && word[0] <= 'z')
       return setText(record, field, upperCase(word));
-    return refuse(field, "\"" + std::string(value) + "\" is not a form code (a letter A-Z, or blank)");
+    return refuse(field,
+                  "\"" + std::string(value) + "\" is not a form code (a letter A-Z, or blank)");
   }
   std::string allowed;
   for (const ChoiceWord& choice : kChoiceWords) {
     if (choice.number != field.number) continue;
     if (word == choice.word) return setText(record, field, std::string(1, choice.stored));
-    if (choice.word.size() == 1) allowed += (allowed.empty() ? "" : " or ") + upperCase(choice.word);
+    if (choice.word.size() == 1)
+      allowed += (allowed.empty() ? "" : " or ") + upperCase(choice.word);
   }
   return refuse(field, "\"" + std::string(value) + "\" is not one of " + allowed);
 }
@@ -191,7 +196,8 @@ Outcome setNumber(std::string& record, const SystemField& field, std::string_vie
         return refuse(field, "\"" + std::string(value) + "\" is not a whole number");
       if (number > 999999) return refuse(field, "the largest number is 999999");
       break;
-    default: break;
+    default:
+      break;
   }
   putDouble(record, fieldOffset(field), number);
   return Outcome::done();
@@ -223,7 +229,9 @@ std::string percentText(double rate) {
 
 }  // namespace
 
-std::span<const SystemField> systemFields() { return kAllFields; }
+std::span<const SystemField> systemFields() {
+  return kAllFields;
+}
 
 const SystemField* findField(std::string_view name) {
   for (const SystemField& field : kAllFields)
@@ -240,12 +248,16 @@ int fieldWidth(const SystemField& field) {
 
 Outcome setField(std::string& record, const SystemField& field, std::string_view value) {
   switch (field.kind) {
-    case K::Text: return setText(record, field, value);
-    case K::Path: return setPath(record, field, value);
-    case K::Choice: return setChoice(record, field, value);
+    case K::Text:
+      return setText(record, field, value);
+    case K::Path:
+      return setPath(record, field, value);
+    case K::Choice:
+      return setChoice(record, field, value);
     case K::Rate:
     case K::Money:
-    case K::Counter: return setNumber(record, field, value);
+    case K::Counter:
+      return setNumber(record, field, value);
   }
   return Outcome::usage("unknown field kind");
 }
@@ -257,7 +269,8 @@ Outcome setAssignment(std::string& record, std::string_view assignment) {
   const std::string_view name = assignment.substr(0, equals);
   const SystemField* field = findField(name);
   if (field == nullptr)
-    return Outcome::usage("unknown field \"" + std::string(name) + "\" (drav-setup --help lists them)");
+    return Outcome::usage("unknown field \"" + std::string(name) +
+                          "\" (drav-setup --help lists them)");
   return setField(record, *field, assignment.substr(equals + 1));
 }
 
@@ -267,20 +280,25 @@ std::string describeField(std::string_view record, const SystemField& field) {
     const double rate = getDouble(record, offset);
     return shortest(rate) + " (" + percentText(rate) + ")";
   }
-  if (field.kind == K::Money || field.kind == K::Counter) return shortest(getDouble(record, offset));
+  if (field.kind == K::Money || field.kind == K::Counter)
+    return shortest(getDouble(record, offset));
   const std::string text = getText(record, offset, fieldWidth(field));
   switch (field.number) {
     case 8: {
       const std::string path = squeeze(text);
       return quoted(text) + (path.empty() ? " (the installation folder)" : "");
     }
-    case 9: return quoted(text) + (text == "M" ? " (monochrome)" : " (colour)");
+    case 9:
+      return quoted(text) + (text == "M" ? " (monochrome)" : " (colour)");
     case 10:
       return quoted(text) + (text == "Y" ? " (statements leave out the company heading)"
                                          : " (statements print the company heading)");
-    case 11: return quoted(text) + " (" + formCodeMeaning(text[0]) + ")";
-    case 14: return quoted(text) + (text == "A" ? " (month first: MM/DD/YY)" : " (day first: DD/MM/YY)");
-    default: return quoted(text);
+    case 11:
+      return quoted(text) + " (" + formCodeMeaning(text[0]) + ")";
+    case 14:
+      return quoted(text) + (text == "A" ? " (month first: MM/DD/YY)" : " (day first: DD/MM/YY)");
+    default:
+      return quoted(text);
   }
 }
 

@@ -19,8 +19,8 @@ enum class FieldKind {
 };
 
 struct SystemField {
-  std::string_view name;     // as typed on the command line
-  int number;                // the field's number in the record (1 to 27)
+  std::string_view name;  // as typed on the command line
+  int number;             // the field's number in the record (1 to 27)
   FieldKind kind;
   std::string_view meaning;  // one line for --help
 };

@@ -30,9 +30,12 @@ TEST_F(MainMenu, DrawsTheFramedMenuInTheMaintenanceStyle) {
     int row, col;
     std::string text;
   } lines[] = {
-      {8, 27, "DRAV MAIN MENU"},       {10, 27, "0 - Exit"},
-      {11, 27, "1 - Receivables Menu"}, {12, 27, "2 - Transaction Menu"},
-      {13, 27, "3 - Customer Maintenance"}, {16, 28, "Option: "},
+      {8, 27, "DRAV MAIN MENU"},
+      {10, 27, "0 - Exit"},
+      {11, 27, "1 - Receivables Menu"},
+      {12, 27, "2 - Transaction Menu"},
+      {13, 27, "3 - Customer Maintenance"},
+      {16, 28, "Option: "},
   };
   for (const auto& line : lines) {
     EXPECT_EQ(h.text(line.row, line.col, static_cast<int>(line.text.size())), line.text);
@@ -96,10 +99,11 @@ TEST_F(MainMenu, MissingProgramShowsTheInsertDiskMessageCentredOnRowSeven) {
 
 TEST_F(MainMenu, ProgramMissingTwiceBringsTheMenuBack) {
   h.starter.available.erase("DRAVCMU3");
-  h.type("3" ENTER "x" "1" ENTER);
+  h.type("3" ENTER
+         "x"
+         "1" ENTER);
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(h.starter.attempts,
-            (std::vector<std::string>{"DRAVCMU3", "DRAVCMU3", "DRAVARM3"}));
+  EXPECT_EQ(h.starter.attempts, (std::vector<std::string>{"DRAVCMU3", "DRAVCMU3", "DRAVARM3"}));
   EXPECT_EQ(h.terminal.bells, 1);  // one message for the two tries
 }
 

@@ -30,7 +30,8 @@ TEST_F(CommandLine, HelpNamesEveryCommandAndField) {
     EXPECT_EQ(run(args), 0);
     EXPECT_NE(out.str().find("Usage: drav-setup"), std::string::npos);
     for (const SystemField& field : systemFields())
-      EXPECT_NE(out.str().find("  " + std::string(field.name) + " "), std::string::npos) << field.name;
+      EXPECT_NE(out.str().find("  " + std::string(field.name) + " "), std::string::npos)
+          << field.name;
     EXPECT_EQ(err.str(), "");
   }
   EXPECT_FALSE(test::fileExists("DRAV.SYS"));

@@ -1,4 +1,6 @@
 // Creating an installation: the files, their formats, the demo data, refusals and whole files.
+#include "tools/installation.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include "common/data/system_file.h"
 #include "common/data/transaction_file.h"
 #include "tests/support/harness.h"
-#include "tools/installation.h"
 #include "tools/starter_data.h"
 
 namespace drav::setup {
@@ -166,9 +167,15 @@ TEST_F(Installation, DemoTransactionsAreUnpostedRecordsAsTheEntryScreenMakesThem
       EXPECT_NE(t.summaryCategory, 7);
     }
     switch (kindOf(static_cast<int>(t.summaryCategory))) {
-      case TransactionKind::Payment: payment = true; break;
-      case TransactionKind::Credit: credit = true; break;
-      case TransactionKind::Charge: charge = true; break;
+      case TransactionKind::Payment:
+        payment = true;
+        break;
+      case TransactionKind::Credit:
+        credit = true;
+        break;
+      case TransactionKind::Charge:
+        charge = true;
+        break;
     }
   }
   EXPECT_TRUE(payment && credit && charge);
@@ -366,10 +373,8 @@ TEST_F(SystemFileEdits, ShowListsEverySettingReadably) {
                            "  tax-rate                0.0625 (6.25%)\n",
                            "  date-order              \"A\" (month first: MM/DD/YY)\n",
                            "  data-path               \"DATA/\"\n",
-                           "  minimum-amount          10\n",
-                           "  last-statement-number   1000\n",
-                           "  noun                    \"customer\"\n",
-                           "Data files in DATA/\n"})
+                           "  minimum-amount          10\n", "  last-statement-number   1000\n",
+                           "  noun                    \"customer\"\n", "Data files in DATA/\n"})
     EXPECT_NE(shown.find(line), std::string::npos) << line << "\nin\n" << shown;
   std::ostringstream missing;
   EXPECT_EQ(showInstallation(fs, "nowhere", missing).status, Status::Failed);

@@ -1,9 +1,10 @@
 // The settable system file fields: where each value lands, and which values are refused.
+#include "tools/system_fields.h"
+
 #include <gtest/gtest.h>
 
 #include "common/data/record_codec.h"
 #include "common/data/system_file.h"
-#include "tools/system_fields.h"
 
 namespace drav::setup {
 namespace {
@@ -16,7 +17,8 @@ std::string patterned() {
 }
 
 // Each byte outside [offset, offset + width) is still as it was.
-void expectOnlyFieldChanged(const std::string& before, const std::string& after, int offset, int width) {
+void expectOnlyFieldChanged(const std::string& before, const std::string& after, int offset,
+                            int width) {
   ASSERT_EQ(before.size(), after.size());
   for (std::size_t i = 0; i < before.size(); ++i) {
     const bool inside = static_cast<int>(i) >= offset && static_cast<int>(i) < offset + width;
@@ -102,7 +104,8 @@ TEST(SystemFields, TextsUpToTheWidthAreTakenAndLongerOnesRefused) {
     EXPECT_TRUE(setField(record, field, std::string(static_cast<std::size_t>(width), 'X')).ok())
         << field.name;
     const std::string before = record;
-    Outcome refused = setField(record, field, std::string(static_cast<std::size_t>(width) + 1, 'X'));
+    Outcome refused =
+        setField(record, field, std::string(static_cast<std::size_t>(width) + 1, 'X'));
     EXPECT_EQ(refused.status, Status::Usage) << field.name;
     EXPECT_NE(refused.message.find("the field holds " + std::to_string(width)), std::string::npos)
         << refused.message;
@@ -124,7 +127,7 @@ TEST(SystemFields, RatesAcceptFractionsAndPercentagesOnly) {
   const struct {
     const char* value;
     double stored;
-  } accepted[] = {{"0.0625", 0.0625}, {"6.25%", 0.0625}, {"0", 0}, {"7.25%", 0.0725},
+  } accepted[] = {{"0.0625", 0.0625}, {"6.25%", 0.0625}, {"0", 0},   {"7.25%", 0.0725},
                   {".05", 0.05},      {"1", 1},          {"100%", 1}};
   for (const auto& c : accepted) {
     std::string record = patterned();
@@ -147,13 +150,14 @@ TEST(SystemFields, AmountsAndCountersKeepToTheirPictures) {
   const struct {
     const char* name;
     const char* value;
-  } refused[] = {{"minimum-amount", "10.005"}, {"minimum-amount", "-1"},
-                 {"minimum-amount", "1000000"}, {"minimum-amount", "10%"},
+  } refused[] = {{"minimum-amount", "10.005"},      {"minimum-amount", "-1"},
+                 {"minimum-amount", "1000000"},     {"minimum-amount", "10%"},
                  {"last-statement-number", "10.5"}, {"last-statement-number", "1000000"},
-                 {"last-statement-number", "12."}, {"last-statement-number", "x"}};
+                 {"last-statement-number", "12."},  {"last-statement-number", "x"}};
   for (const auto& c : refused) {
     const std::string before = record;
-    EXPECT_EQ(setField(record, *findField(c.name), c.value).status, Status::Usage) << c.name << c.value;
+    EXPECT_EQ(setField(record, *findField(c.name), c.value).status, Status::Usage)
+        << c.name << c.value;
     EXPECT_EQ(record, before);
   }
 }
@@ -164,7 +168,7 @@ TEST(SystemFields, ChoicesTakeLettersOrWordsAndStoreTheLetter) {
     const char* value;
     const char* stored;
   } cases[] = {
-      {"display-mode", "m", "M"},     {"display-mode", "monochrome", "M"},
+      {"display-mode", "m", "M"},      {"display-mode", "monochrome", "M"},
       {"display-mode", "Colour", "C"}, {"omit-heading", "yes", "Y"},
       {"omit-heading", "N", "N"},      {"date-order", "a", "A"},
       {"date-order", "DMY", "E"},      {"form-code", "h", "H"},
@@ -176,9 +180,10 @@ TEST(SystemFields, ChoicesTakeLettersOrWordsAndStoreTheLetter) {
     ASSERT_TRUE(setField(record, field, c.value).ok()) << c.name << " " << c.value;
     EXPECT_EQ(getText(record, fieldOffset(field), 1), c.stored) << c.name << " " << c.value;
   }
-  for (const auto& [name, value] : {std::pair{"display-mode", "X"}, std::pair{"omit-heading", "maybe"},
-                                    std::pair{"date-order", "ymd"}, std::pair{"form-code", "AB"},
-                                    std::pair{"form-code", "1"}}) {
+  for (const auto& [name, value] :
+       {std::pair{"display-mode", "X"}, std::pair{"omit-heading", "maybe"},
+        std::pair{"date-order", "ymd"}, std::pair{"form-code", "AB"},
+        std::pair{"form-code", "1"}}) {
     std::string record = patterned();
     EXPECT_EQ(setField(record, *findField(name), value).status, Status::Usage) << name << value;
   }
@@ -189,8 +194,11 @@ TEST(SystemFields, DataPathGetsItsSeparatorAndNoBlanks) {
   const struct {
     const char* value;
     const char* stored;
-  } cases[] = {{"DATA", "DATA/"}, {"DATA/", "DATA/"}, {"C:\\AR\\", "C:\\AR\\"},
-               {"", ""},          {"/srv/ar", "/srv/ar/"}};
+  } cases[] = {{"DATA", "DATA/"},
+               {"DATA/", "DATA/"},
+               {"C:\\AR\\", "C:\\AR\\"},
+               {"", ""},
+               {"/srv/ar", "/srv/ar/"}};
   for (const auto& c : cases) {
     std::string record = patterned();
     ASSERT_TRUE(setField(record, path, c.value).ok()) << c.value;
@@ -224,7 +232,8 @@ TEST(SystemFields, DescriptionsReadAsTheProgramsReadTheField) {
   EXPECT_EQ(describeField(record, *findField("tax-rate")), "0.0625 (6.25%)");
   EXPECT_EQ(describeField(record, *findField("date-order")), "\"E\" (day first: DD/MM/YY)");
   EXPECT_EQ(describeField(record, *findField("company-name")), "\"ACME\"");
-  EXPECT_EQ(describeField(record, *findField("form-code")), "\"A\" (34 lines a page on 42-line forms)");
+  EXPECT_EQ(describeField(record, *findField("form-code")),
+            "\"A\" (34 lines a page on 42-line forms)");
   EXPECT_EQ(describeField(record, *findField("display-mode")), "\"\" (colour)");
   record[0] = '\x01';
   EXPECT_EQ(describeField(record, *findField("company-name")), "\"\\x01CME\"");
