@@ -58,6 +58,40 @@ TEST_F(DeleteTransactions, FormShowsItsLabelsAndOffersTheLastRecord) {
   EXPECT_EQ(offered(), " 12");
 }
 
+TEST_F(DeleteTransactions, EveryLabelStandsAtItsPlaceInTheTextColour) {
+  h.type("4" ENTER "JUNE" ENTER "N" ENTER);
+  EXPECT_THROW(run(), KeyScriptExhausted);
+  const struct {
+    int row, col;
+    const char* text;
+  } labels[] = {
+      {7, 19, "Record No: "},   {8, 19, "Customer ID: "},      {9, 19, "Date: "},
+      {10, 19, "Description: "}, {11, 19, "Comment: "},        {12, 19, "Summary Category: "},
+      {13, 19, "Billed: "},      {14, 19, "Amount: "},         {14, 46, "Sales Tax "},
+      {17, 19, "ESC to EXIT"},
+  };
+  for (const auto& label : labels) {
+    SCOPED_TRACE(label.text);
+    EXPECT_EQ(h.text(label.row, label.col, static_cast<int>(std::string(label.text).size())),
+              label.text);
+    EXPECT_EQ(h.fg(label.row, label.col), 14);
+  }
+  EXPECT_EQ(h.fg(4, 30), 14);  // the title
+  EXPECT_EQ(h.fg(5, 17), 12);  // the frame
+  EXPECT_EQ(h.fg(16, 66), 12);
+}
+
+TEST_F(DeleteTransactions, ARecordThatCannotBeWrittenIsReportedAndNotListed) {
+  const std::string before = fileBytes("JUNE.TRN");
+  h.files.failWriteAt = h.files.writes + 1;  // the first write from here on: record 5
+  h.type("4" ENTER "JUNE" ENTER "Y" ENTER "5" ENTER "Y" ENTER);
+  EXPECT_THROW(run(), KeyScriptExhausted);
+  const std::string message = "THE RECORD COULD NOT BE WRITTEN ... Key to CONTINUE";
+  EXPECT_EQ(h.text(1, centreColumn(message), static_cast<int>(message.size())), message);
+  EXPECT_EQ(fileBytes("JUNE.TRN"), before);
+  EXPECT_EQ(h.printer.bytes.find("DUES 5"), std::string::npos);
+}
+
 TEST_F(DeleteTransactions, AfterDeletingOrDecliningTheNextRecordIsOffered) {
   for (const char* answer : {"Y", "N"}) {
     SCOPED_TRACE(answer);

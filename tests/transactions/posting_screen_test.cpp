@@ -138,6 +138,39 @@ TEST_F(PostingScreen, MissingAccountStopsPostingAndReturnsToTheMenu) {
   EXPECT_EQ(recordOf(h.files, "JUNE.TRN", 1).posted, '1');
 }
 
+TEST_F(PostingScreen, MissingAccountEndsTheRegisterAfterTheKey) {
+  h.fixture.transactions("JUNE.TRN", {txn("AB12", 10, 20), txn("ZZ99", 10, 30)});
+  h.type("5" ENTER "JUNE" ENTER "Y" ENTER);
+  EXPECT_THROW(run(), KeyScriptExhausted);
+  // Waiting at the message: the register holds the first record's line and no form feed yet.
+  EXPECT_NE(h.printer.bytes.find("    1 07/04/96 AB12"), std::string::npos);
+  EXPECT_EQ(h.printer.bytes.find('\f'), std::string::npos);
+
+  ProgramHarness after;
+  after.fixture.systemFile();
+  after.fixture.summary();
+  after.fixture.categories({category("DUES", 25, 10)});
+  after.fixture.accounts({account("AB12", "ANN BROWN")});
+  after.fixture.transactions("JUNE.TRN", {txn("AB12", 10, 20), txn("ZZ99", 10, 30)});
+  after.type("5" ENTER "JUNE" ENTER "Y" ENTER " " "0" ENTER);
+  Platform p = after.platform();
+  EXPECT_EQ(transactions::run(p), 0);
+  ASSERT_EQ(after.printer.jobs.size(), 1u);
+  EXPECT_EQ(after.printer.jobs[0].back(), '\f');
+  EXPECT_EQ(after.printer.jobs[0].find("Transactions Posted"), std::string::npos);  // no totals
+}
+
+TEST_F(PostingScreen, AFailedWriteStopsPostingWithItsOwnMessage) {
+  h.fixture.transactions("JUNE.TRN", {txn("AB12", 10, 20), txn("AB12", 10, 30)});
+  h.files.failWriteAt = h.files.writes + 1;  // the first record's account
+  h.type("5" ENTER "JUNE" ENTER "N" ENTER);
+  EXPECT_THROW(run(), KeyScriptExhausted);
+  EXPECT_EQ(h.text(7, 10, 56), "A data file could not be read or written.  Transactions ");
+  EXPECT_EQ(h.text(8, 10, 36), "cannot be posted ... Key to CONTINUE");
+  EXPECT_EQ(recordOf(h.files, "JUNE.TRN", 1).posted, '1');
+  EXPECT_EQ(recordOf(h.files, "JUNE.TRN", 2).posted, '1');
+}
+
 TEST_F(PostingScreen, MissingAccountMessageNamesTheSqueezedId) {
   h.fixture.transactions("JUNE.TRN", {txn("ZZ 99", 10, 20)});
   h.type("5" ENTER "JUNE" ENTER "N" ENTER);
