@@ -65,9 +65,9 @@ TEST_F(DeleteTransactions, EveryLabelStandsAtItsPlaceInTheTextColour) {
     int row, col;
     const char* text;
   } labels[] = {
-      {7, 19, "Record No: "},   {8, 19, "Customer ID: "},      {9, 19, "Date: "},
-      {10, 19, "Description: "}, {11, 19, "Comment: "},        {12, 19, "Summary Category: "},
-      {13, 19, "Billed: "},      {14, 19, "Amount: "},         {14, 46, "Sales Tax "},
+      {7, 19, "Record No: "},    {8, 19, "Customer ID: "}, {9, 19, "Date: "},
+      {10, 19, "Description: "}, {11, 19, "Comment: "},    {12, 19, "Summary Category: "},
+      {13, 19, "Billed: "},      {14, 19, "Amount: "},     {14, 46, "Sales Tax "},
       {17, 19, "ESC to EXIT"},
   };
   for (const auto& label : labels) {

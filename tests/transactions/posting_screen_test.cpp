@@ -152,7 +152,9 @@ TEST_F(PostingScreen, MissingAccountEndsTheRegisterAfterTheKey) {
   after.fixture.categories({category("DUES", 25, 10)});
   after.fixture.accounts({account("AB12", "ANN BROWN")});
   after.fixture.transactions("JUNE.TRN", {txn("AB12", 10, 20), txn("ZZ99", 10, 30)});
-  after.type("5" ENTER "JUNE" ENTER "Y" ENTER " " "0" ENTER);
+  after.type("5" ENTER "JUNE" ENTER "Y" ENTER
+             " "
+             "0" ENTER);
   Platform p = after.platform();
   EXPECT_EQ(transactions::run(p), 0);
   ASSERT_EQ(after.printer.jobs.size(), 1u);
