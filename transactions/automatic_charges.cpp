@@ -70,7 +70,8 @@ AppendResult appendAutomaticCharges(FileSystem& fs, const AutomaticChargeFiles& 
     category.autoBillingDay = billingDay(category.autoBillingDay);
     if (!automaticChargeDue(category, today.day)) continue;
 
-    AccountSearch search = accounts.search(trim(category.autoAccountId));
+    // The search compares squeezed, upper-case IDs; the record keeps the trimmed ID.
+    AccountSearch search = accounts.search(upperCase(squeeze(category.autoAccountId)));
     if (!search.found) {
       result.stop = AppendStop::AccountNotOnFile;
       result.accountId = trim(category.autoAccountId);

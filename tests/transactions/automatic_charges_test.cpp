@@ -152,6 +152,16 @@ TEST_F(AutomaticCharges, AccountNotOnFileStopsTheRunKeepingWhatWasAppended) {
   EXPECT_EQ(categoryOnFile(3).pendingFlag, "1");
 }
 
+TEST_F(AutomaticCharges, BillingAccountWithAnInnerBlankIsFoundByItsSqueezedId) {
+  fixture.categories({automatic("RENT", 400, 10, " ab 12 ", 1)});
+  AppendResult result = apply(5);
+  EXPECT_EQ(result.stop, AppendStop::None);
+  EXPECT_EQ(result.appended, 1);
+  Transaction t;
+  ASSERT_TRUE(TransactionFile(fs, kFile).read(1, t));
+  EXPECT_EQ(t.accountId, "ab 12       ");
+}
+
 TEST_F(AutomaticCharges, CommentIsAskedWithTheAccountIdAndStored) {
   fixture.categories({automatic("RENT", 400, 10, "AB12", 1)});
   std::vector<std::string> asked;
