@@ -4,15 +4,14 @@
 #include "common/console/money.h"
 #include "common/console/text.h"
 #include "transactions/operations.h"
+#include "transactions/record_choice.h"
 #include "transactions/report_line.h"
 
 namespace drav::transactions {
 namespace {
 
-constexpr std::string_view kRecordNotFound = "RECORD NOT FOUND ... Key to CONTINUE";
 constexpr std::string_view kCannotDelete =
     "CANNOT DELETE A POSTED OR BILLED RECORD ... Key to CONTINUE";
-constexpr std::string_view kCannotWrite = "THE RECORD COULD NOT BE WRITTEN ... Key to CONTINUE";
 
 // The delete control report: one line per record deleted, pages of 57 lines.
 class DeleteReport {
@@ -135,24 +134,15 @@ void deleteTransactions(TransactionsState& state) {
 
   for (;;) {
     drawDeleteForm(state);
-    RecordNumberResult chosen;
-    do {
-      chosen = recordNumberEditor(console, {7, 30, 4}, current);
-      if (chosen.escaped) {
-        report.formFeed();
-        report.close();
-        return;
-      }
-    } while (chosen.number == 0);
-
     Transaction record;
-    if (chosen.number > state.lastRecordNumber || !file.read(chosen.number, record)) {
-      messageLine(console, kRecordNotFound);
-      current = state.lastRecordNumber;
-      continue;
+    const Choice choice =
+        chooseRecord(console, file, {7, 30, 4}, state.lastRecordNumber, current, record);
+    if (choice == Choice::Escaped) {
+      report.formFeed();
+      report.close();
+      return;
     }
-    record.recordNumber = chosen.number;
-    current = chosen.number;
+    if (choice == Choice::NotFound) continue;
     showRecord(console, record, state.dateOrder());
     if (record.posted == '0' || record.billed == '0') {
       messageLine(console, kCannotDelete);
@@ -162,10 +152,7 @@ void deleteTransactions(TransactionsState& state) {
     bool escaped = false;
     if (askYes(console, 17, 19, "Delete This Transaction (Y or N): ", "N", escaped)) {
       record.deleted = '0';
-      if (file.write(record.recordNumber, record))
-        report.line(record);
-      else
-        messageLine(console, kCannotWrite);
+      if (writeBack(console, file, record)) report.line(record);
     }
     if (escaped) continue;
     current = std::min(current + 1, state.lastRecordNumber);

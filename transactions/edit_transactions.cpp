@@ -7,14 +7,13 @@
 #include "transactions/entry_steps.h"
 #include "transactions/operations.h"
 #include "transactions/posting.h"
+#include "transactions/record_choice.h"
 
 namespace drav::transactions {
 namespace {
 
-constexpr std::string_view kRecordNotFound = "RECORD NOT FOUND ... Key to CONTINUE";
 constexpr std::string_view kCannotEdit =
     "CANNOT EDIT A POSTED, BILLED, OR DELETED RECORD ... Key to CONTINUE";
-constexpr std::string_view kCannotWrite = "THE RECORD COULD NOT BE WRITTEN ... Key to CONTINUE";
 
 enum class Outcome { Save, Drop };
 
@@ -123,20 +122,11 @@ void editTransactions(TransactionsState& state) {
 
   for (;;) {
     drawEntryForm(state, "EDIT TRANSACTIONS");
-    RecordNumberResult chosen;
-    do {
-      chosen = recordNumberEditor(console, {5, 59, 4}, current);
-      if (chosen.escaped) return;
-    } while (chosen.number == 0);
-
     Transaction record;
-    if (chosen.number > state.lastRecordNumber || !file.read(chosen.number, record)) {
-      messageLine(console, kRecordNotFound);
-      current = state.lastRecordNumber;
-      continue;
-    }
-    record.recordNumber = chosen.number;
-    current = chosen.number;
+    const Choice choice =
+        chooseRecord(console, file, {5, 59, 4}, state.lastRecordNumber, current, record);
+    if (choice == Choice::Escaped) return;
+    if (choice == Choice::NotFound) continue;
     loadRecord(state, record);
     showRecord(state);
     if (record.posted == '0' || record.billed == '0' || record.deleted == '0') {
@@ -144,9 +134,7 @@ void editTransactions(TransactionsState& state) {
       current = state.lastRecordNumber;
       continue;
     }
-    if (changeLines(state) == Outcome::Save &&
-        !file.write(state.transaction.recordNumber, state.transaction))
-      messageLine(console, kCannotWrite);
+    if (changeLines(state) == Outcome::Save) writeBack(console, file, state.transaction);
   }
 }
 
