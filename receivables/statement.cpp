@@ -49,6 +49,12 @@ CompanyLines companyLines(const SystemRecord& record) {
       break;
     }
   }
+  // A ZIP code of its own on line 5 below four full lines keeps its place: the telephone then
+  // has no line, and the remit-to block is the whole address.
+  if (company.telephoneLine == 5 && !company.lines[5].empty()) {
+    company.telephoneLine = 6;
+    return company;
+  }
   company.lines[company.telephoneLine] = trim(record.telephone);
   return company;
 }
@@ -279,7 +285,8 @@ void StatementPrinter::pageFoot() {
   while (out_.lineCounter <= footLine) out_.lineEnd();
   if (code() == 'H') {
     if (page_.amountNowDue > 0) out_.at(67, setup_.currency + money(page_.amountNowDue));
-    out_.lineEnd();
+    // One line end only: with a blank line more the message line would be line 43 of a
+    // 42-line form and every later page would slip by a line.
     out_.lineEnd();
   }
   const Footer& footer = setup_.footer;
@@ -322,10 +329,8 @@ void StatementPrinter::testMask() {
   a.zip = "99999";
   std::string* disk = out_.disk();
   out_.setDisk(nullptr);
-  mask_ = true;
   pageHead();
   pageFoot();
-  mask_ = false;
   page_.footDone = false;
   out_.setDisk(disk);
 }

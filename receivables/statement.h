@@ -38,11 +38,12 @@ AddressLines addressLines(std::string_view name, std::string_view address1,
                           std::string_view zip);
 
 // The company lines of the system file: the address lines, the centre of the heading and the
-// telephone put on the first empty line of 1 to 4 (5 when none is empty).
+// telephone put on the first empty line of 1 to 4 (5 when none is empty and line 5 does not
+// hold the ZIP code).
 struct CompanyLines {
   AddressLines lines;
   int headingCentre = 6;
-  int telephoneLine = 5;  // the remit-to block is the lines before it
+  int telephoneLine = 5;  // the remit-to block is the lines before it; 6: no telephone line
 };
 CompanyLines companyLines(const SystemRecord& record);
 
@@ -74,7 +75,9 @@ class StatementPrinter {
 
  private:
   char code() const { return setup_.form.code; }
-  bool firstPage() const { return page_.pageNumber == 1 && !mask_; }
+  // The test mask too, when the last output left page number 1; it has neither a disk file nor
+  // a label file to write to.
+  bool firstPage() const { return page_.pageNumber == 1; }
   void headOfPage();
   void formHHead();
   void numberLines();
@@ -91,7 +94,6 @@ class StatementPrinter {
   std::string* labels_;
   AddressLines address_{};
   CompanyLines company_{};
-  bool mask_ = false;
 };
 
 }  // namespace drav::receivables

@@ -191,7 +191,8 @@ TEST_F(Forms, FormGStatement) {
 }
 
 // Form "H": no company heading, no remit-to block, no comment lines; the summary does not fit
-// below the head of 25 lines and moves to page 2, whose foot shows the amount now due.
+// below the head of 25 lines and moves to page 2, whose foot shows the amount now due. Each page
+// has the 42 lines of the form: the amount line, then the message line as the last line.
 TEST_F(Forms, FormHStatementMovesItsSummaryToASecondPage) {
   useForm("H");
   bill();
@@ -225,15 +226,17 @@ TEST_F(Forms, FormHStatementMovesItsSummaryToASecondPage) {
                 });
   // The summary needs 10 + 1 lines; 42 - 28 - 5 leaves 9.
   blankLines(page1, 40 - 28);  // to the foot line 39 (36 + 3) and one past it
-  blankLines(page1, 2);        // no amount due yet: two line ends
+  page1.push_back(blank());    // no amount due yet: an empty amount line
   page1.push_back(messageLine1());
   Page page2 = head(" 2");
   append(page2, summaryLines());
   blankLines(page2, 40 - 32);
   page2.push_back(at(67, "$ ").then("   126.25"));
-  page2.push_back(blank());
   page2.push_back(messageLine1());
+  ASSERT_EQ(page1.size(), 42u);
+  ASSERT_EQ(page2.size(), 42u);
   EXPECT_EQ(h.printer.bytes, printed(page1, false) + printed(page2, false));
+  EXPECT_EQ(h.printer.bytes.find('\f'), std::string::npos);
 }
 
 // Form "X": dash rules, "No. ", but no account ID in the heading.
