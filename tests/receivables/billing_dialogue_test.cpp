@@ -266,6 +266,32 @@ TEST_F(BillingDialogue, TestMaskGoesToThePrinterOnlyWithAnAddressOfXs) {
   EXPECT_NE(h.printer.jobs[1].find("No.    101"), std::string::npos);
 }
 
+// The test mask prints with the page number the last output left: 0 on a fresh start, so no
+// billing message; 1 after a run whose last account looked up got no statement, so the message
+// stands under the column headings as on the first page of a statement.
+TEST_F(BillingDialogue, TestMaskCarriesTheMessageWhenTheLastOutputLeftPageOne) {
+  Account carl = carlDavis();
+  carl.presentBalance = 0;  // a zero balance: left out, after the page number was set to 1
+  accounts = {ann(), carl};
+  writeFiles();
+  const std::string withMaskAndMessage =
+      TO_ALL_OR_SPECIFIC ENTER "N" ENTER ENTER "HELLO" ENTER ENTER ENTER ENTER "x" "Y" ENTER;
+  h.typeText(withMaskAndMessage + ENTER + withMaskAndMessage);
+  ASSERT_TRUE(run());
+  ASSERT_EQ(h.printer.jobs.size(), 3u);  // mask, statements, mask
+  const std::string message = Line().at(38, "HELLO").text;  // centre column of 5
+  const std::string& firstMask = h.printer.jobs[0];
+  EXPECT_NE(firstMask.find("Page  0"), std::string::npos);
+  EXPECT_EQ(firstMask.find("HELLO"), std::string::npos);
+  EXPECT_NE(h.printer.jobs[1].find("\r\n" + message + "\r\n"), std::string::npos);
+  EXPECT_EQ(h.printer.jobs[1].find("CD34"), std::string::npos);
+  const std::string& secondMask = h.printer.jobs[2];
+  EXPECT_NE(secondMask.find("Page  1"), std::string::npos);
+  const std::string headings =
+      Line().at(1, " NO.").at(9, "DATE").at(29, "DESCRIPTION").at(64, "AMOUNT").text;
+  EXPECT_NE(secondMask.find(headings + "\r\n\r\n" + message + "\r\n"), std::string::npos);
+}
+
 TEST_F(BillingDialogue, MessageBeginningWithADashUsesTheReference) {
   h.type(TO_ALL_OR_SPECIFIC ENTER ENTER ENTER "-THANK YOU" ENTER ENTER ENTER ENTER "x" ENTER ESC);
   EXPECT_FALSE(run());

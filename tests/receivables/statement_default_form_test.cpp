@@ -103,6 +103,35 @@ TEST_F(DefaultForm, BillDiskFileHasTheSeparatorAndABlankBeforeEachLineEnd) {
   EXPECT_TRUE(h.printer.bytes.empty());
 }
 
+// A company address of four full lines whose ZIP code needs a line of its own: the ZIP code is
+// printed under the city line in the heading and in the remit-to block.
+TEST_F(DefaultForm, CompanyZipCodeOnItsOwnLineIsPrintedInTheHeadingAndTheRemitToBlock) {
+  system.address2 = "SUITE 200";
+  system.state = "ILLINOIS";
+  system.zip = "62701-1234";
+  bill();
+  // Heading centre 16 (longest line 21): each line starts at 16 - length / 2, halves to even.
+  const Page head = {
+      at(43, pad("", 12)).at(60, "07/04/96").at(69, "No. ").then("   101"),
+      blank(),
+      at(8, "ACME SUPPLY CO.").at(61, "Page ").then(" 1"),
+      at(8, "100 MAIN STREET"),
+      at(12, "SUITE 200").at(43, "CUSTOMER: AB12"),
+      at(6, "SPRINGFIELD  ILLINOIS"),
+      at(6, "          62701-1234"),
+      at(8, "TO:").at(48, "REMIT TO:"),
+      blank(),
+      at(13, "ANN BROWN").at(48, "ACME SUPPLY CO."),
+      at(13, "12 ELM ST").at(48, "100 MAIN STREET"),
+      at(13, "DECATUR  IL  62521").at(48, "SUITE 200"),
+      at(13, "").at(48, "SPRINGFIELD  ILLINOIS"),
+      at(13, "").at(48, "          62701-1234"),
+  };
+  const std::string bytes = h.printer.bytes;
+  EXPECT_EQ(bytes.substr(0, printed(head, false).size()), printed(head, false));
+  EXPECT_EQ(bytes.find("555-0100"), std::string::npos);
+}
+
 TEST_F(DefaultForm, BillingMessageIsCentredOnTheFirstPageAndMovesTheFirstLineTo20) {
   options.message = "HAPPY HOLIDAYS";
   bill();

@@ -86,6 +86,28 @@ TEST(CompanyLines, TelephoneGoesOnTheFirstEmptyLineAndTheCentreFollowsTheLongest
   EXPECT_EQ(companyLines(r).headingCentre, 18);
 }
 
+// Four full lines and a ZIP code that does not fit the city line: the ZIP code keeps line 5, so
+// the heading and the remit-to block still carry the whole address, and no line is left for the
+// telephone.
+TEST(CompanyLines, ZipCodeOnLineFiveIsNotOverwrittenByTheTelephone) {
+  SystemRecord r = defaultSystemRecord();
+  r.address2 = "SUITE 200";
+  r.state = "ILLINOIS";
+  r.zip = "62701-1234";  // SPRINGFIELD  ILLINOIS is 21 long: 21 + 10 reaches 30
+  const CompanyLines company = companyLines(r);
+  EXPECT_EQ(company.lines[4], "SPRINGFIELD  ILLINOIS");
+  EXPECT_EQ(company.lines[5], "          62701-1234");
+  EXPECT_EQ(company.telephoneLine, 6);
+  EXPECT_EQ(company.headingCentre, 16);  // 21 / 2 + 6 = 16.5, to even
+
+  r.address2 = "";  // a line free again: the ZIP code moves up and line 4 takes the telephone
+  const CompanyLines shorter = companyLines(r);
+  EXPECT_EQ(shorter.lines[3], "SPRINGFIELD  ILLINOIS");
+  EXPECT_EQ(shorter.lines[4], "          62701-1234");
+  EXPECT_EQ(shorter.telephoneLine, 5);
+  EXPECT_EQ(shorter.lines[5], "(217) 555-0100");
+}
+
 TEST(LongDate, MonthNameAndDayInTheDateOrder) {
   EXPECT_EQ(longDate({1992, 3, 7}, 'A'), "March 7, 1992");
   EXPECT_EQ(longDate({1992, 3, 7}, 'B'), "7 March, 1992");
