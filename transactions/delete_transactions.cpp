@@ -16,27 +16,17 @@ constexpr std::string_view kCannotDelete =
 // The delete control report: one line per record deleted, pages of 57 lines.
 class DeleteReport {
  public:
-  explicit DeleteReport(TransactionsState& state) : state_(state) {}
+  explicit DeleteReport(TransactionsState& state) : state_(state), job_(state.platform.printer) {}
 
-  void open() { printing_ = state_.platform.printer.beginJob(); }
-  void close() {
-    if (printing_) state_.platform.printer.endJob();
-    printing_ = false;
-  }
-  void formFeed() {
-    if (printing_) state_.platform.printer.write(kFormFeed);
-  }
+  void open() { job_.open(); }
+  void close() { job_.close(); }
+  void formFeed() { job_.formFeed(); }
 
   void line(const Transaction& record) {
     if (lineCount_ == 0) header();
-    print(ReportLine()
-              .at(3, picture(record.recordNumber, "###"))
-              .add(" " + showDate(record.date, state_.dateOrder()) + " ")
-              .add(fitWidth(record.accountId, 12))
-              .add("  ")
-              .add(record.description)
-              .at(61, picture(record.amount + record.salesTax, "#####.##"))
-              .str());
+    print(
+        recordColumns(record, state_.dateOrder(), record.accountId, record.amount + record.salesTax)
+            .str());
     if (++lineCount_ == kLinesPerPage) {
       formFeed();
       lineCount_ = 0;
@@ -47,10 +37,7 @@ class DeleteReport {
  private:
   static constexpr int kLinesPerPage = 57;
 
-  void print(std::string_view text) {
-    if (!printing_) return;
-    state_.platform.printer.write(text);
-  }
+  void print(std::string_view text) { job_.print(text); }
 
   void header() {
     const Settings& settings = state_.settings;
@@ -64,15 +51,12 @@ class DeleteReport {
               .add(picture(page_, "##"))
               .str());
     print(kLineEnd);
-    print(ReportLine()
-              .at(3, "REC   DATE   " + settings.NOUN + " ID    DESCRIPTION")
-              .at(62, "AMOUNT")
-              .str());
+    print(recordHeading(settings.NOUN).at(62, "AMOUNT").str());
     lineCount_ += 5;
   }
 
   TransactionsState& state_;
-  bool printing_ = false;
+  ReportJob job_;
   int page_ = 1;
   int lineCount_ = 0;
 };

@@ -11,21 +11,19 @@ constexpr int kLinesPerPage = 57;
 }  // namespace
 
 void PostingRegister::open() {
-  printing_ = printer_.beginJob();
+  job_.open();
 }
 
 void PostingRegister::close() {
-  if (printing_) printer_.endJob();
-  printing_ = false;
+  job_.close();
 }
 
 void PostingRegister::print(std::string_view line) {
-  if (!printing_) return;
-  printer_.write(line);
+  job_.print(line);
 }
 
 void PostingRegister::formFeed() {
-  if (printing_) printer_.write(kFormFeed);
+  job_.formFeed();
 }
 
 void PostingRegister::header() {
@@ -39,10 +37,7 @@ void PostingRegister::header() {
             .str());
   print(ReportLine().centred(fileTitle_).str());
   print(kLineEnd);
-  print(ReportLine()
-            .at(3, "REC   DATE   " + settings_.NOUN + " ID    DESCRIPTION")
-            .at(62, "AMOUNT    BALANCE")
-            .str());
+  print(recordHeading(settings_.NOUN).at(62, "AMOUNT    BALANCE").str());
   lineCount_ += 5;
   ++page_;
 }
@@ -50,13 +45,7 @@ void PostingRegister::header() {
 void PostingRegister::line(const PostedRecord& posted) {
   if (lineCount_ == 0) header();
   const Transaction& record = posted.record;
-  print(ReportLine()
-            .at(3, picture(record.recordNumber, "###"))
-            .add(" " + showDate(record.date, settings_.dateOrder()) + " ")
-            .add(fitWidth(posted.account.id, 12))
-            .add("  ")
-            .add(record.description)
-            .at(61, picture(posted.signedAmount, "#####.##"))
+  print(recordColumns(record, settings_.dateOrder(), posted.account.id, posted.signedAmount)
             .add("  ")
             .add(picture(posted.account.totalAccount(), "#####.##"))
             .str());

@@ -8,6 +8,7 @@
 #include "common/platform/clock.h"
 #include "common/platform/printer.h"
 #include "transactions/posting.h"
+#include "transactions/report_line.h"
 
 namespace drav::transactions {
 
@@ -15,7 +16,7 @@ class PostingRegister {
  public:
   PostingRegister(Printer& printer, const Settings& settings, std::string fileTitle,
                   const Date& today)
-      : printer_(printer), settings_(settings), fileTitle_(std::move(fileTitle)), today_(today) {}
+      : job_(printer), settings_(settings), fileTitle_(std::move(fileTitle)), today_(today) {}
 
   // Opens the print job; when the printer cannot be reached the run goes on without printing.
   void open();
@@ -30,11 +31,10 @@ class PostingRegister {
   void print(std::string_view line);
   void header();
 
-  Printer& printer_;
+  ReportJob job_;
   const Settings& settings_;
   std::string fileTitle_;
   Date today_;
-  bool printing_ = false;
   int page_ = 1;
   int lineCount_ = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "common/console/money.h"
 #include "common/console/text.h"
 
 namespace drav::transactions {
@@ -16,6 +17,24 @@ ReportLine& ReportLine::at(int column, std::string_view text) {
 
 ReportLine& ReportLine::centred(std::string_view text) {
   return at(centreColumn(text), text);
+}
+
+ReportLine recordHeading(const std::string& NOUN) {
+  ReportLine line;
+  line.at(3, "REC   DATE   " + NOUN + " ID    DESCRIPTION");
+  return line;
+}
+
+ReportLine recordColumns(const Transaction& record, char dateOrder, std::string_view accountId,
+                         double amount) {
+  ReportLine line;
+  line.at(3, picture(record.recordNumber, "###"))
+      .add(" " + showDate(record.date, dateOrder) + " ")
+      .add(fitWidth(accountId, 12))
+      .add("  ")
+      .add(record.description)
+      .at(61, picture(amount, "#####.##"));
+  return line;
 }
 
 std::string reportDate(const Date& date, char dateOrder) {

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/data/transaction_file.h"
 #include "common/platform/clock.h"
+#include "common/platform/printer.h"
 
 namespace drav::transactions {
 
@@ -26,6 +28,32 @@ class ReportLine {
 
 inline constexpr std::string_view kFormFeed = "\f";
 inline constexpr std::string_view kLineEnd = "\r\n";
+
+// A report's print job. When the printer cannot be reached the run goes on and nothing is printed.
+class ReportJob {
+ public:
+  explicit ReportJob(Printer& printer) : printer_(printer) {}
+  void open() { printing_ = printer_.beginJob(); }
+  void close() {
+    if (printing_) printer_.endJob();
+    printing_ = false;
+  }
+  void print(std::string_view text) {
+    if (printing_) printer_.write(text);
+  }
+  void formFeed() { print(kFormFeed); }
+
+ private:
+  Printer& printer_;
+  bool printing_ = false;
+};
+
+// The columns the delete report and the posting register share: the column heading up to the
+// description (the amount's heading goes at column 62), and a record's number, date, account ID
+// and description with the amount at column 61.
+ReportLine recordHeading(const std::string& NOUN);
+ReportLine recordColumns(const Transaction& record, char dateOrder, std::string_view accountId,
+                         double amount);
 
 // Today with a four-digit year and "-" between the parts: MM-DD-YYYY with date order "A",
 // otherwise DD-MM-YYYY.
