@@ -5,8 +5,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 namespace drav {
+
+namespace {
+// Below this whole part every count of cents is an exact double.
+constexpr double kExactCents = 9.0e13;
+}  // namespace
 
 double centsRounding(double amount) {
   const double sign = amount > 0 ? 1.0 : amount < 0 ? -1.0 : 0.0;
@@ -17,6 +24,10 @@ double centsRounding(double amount) {
   const double fraction = cents - std::trunc(cents) + 0.00000000000001;
   cents = std::trunc(cents);
   if (fraction >= 0.5) cents += 1.0;
+  // The nearest double to the cents value: whole cents counted exactly and divided once.
+  // Adding cents / 100 to the whole part rounds twice and can land one step off (1.14 would
+  // come back as 1.1400000000000001), so an amount already in whole cents would change.
+  if (whole < kExactCents) return (whole * 100.0 + cents) / 100.0 * sign;
   return (cents / 100.0 + whole) * sign;
 }
 
@@ -102,28 +113,62 @@ std::string picture(double value, std::string_view pictureText) {
 
 namespace {
 
-// Shortest digits that read back, in plain form between `low` and `high`, otherwise exponent form.
+// `magnitude` written with `format` (and `precision` when given); empty on failure.
 template <typename Number>
-std::string shortestText(Number value, Number low, Number high) {
+std::string charsOf(Number magnitude, std::chars_format format, std::optional<int> precision = {}) {
+  std::array<char, 128> buffer{};
+  auto [end, ec] = precision
+                       ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                       format, *precision)
+                       : std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                       format);
+  return std::string(buffer.data(), ec == std::errc() ? end : buffer.data());
+}
+
+// Drops the trailing zeros of the digits after a point, and the point when none are left.
+std::string withoutTrailingZeros(std::string digits) {
+  if (digits.find('.') == std::string::npos) return digits;
+  digits.erase(digits.find_last_not_of('0') + 1);
+  if (digits.back() == '.') digits.pop_back();
+  return digits;
+}
+
+// The shortest digits that read back, but never more than `mostDigits` significant ones (a
+// value that needs more is rounded to that many), in plain form between `low` and `high`,
+// otherwise in exponent form.
+template <typename Number>
+std::string shortestText(Number value, Number low, Number high, int mostDigits) {
   if (value == 0) return " 0";
   const Number magnitude = std::fabs(value);
-  std::string text = std::signbit(value) ? "-" : " ";
-  const bool plain = magnitude >= low && magnitude < high;
-  std::array<char, 64> buffer{};
-  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                 plain ? std::chars_format::fixed : std::chars_format::scientific);
-  std::string digits(buffer.data(), ec == std::errc() ? end : buffer.data());
-  if (digits.starts_with("0.")) digits.erase(0, 1);
-  for (char& c : digits)
-    if (c == 'e') c = 'E';
-  return text + digits;
+  const std::string sign = std::signbit(value) ? "-" : " ";
+  if (!std::isfinite(magnitude)) return sign + charsOf(magnitude, std::chars_format::general);
+
+  // The shortest form in exponent notation gives the digit count and the decimal exponent.
+  const std::string shortest = charsOf(magnitude, std::chars_format::scientific);
+  const std::size_t e = shortest.find('e');
+  const std::string mantissa = shortest.substr(0, e);
+  const int exponent = std::atoi(shortest.c_str() + e + 1);
+  const int significant =
+      std::min(static_cast<int>(mantissa.size()) - (mantissa.size() > 1 ? 1 : 0), mostDigits);
+
+  std::string digits;
+  if (magnitude >= low && magnitude < high) {
+    digits = withoutTrailingZeros(
+        charsOf(magnitude, std::chars_format::fixed, std::max(0, significant - 1 - exponent)));
+    if (digits.starts_with("0.")) digits.erase(0, 1);
+  } else {
+    digits = charsOf(magnitude, std::chars_format::scientific, significant - 1);
+    const std::size_t at = digits.find('e');
+    digits = withoutTrailingZeros(digits.substr(0, at)) + "E" + digits.substr(at + 1);
+  }
+  return sign + digits;
 }
 
 }  // namespace
 
-std::string decimalText(double value) { return shortestText(value, 1e-7, 1e16); }
+std::string decimalText(double value) { return shortestText(value, 1e-7, 1e16, 16); }
 
-std::string decimalText(float value) { return shortestText(value, 1e-7f, 1e7f); }
+std::string decimalText(float value) { return shortestText(value, 1e-7f, 1e7f, 7); }
 
 double numericValue(std::string_view text) {
   std::size_t i = 0;

@@ -17,8 +17,8 @@ double centsRounding(double amount);
 std::string picture(double value, std::string_view pictureText);
 
 // The plain decimal text of a number: a blank (zero or more) or "-", then the shortest digits that
-// read back, no leading zero before the point, no trailing zeros or point (25 -> " 25",
-// 0.25 -> " .25", -3.5 -> "-3.5").
+// read back (at most 16 significant ones), no leading zero before the point, no trailing zeros or
+// point (25 -> " 25", 0.25 -> " .25", -3.5 -> "-3.5").
 std::string decimalText(double value);
 // The same for a 4-byte single (at most 7 significant digits).
 std::string decimalText(float value);

@@ -208,7 +208,9 @@ TEST_F(DefaultAmountEditorTest, EnterKeepsTheStoredValueExactly) {
   }
   type(ENTER);
   AmountResult result = edit(0.1 + 0.2);
-  EXPECT_EQ(result.text, ".30000000000000004");
+  // The offered text has at most 16 digits; the number itself is the stored one.
+  EXPECT_EQ(result.text, ".3");
+  EXPECT_EQ(result.number, 0.1 + 0.2);
   EXPECT_EQ(text(12, 30, 9), "     0.30");
   expectColours(12, 30, 9, 15, 9);
 }

@@ -32,8 +32,17 @@ TEST(CentsRounding, ZeroStaysZero) {
 }
 
 TEST(CentsRounding, WholeCentsComeBackUnchanged) {
-  for (double amount : {0.01, 0.07, 0.1, 0.29, 12.34, -19.99, 100.0, 999999.99, -0.57, 32767.01})
+  for (double amount : {0.01, 0.07, 0.1, 0.29, 12.34, -19.99, 100.0, 999999.99, -0.57, 32767.01,
+                        1.14, 1.36, 1.39, 1.57, 1.59, 1.61, 1.64, 1.66, 1.68, 1.82, -1.14})
     EXPECT_EQ(centsRounding(amount), amount) << amount;
+}
+
+TEST(CentsRounding, TheResultIsTheDoubleNearestToTheCents) {
+  // Each expected value is the double the cents figure is written as.
+  const RoundingCase cases[] = {
+      {1.1449, 1.14}, {1.3649, 1.36}, {1.676, 1.68}, {-1.5701, -1.57}, {1.8151, 1.82},
+  };
+  for (const auto& c : cases) EXPECT_EQ(centsRounding(c.amount), c.expected) << c.amount;
 }
 
 TEST(CentsRounding, ProductsOfQuantityAndPrice) {
@@ -158,15 +167,29 @@ TEST(DecimalText, ShortestTextWithSignPosition) {
       {0.1, " .1"},
       {0.015, " .015"},
       {32767, " 32767"},
-      // The shortest text that reads back may need 17 digits.
-      {0.1 + 0.2, " .30000000000000004"},
+      // A double whose shortest text would need 17 digits is written with 16.
+      {0.1 + 0.2, " .3"},
   };
   for (const auto& c : cases) EXPECT_EQ(decimalText(c.value), c.expected) << c.value;
 }
 
 TEST(DecimalText, ReadsBackExactly) {
-  for (double value : {0.1 + 0.2, 1234.5678, 1.0 / 3, -2.675, 999999.99, 1e15 + 0.5, 1e-6})
+  for (double value : {1234.5678, 1.0 / 3, -2.675, 999999.99, 123456.78, 1e-6, 0.07, -12.34})
     EXPECT_EQ(numericValue(decimalText(value)), value) << decimalText(value);
+}
+
+TEST(DecimalText, AtMostSixteenSignificantDigitsForADouble) {
+  const TextCase cases[] = {
+      {0.0175 * 100, " 1.75"},                 // 1.7500000000000002
+      {0.29 * 100, " 29"},                     // 28.999999999999996
+      {1.1 * 1.1, " 1.21"},                    // 1.2100000000000002
+      {0.57 * 100, " 56.99999999999999"},      // needs only sixteen
+      {0.1 + 0.7, " .7999999999999999"},       // needs only sixteen
+      {-(0.1 + 0.2), "-.3"},
+      {1e15 + 0.25, " 1000000000000000"},      // the .25 lies past the sixteenth digit
+      {2.0 / 3, " .6666666666666666"},         // sixteen digits, the last not rounded up
+  };
+  for (const auto& c : cases) EXPECT_EQ(decimalText(c.value), c.expected) << c.value;
 }
 
 TEST(DecimalText, HugeAndTinyMagnitudesUseExponentForm) {
@@ -181,6 +204,9 @@ TEST(DecimalText, SinglesUseTheirOwnShortestForm) {
   EXPECT_EQ(decimalText(-0.75f), "-.75");
   EXPECT_EQ(decimalText(0.0f), " 0");
   EXPECT_EQ(decimalText(12.34f), " 12.34");  // not the double's 12.340000152587890625
+  // Seven significant digits at most: 1.00000012 needs eight to read back.
+  EXPECT_EQ(decimalText(std::nextafter(1.0f, 2.0f)), " 1");
+  EXPECT_EQ(decimalText(-std::nextafter(0.5f, 1.0f)), "-.5000001");  // .50000006
 }
 
 struct ValueCase {
