@@ -3,6 +3,7 @@
 #include "common/console/editors.h"
 #include "common/console/money.h"
 #include "common/console/text.h"
+#include "transactions/framed_screen.h"
 #include "transactions/operations.h"
 #include "transactions/record_choice.h"
 #include "transactions/report_line.h"
@@ -63,10 +64,7 @@ class DeleteReport {
 
 void drawDeleteForm(TransactionsState& state) {
   Console& console = state.console;
-  console.setColour(console.colours.text);
-  console.clear();
-  console.boxedFrame(5, 16, 17, 66);
-  console.setColour(console.colours.text);
+  clearWithFrame(console, 5, 16, 17, 66);
   const std::string title = "DELETE TRANSACTIONS";
   console.write(4, centreColumn(title), title);
   const struct {

@@ -7,6 +7,7 @@
 #include "common/console/editors.h"
 #include "common/console/money.h"
 #include "common/console/text.h"
+#include "transactions/framed_screen.h"
 
 namespace drav::transactions {
 namespace {
@@ -119,11 +120,7 @@ void acceptAccount(TransactionsState& state, const Account& account, const std::
 
 void drawEntryForm(TransactionsState& state, std::string_view title) {
   Console& console = state.console;
-  console.setColour(console.colours.text);
-  console.clear();
-  console.setColour(console.colours.frame);
-  console.boxedFrame(3, 13, 15, 63);
-  console.setColour(console.colours.text);
+  clearWithFrame(console, 3, 13, 15, 63);
   console.write(2, centreColumn(title), title);
   const std::string date = state.dateOrder() == 'A' ? "(MM/DD/YY): " : "(DD/MM/YY): ";
   const struct {

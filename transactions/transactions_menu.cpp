@@ -7,6 +7,7 @@
 #include "common/console/text.h"
 #include "transactions/control_report.h"
 #include "transactions/file_choice.h"
+#include "transactions/framed_screen.h"
 #include "transactions/operations.h"
 #include "transactions/transactions.h"
 
@@ -79,11 +80,7 @@ bool categoriesFound(TransactionsState& state) {
 
 void drawMenu(TransactionsState& state) {
   Console& console = state.console;
-  console.setColour(console.colours.text);
-  console.clear();
-  console.setColour(console.colours.frame);
-  console.boxedFrame(7, 19, 24, 54);
-  console.setColour(console.colours.text);
+  clearWithFrame(console, 7, 19, 24, 54);
   console.write(6, 32, "TRANSACTION MENU");
   writeLines(console, 9, 26,
              {"0 - Exit To Receivables Menu", "1 - Enter Transactions",
