@@ -193,6 +193,22 @@ bool changesTotal(int item) {
   return item == 11 || item == 13 || item == 14;
 }
 
+// An item typed by `type` (the ID is never typed here; the total is only shown), the total shown
+// again afterwards when `showsTotal`. ESC is handed back.
+template <typename Type>
+Outcome typeItem(MaintenanceState& state, int number, bool showsTotal, Type type) {
+  if (number < 1 || number > kFormItems) return Outcome::Done;
+  const Item& item = itemAt(number);
+  if (item.kind == Kind::Id) return Outcome::Done;
+  if (item.kind == Kind::Total) {
+    showTotal(state);
+    return Outcome::Done;
+  }
+  if (type(item) == Outcome::Escaped) return Outcome::Escaped;
+  if (showsTotal) showTotal(state);
+  return Outcome::Done;
+}
+
 }  // namespace
 
 void drawForm(MaintenanceState& state) {
@@ -209,57 +225,21 @@ void drawForm(MaintenanceState& state) {
 }
 
 Outcome enterItem(MaintenanceState& state, int number, EntryOrder order) {
-  if (number < 1 || number > kFormItems) return Outcome::Done;
-  const Item& item = itemAt(number);
-  Outcome outcome = Outcome::Done;
-  switch (item.kind) {
-    case Kind::Id:
-      return Outcome::Done;
-    case Kind::Total:
-      showTotal(state);
-      return Outcome::Done;
-    case Kind::Text:
-      outcome = enterText(state, item, order);
-      break;
-    case Kind::YesNo:
-      outcome = enterYesNo(state, item, order);
-      break;
-    case Kind::Money:
-    case Kind::Rate:
-      outcome = enterAmount(state, item);
-      break;
-  }
-  if (outcome == Outcome::Escaped) return outcome;
   // In the normal order of entry the total follows item 14 only.
   const bool showsTotal = order == EntryOrder::Normal ? number == 14 : changesTotal(number);
-  if (showsTotal) showTotal(state);
-  return Outcome::Done;
+  return typeItem(state, number, showsTotal, [&](const Item& item) {
+    if (item.kind == Kind::Text) return enterText(state, item, order);
+    if (item.kind == Kind::YesNo) return enterYesNo(state, item, order);
+    return enterAmount(state, item);  // money and the rate
+  });
 }
 
 Outcome editItem(MaintenanceState& state, int number) {
-  if (number < 1 || number > kFormItems) return Outcome::Done;
-  const Item& item = itemAt(number);
-  Outcome outcome = Outcome::Done;
-  switch (item.kind) {
-    case Kind::Id:
-      return Outcome::Done;
-    case Kind::Total:
-      showTotal(state);
-      return Outcome::Done;
-    case Kind::Text:
-      outcome = editText(state, item);
-      break;
-    case Kind::YesNo:
-      outcome = editYesNo(state, item);
-      break;
-    case Kind::Money:
-    case Kind::Rate:
-      outcome = editAmount(state, item);
-      break;
-  }
-  if (outcome == Outcome::Escaped) return outcome;
-  if (changesTotal(number)) showTotal(state);
-  return Outcome::Done;
+  return typeItem(state, number, changesTotal(number), [&](const Item& item) {
+    if (item.kind == Kind::Text) return editText(state, item);
+    if (item.kind == Kind::YesNo) return editYesNo(state, item);
+    return editAmount(state, item);  // money and the rate
+  });
 }
 
 void showAccount(MaintenanceState& state, const std::string& shownId) {
