@@ -3,15 +3,13 @@
 // billed; driven through the receivables menu with a key script. The sort alone is timed too.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "bench/generate.h"
+#include "bench/receivables_run.h"
 #include "common/data/transaction_file.h"
 #include "common/platform/file_system.h"
-#include "common/platform/test_platform.h"
-#include "receivables/receivables.h"
+#include "common/platform/real/file_printer.h"
 #include "receivables/sort_work_file.h"
 
 namespace {
@@ -37,22 +35,6 @@ const std::string& postedTransactions() {
   return bytes;
 }
 
-// The printer as the file LPT1 in the current folder, appended to per job.
-class Lpt1Printer : public drav::Printer {
- public:
-  bool beginJob() override {
-    out_.open("LPT1", std::ios::binary | std::ios::app);
-    return out_.is_open();
-  }
-  void write(std::string_view bytes) override {
-    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  void endJob() override { out_.close(); }
-
- private:
-  std::ofstream out_;
-};
-
 // A fresh, unbilled transaction file and no output of earlier runs.
 void resetFiles(drav::FileSystem& fs) {
   drav::replaceFile(fs, "BENCH.TRN", postedTransactions());
@@ -63,16 +45,12 @@ void resetFiles(drav::FileSystem& fs) {
 void billingBenchmark(benchmark::State& state, const std::string& keys) {
   installation();
   drav::PosixFileSystem fs;
-  Lpt1Printer printer;
+  drav::FilePrinter printer;  // LPT1 in the current folder
   for (auto _ : state) {
     state.PauseTiming();
     resetFiles(fs);
     state.ResumeTiming();
-    drav::HeadlessTerminal terminal(keys);
-    drav::RecordingStarter starter;
-    drav::FixedClock clock;
-    drav::Platform platform{terminal, printer, starter, clock, fs};
-    drav::receivables::run(platform);
+    drav::bench::runReceivables(keys, printer, fs);
   }
   std::string reg;
   drav::readWholeFile(fs, "BENCH.REG", reg);

@@ -4,14 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "bench/generate.h"
+#include "bench/receivables_run.h"
 #include "common/data/account_file.h"
 #include "common/platform/file_system.h"
+#include "common/platform/real/file_printer.h"
 #include "common/platform/test_platform.h"
-#include "receivables/receivables.h"
 
 namespace {
 
@@ -19,29 +19,6 @@ const drav::bench::ScratchInstallation& installation() {
   static const drav::bench::ScratchInstallation data(
       drav::bench::InstallationSize{32767, drav::bench::AccountOrder::Sorted, 60, 0, "BENCH.TRN"});
   return data;
-}
-
-// The printer as the file LPT1 in the current folder, appended to per job.
-class Lpt1Printer : public drav::Printer {
- public:
-  bool beginJob() override {
-    out_.open("LPT1", std::ios::binary | std::ios::app);
-    return out_.is_open();
-  }
-  void write(std::string_view bytes) override { out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); }
-  void endJob() override { out_.close(); }
-
- private:
-  std::ofstream out_;
-};
-
-// Runs the receivables program on `keys`, which end with ESC at the receivables menu.
-void runReceivables(const std::string& keys, drav::Printer& printer, drav::FileSystem& fs) {
-  drav::HeadlessTerminal terminal(keys);
-  drav::RecordingStarter starter;
-  drav::FixedClock clock;
-  drav::Platform platform{terminal, printer, starter, clock, fs};
-  drav::receivables::run(platform);
 }
 
 void restoreAccounts(drav::FileSystem& fs) {
@@ -58,7 +35,7 @@ void closeBenchmark(benchmark::State& state, const std::string& keys) {
     state.PauseTiming();
     restoreAccounts(fs);
     state.ResumeTiming();
-    runReceivables(keys, printer, fs);
+    drav::bench::runReceivables(keys, printer, fs);
   }
   state.counters["accounts"] = drav::AccountFile(fs, drav::kAccountFileName).count();
 }
@@ -78,12 +55,12 @@ void BM_ReceivablesReportToLpt1(benchmark::State& state) {
   installation();
   drav::PosixFileSystem fs;
   restoreAccounts(fs);
-  Lpt1Printer printer;
+  drav::FilePrinter printer;  // LPT1 in the current folder
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove("LPT1");
     state.ResumeTiming();
-    runReceivables("4\rY\rP\r \x1b", printer, fs);
+    drav::bench::runReceivables("4\rY\rP\r \x1b", printer, fs);
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size("LPT1"));
 }
