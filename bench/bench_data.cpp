@@ -2,6 +2,8 @@
 // reads a batch run makes, and the generator itself.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "bench/generate.h"
 #include "common/console/text.h"
 #include "common/data/account_file.h"
@@ -17,31 +19,29 @@ const drav::bench::ScratchInstallation& installation() {
   return data;
 }
 
-void BM_AccountSearchFound(benchmark::State& state) {
+// Searches spread over the whole file; `suffix` after a stored ID makes one that sorts between
+// two stored IDs.
+void searchAccounts(benchmark::State& state, const std::string& suffix, bool found) {
   const int accounts = installation().size().accounts;
   drav::PosixFileSystem fs;
   drav::AccountFile file(fs, drav::kAccountFileName);
   int i = 0;
   for (auto _ : state) {
     i = (i + 7919) % accounts;
-    auto search = file.search(accountId(i + 1));
-    if (!search.found) state.SkipWithError("an account was not found");
+    auto search = file.search(accountId(i + 1) + suffix);
+    if (search.found != found)
+      state.SkipWithError(found ? "an account was not found" : "a missing account was found");
     benchmark::DoNotOptimize(search);
   }
+}
+
+void BM_AccountSearchFound(benchmark::State& state) {
+  searchAccounts(state, "", true);
 }
 BENCHMARK(BM_AccountSearchFound);
 
 void BM_AccountSearchMissing(benchmark::State& state) {
-  const int accounts = installation().size().accounts;
-  drav::PosixFileSystem fs;
-  drav::AccountFile file(fs, drav::kAccountFileName);
-  int i = 0;
-  for (auto _ : state) {
-    i = (i + 7919) % accounts;
-    auto search = file.search(accountId(i + 1) + "X");  // sorts between two stored IDs
-    if (search.found) state.SkipWithError("a missing account was found");
-    benchmark::DoNotOptimize(search);
-  }
+  searchAccounts(state, "X", false);
 }
 BENCHMARK(BM_AccountSearchMissing);
 
