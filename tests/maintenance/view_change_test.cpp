@@ -53,6 +53,23 @@ class AccountScreens : public ::testing::Test {
     return false;
   }
   Account stored(int n) { return accountsOnFile()[static_cast<std::size_t>(n - 1)]; }
+  // Ann alone on file in a fresh installation of its own, with `keys` to type from the program's
+  // start; the copy's harness is current until it is destroyed.
+  static std::unique_ptr<ProgramHarness> annAlone(const std::string& keys) {
+    auto local = std::make_unique<ProgramHarness>();
+    local->fixture.systemFile();
+    local->fixture.accounts({ann()});
+    local->typeText(keys);
+    return local;
+  }
+  // `changes` typed at the item question of Ann's change screen, then saved and the program left:
+  // Ann as stored afterwards.
+  static Account annAfterChanging(const std::string& changes) {
+    auto local = annAlone("3" ENTER "AB12" ENTER + changes + "0" ENTER ENTER ESC ENTER);
+    Platform p = local->platform();
+    maintenance::run(p);
+    return accountsOnFile()[0];
+  }
 
   ProgramHarness h;
   Platform platform = h.platform();
@@ -165,12 +182,9 @@ TEST_F(AccountScreens, SaveQuestionSavesOnlyForS) {
   } cases[] = {{"S" ENTER, true},  {"s" ENTER, true},  {ENTER, true},
                {"A" ENTER, false}, {"x" ENTER, false}, {ESC, false}};
   for (const auto& c : cases) {
-    ProgramHarness local;
-    local.fixture.systemFile();
-    local.fixture.accounts({ann()});
-    local.typeText(std::string("3" ENTER "AB12" ENTER "2" ENTER "Zed" ENTER ENTER) + c.answer +
-                   ESC ENTER);
-    Platform p = local.platform();
+    auto local = annAlone("3" ENTER "AB12" ENTER "2" ENTER "Zed" ENTER ENTER +
+                          std::string(c.answer) + ESC ENTER);
+    Platform p = local->platform();
     EXPECT_EQ(maintenance::run(p), 0) << c.answer;
     EXPECT_EQ(accountsOnFile()[0].name, fitWidth(c.saved ? "Zed" : "Ann Brown", 30)) << c.answer;
   }
@@ -185,39 +199,27 @@ TEST_F(AccountScreens, SaveQuestionStandsOnRow23) {
 
 TEST_F(AccountScreens, ItemQuestionAsksAgainFor15AndAbove21) {
   for (const char* typed : {"15", "22", "99"}) {
-    ProgramHarness local;
-    local.fixture.systemFile();
-    local.fixture.accounts({ann()});
-    local.typeText(std::string("3" ENTER "AB12" ENTER) + typed + ENTER);
-    Platform p = local.platform();
-    EXPECT_THROW(maintenance::run(p), KeyScriptExhausted) << typed;
-    EXPECT_EQ(local.text(23, 13, 29), "Item to Change (0 = DONE): 0 ") << typed;
+    auto local = annAlone("3" ENTER "AB12" ENTER + std::string(typed) + ENTER);
+    EXPECT_TRUE(waits(*local)) << typed;
+    EXPECT_EQ(local->text(23, 13, 29), "Item to Change (0 = DONE): 0 ") << typed;
   }
 }
 
 TEST_F(AccountScreens, ItemQuestionTakesTextThatIsNoNumberAsZero) {
   for (const char* typed : {"0" ENTER, ENTER, "ab" ENTER, "x" ENTER}) {
-    ProgramHarness local;
-    local.fixture.systemFile();
-    local.fixture.accounts({ann()});
-    local.typeText(std::string("3" ENTER "AB12" ENTER) + typed);
-    Platform p = local.platform();
-    EXPECT_THROW(maintenance::run(p), KeyScriptExhausted);
-    EXPECT_EQ(local.text(23, 13, 23), "S to SAVE, A to ABORT: ");
+    auto local = annAlone("3" ENTER "AB12" ENTER + std::string(typed));
+    EXPECT_TRUE(waits(*local)) << typed;
+    EXPECT_EQ(local->text(23, 13, 23), "S to SAVE, A to ABORT: ") << typed;
   }
 }
 
 // Item 1 and values that round below 1 change nothing; the next item is asked.
 TEST_F(AccountScreens, ItemsThatNameNothingAskForTheNextItem) {
   for (const char* typed : {"1", ".4", "-3", "01"}) {
-    ProgramHarness local;
-    local.fixture.systemFile();
-    local.fixture.accounts({ann()});
-    local.typeText(std::string("3" ENTER "AB12" ENTER) + typed + ENTER);
-    Platform p = local.platform();
-    EXPECT_THROW(maintenance::run(p), KeyScriptExhausted) << typed;
-    EXPECT_EQ(local.text(23, 13, 29), "Item to Change (0 = DONE): 0 ") << typed;
-    EXPECT_EQ(local.text(4, 26, 4), "AB12") << typed;
+    auto local = annAlone("3" ENTER "AB12" ENTER + std::string(typed) + ENTER);
+    EXPECT_TRUE(waits(*local)) << typed;
+    EXPECT_EQ(local->text(23, 13, 29), "Item to Change (0 = DONE): 0 ") << typed;
+    EXPECT_EQ(local->text(4, 26, 4), "AB12") << typed;
   }
 }
 
@@ -274,16 +276,8 @@ TEST_F(AccountScreens, TaxExemptIsOfferedAndBecomesYOrN) {
     const char* typed;
     const char* stored;
   } cases[] = {{"y" ENTER, "Y"}, {"x" ENTER, "N"}, {ENTER, "N"}};
-  for (const auto& c : cases) {
-    ProgramHarness local;
-    local.fixture.systemFile();
-    local.fixture.accounts({ann()});
-    local.typeText(std::string("3" ENTER "AB12" ENTER "10" ENTER) + c.typed +
-                   "0" ENTER ENTER ESC ENTER);
-    Platform p = local.platform();
-    maintenance::run(p);
-    EXPECT_EQ(accountsOnFile()[0].taxExempt, c.stored) << c.typed;
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(annAfterChanging("10" ENTER + std::string(c.typed)).taxExempt, c.stored) << c.typed;
 }
 
 TEST_F(AccountScreens, CreditBalanceIsOfferedWithoutItsSign) {
@@ -304,16 +298,9 @@ TEST_F(AccountScreens, PresentBalanceSignFollowsTheCreditQuestion) {
       {"40" ENTER "y" ENTER, -40},  // typed anew
       {"40" ENTER "N" ENTER, 40},
   };
-  for (const auto& c : cases) {
-    ProgramHarness local;
-    local.fixture.systemFile();
-    local.fixture.accounts({ann()});
-    local.typeText(std::string("3" ENTER "AB12" ENTER "13" ENTER) + c.keys +
-                   "0" ENTER ENTER ESC ENTER);
-    Platform p = local.platform();
-    maintenance::run(p);
-    EXPECT_EQ(accountsOnFile()[0].presentBalance, c.stored) << c.keys;
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(annAfterChanging("13" ENTER + std::string(c.keys)).presentBalance, c.stored)
+        << c.keys;
 }
 
 TEST_F(AccountScreens, CreditAnswerIsShownWithTheNewTotal) {
