@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 #include "common/console/text.h"
 #include "common/data/random_file.h"
@@ -38,6 +39,25 @@ class AddAccounts : public ::testing::Test {
   }
   int run() { return maintenance::run(platform); }
   void expectWaiting() { EXPECT_THROW(run(), KeyScriptExhausted); }
+
+  // A fresh installation (the system file alone) in a folder of its own, with `keys` to type from
+  // the program's start; its harness is current until it is destroyed.
+  static std::unique_ptr<ProgramHarness> freshInstallation(const std::string& keys) {
+    auto local = std::make_unique<ProgramHarness>();
+    local->fixture.systemFile();
+    local->typeText(keys);
+    return local;
+  }
+  static int runIn(ProgramHarness& local) {
+    Platform p = local.platform();
+    return maintenance::run(p);
+  }
+  // `a` typed and saved in a fresh installation, then the program left: the accounts on file.
+  static std::vector<Account> savedAlone(const NewAccountKeys& a) {
+    auto local = freshInstallation("1" ENTER + a.keys() + "S" ENTER ESC ENTER);
+    runIn(*local);
+    return accountsOnFile();
+  }
 
   ProgramHarness h;
   Platform platform = h.platform();
@@ -114,15 +134,11 @@ TEST_F(AddAccounts, TaxExemptIsYOnlyForY) {
     const char* stored;
   } cases[] = {{"y", "Y"}, {"Y", "Y"}, {"n", "N"}, {"x", "N"}, {"", "N"}};
   for (const auto& c : cases) {
-    ProgramHarness local;
-    local.fixture.systemFile();
     NewAccountKeys a;
     a.taxExempt = c.typed;
-    local.typeText("1" ENTER + a.keys() + "S" ENTER ESC ENTER);
-    Platform p = local.platform();
-    maintenance::run(p);
-    ASSERT_EQ(accountsOnFile().size(), 1u) << c.typed;
-    EXPECT_EQ(accountsOnFile()[0].taxExempt, c.stored) << c.typed;
+    const auto accounts = savedAlone(a);
+    ASSERT_EQ(accounts.size(), 1u) << c.typed;
+    EXPECT_EQ(accounts[0].taxExempt, c.stored) << c.typed;
   }
 }
 
@@ -132,16 +148,12 @@ TEST_F(AddAccounts, CreditQuestionDecidesTheSignOfThePresentBalance) {
     double stored;
   } cases[] = {{"Y", -25}, {"y", -25}, {"N", 25}, {"", 25}, {"Q", 25}};
   for (const auto& c : cases) {
-    ProgramHarness local;
-    local.fixture.systemFile();
     NewAccountKeys a;
     a.presentBalance = "25";
     a.credit = c.credit;
-    local.typeText("1" ENTER + a.keys() + "S" ENTER ESC ENTER);
-    Platform p = local.platform();
-    maintenance::run(p);
-    ASSERT_EQ(accountsOnFile().size(), 1u) << c.credit;
-    EXPECT_EQ(accountsOnFile()[0].presentBalance, c.stored) << c.credit;
+    const auto accounts = savedAlone(a);
+    ASSERT_EQ(accounts.size(), 1u) << c.credit;
+    EXPECT_EQ(accounts[0].presentBalance, c.stored) << c.credit;
   }
 }
 
@@ -173,13 +185,10 @@ TEST_F(AddAccounts, CreditQuestionAsksOnRow23AndPutsTheHintBack) {
   EXPECT_EQ(h.text(23, 13, 35), "Is this a CREDIT BALANCE (Y or N): ");
   EXPECT_EQ(h.text(23, 48, 1), "N");
 
-  ProgramHarness after;
-  after.fixture.systemFile();
-  after.typeText("1" ENTER + keys.substr(0, at) + "Y" ENTER);  // past due waits
-  Platform p = after.platform();
-  EXPECT_THROW(maintenance::run(p), KeyScriptExhausted);
-  EXPECT_EQ(after.text(23, 13, 36), "ESC to EXIT" + std::string(25, ' '));
-  EXPECT_EQ(after.text(12, 31, 11), "$    -25.00");
+  auto after = freshInstallation("1" ENTER + keys.substr(0, at) + "Y" ENTER);  // past due waits
+  EXPECT_THROW(runIn(*after), KeyScriptExhausted);
+  EXPECT_EQ(after->text(23, 13, 36), "ESC to EXIT" + std::string(25, ' '));
+  EXPECT_EQ(after->text(12, 31, 11), "$    -25.00");
 }
 
 TEST_F(AddAccounts, IdIsUpperCasedAndSqueezed) {
@@ -200,14 +209,11 @@ TEST_F(AddAccounts, IdDifferingOnlyByBlanksOrCaseIsAlreadyOnFile) {
   EXPECT_EQ(h.terminal.bells, 1);
 
   // Any key: a new, empty form; nothing was added.
-  ProgramHarness again;
-  again.fixture.systemFile();
-  again.fixture.accounts({account("AB12", "Ann")});
-  again.type("1" ENTER "ab12" ENTER "x");
-  Platform p = again.platform();
-  EXPECT_THROW(maintenance::run(p), KeyScriptExhausted);
-  EXPECT_EQ(again.text(1, 32, 16), "ADD NEW CUSTOMER");
-  EXPECT_EQ(again.text(4, 26, 12), std::string(12, static_cast<char>(176)));
+  auto again = freshInstallation("1" ENTER "ab12" ENTER "x");
+  again->fixture.accounts({account("AB12", "Ann")});
+  EXPECT_THROW(runIn(*again), KeyScriptExhausted);
+  EXPECT_EQ(again->text(1, 32, 16), "ADD NEW CUSTOMER");
+  EXPECT_EQ(again->text(4, 26, 12), std::string(12, static_cast<char>(176)));
   EXPECT_EQ(idsOnFile(), (std::vector<std::string>{"AB12"}));
 }
 
@@ -260,13 +266,10 @@ TEST_F(AddAccounts, EveryWayOutSortsAfterASave) {
       {"ESC in an item changed", typedAccount("E").keys() + "C" ENTER "2" ENTER ESC},
   };
   for (const auto& way : ways) {
-    ProgramHarness local;
-    local.fixture.systemFile();
     std::string script = "1" ENTER;
     for (const char* id : {"B", "C", "A"}) script += typedAccount(id).keys() + "S" ENTER;
-    local.typeText(script + way.leave + ENTER);
-    Platform p = local.platform();
-    EXPECT_EQ(maintenance::run(p), 0) << way.name;
+    auto local = freshInstallation(script + way.leave + ENTER);
+    EXPECT_EQ(runIn(*local), 0) << way.name;
     EXPECT_EQ(idsOnFile(), (std::vector<std::string>{"A", "B", "C"})) << way.name;
   }
 }
@@ -274,11 +277,8 @@ TEST_F(AddAccounts, EveryWayOutSortsAfterASave) {
 TEST_F(AddAccounts, AbortAndEscSaveNothing) {
   for (const std::string& answer :
        {std::string("A" ENTER), std::string("a" ENTER), std::string(ESC)}) {
-    ProgramHarness local;
-    local.fixture.systemFile();
-    local.typeText("1" ENTER + NewAccountKeys{}.keys() + answer + ENTER);
-    Platform p = local.platform();
-    EXPECT_EQ(maintenance::run(p), 0);
+    auto local = freshInstallation("1" ENTER + NewAccountKeys{}.keys() + answer + ENTER);
+    EXPECT_EQ(runIn(*local), 0);
     EXPECT_EQ(fileBytes("CUSTOMER.MAS").size(), 0u);
   }
 }
@@ -313,14 +313,12 @@ TEST_F(AddAccounts, ChangeChoiceAsksForTheItemOnRow23) {
 
 TEST_F(AddAccounts, ChangeChoiceOutsideTheItemsReturnsToTheQuestion) {
   for (const char* item : {"0", "22", "99", "1", "15"}) {
-    ProgramHarness local;
-    local.fixture.systemFile();
-    local.typeText("1" ENTER + typedAccount("A1").with(&NewAccountKeys::charges, "5").keys() +
-                   "C" ENTER + item + ENTER);
-    Platform p = local.platform();
-    EXPECT_THROW(maintenance::run(p), KeyScriptExhausted) << item;
-    EXPECT_EQ(local.text(23, 13, 36), "S to SAVE, C to CHANGE, A to ABORT:S") << item;
-    EXPECT_EQ(local.text(13, 31, 11), "$      5.00") << item;
+    auto local = freshInstallation("1" ENTER +
+                                   typedAccount("A1").with(&NewAccountKeys::charges, "5").keys() +
+                                   "C" ENTER + item + ENTER);
+    EXPECT_THROW(runIn(*local), KeyScriptExhausted) << item;
+    EXPECT_EQ(local->text(23, 13, 36), "S to SAVE, C to CHANGE, A to ABORT:S") << item;
+    EXPECT_EQ(local->text(13, 31, 11), "$      5.00") << item;
   }
 }
 
@@ -364,14 +362,12 @@ TEST_F(AddAccounts, CarryOverIsOfferedHighlightedAndReplacedByTyping) {
   EXPECT_EQ(h.bg(8, 19), 11);
   EXPECT_EQ(h.fg(8, 19), 15);
 
-  ProgramHarness typed;
-  typed.fixture.systemFile();
   NewAccountKeys second;
   second.id = "B";
   second.city = "Dover";
-  typed.typeText("1" ENTER + first.keys() + "S" ENTER + second.keys() + "S" ENTER ESC ENTER);
-  Platform p = typed.platform();
-  maintenance::run(p);
+  auto typed =
+      freshInstallation("1" ENTER + first.keys() + "S" ENTER + second.keys() + "S" ENTER ESC ENTER);
+  runIn(*typed);
   EXPECT_EQ(accountsOnFile()[1].city, fitWidth("Dover", 25));
 }
 
@@ -424,14 +420,11 @@ TEST_F(AddAccounts, DuplicateCheckFindsEveryAccountWhileTheFileIsUnsorted) {
                {"b", "CUSTOMER B ALREADY ON FILE!"},
                {"z", "CUSTOMER Z ALREADY ON FILE!"}};
   for (const auto& c : cases) {
-    ProgramHarness local;
-    local.fixture.systemFile();
-    local.fixture.accounts({account("A"), account("C"), account("E"), account("G")});
-    local.typeText("1" ENTER + typedAccount("Z").keys() + "S" ENTER + typedAccount("B").keys() +
-                   "S" ENTER + c.typed + ENTER);
-    Platform p = local.platform();
-    EXPECT_THROW(maintenance::run(p), KeyScriptExhausted) << c.typed;
-    EXPECT_EQ(local.text(6, 22, 27), c.shown);
+    auto local = freshInstallation("1" ENTER + typedAccount("Z").keys() + "S" ENTER +
+                                   typedAccount("B").keys() + "S" ENTER + c.typed + ENTER);
+    local->fixture.accounts({account("A"), account("C"), account("E"), account("G")});
+    EXPECT_THROW(runIn(*local), KeyScriptExhausted) << c.typed;
+    EXPECT_EQ(local->text(6, 22, 27), c.shown);
     EXPECT_EQ(fileBytes("CUSTOMER.MAS").size(), 6u * 302);
   }
 }
@@ -453,13 +446,10 @@ TEST_F(AddAccounts, FileOfMostAccountsRefusesTheNextOne) {
   EXPECT_EQ(bytes.size(), std::size_t{kMaxRecords} * 302);
 
   // Leaving after the message sorts the file with the account that was saved.
-  ProgramHarness local;
-  local.fixture.systemFile();
-  local.fixture.raw("CUSTOMER.MAS", bytes.substr(0, bytes.size() - 302));
-  local.typeText("1" ENTER + typedAccount("A0").keys() + "S" ENTER + typedAccount("B0").keys() +
-                 "S" ENTER "x" ENTER);
-  Platform p = local.platform();
-  EXPECT_EQ(maintenance::run(p), 0);
+  auto local = freshInstallation("1" ENTER + typedAccount("A0").keys() + "S" ENTER +
+                                 typedAccount("B0").keys() + "S" ENTER "x" ENTER);
+  local->fixture.raw("CUSTOMER.MAS", bytes.substr(0, bytes.size() - 302));
+  EXPECT_EQ(runIn(*local), 0);
   const auto ids = idsOnFile();
   ASSERT_EQ(ids.size(), std::size_t{kMaxRecords});
   EXPECT_EQ(ids.front(), "A0");
