@@ -62,16 +62,20 @@ TEST_F(TransactionsProgram, ControlReportOfARunWithIncomeChargesServiceChargesAn
   EXPECT_EQ(h.printer.jobs.size(), 1u);
 }
 
+// A new JUNE.TRN with a control report wanted, one sale to AB12 saved, ESC at the next entry:
+// the alignment prompt waits.
+#define ONE_SALE_WITH_REPORT \
+  "1" ENTER "JUNE" ENTER "Y" ENTER "AB12" ENTER ENTER "1" ENTER "1" ENTER ENTER ENTER ESC
+
 TEST_F(TransactionsProgram, ControlReportWaitsAtTheAlignmentPrompt) {
-  h.type("1" ENTER "JUNE" ENTER "Y" ENTER "AB12" ENTER ENTER "1" ENTER "1" ENTER ENTER ENTER ESC);
+  h.type(ONE_SALE_WITH_REPORT);
   runToWait();
   EXPECT_EQ(h.text(7, 10, 40), "Align Paper and press key when ready ...");
   EXPECT_TRUE(h.printer.bytes.empty());
 }
 
 TEST_F(TransactionsProgram, ControlReportCancelledAtTheAlignmentPromptPrintsNothing) {
-  h.type("1" ENTER "JUNE" ENTER "Y" ENTER "AB12" ENTER ENTER "1" ENTER "1" ENTER ENTER ENTER ESC
-         ESC ESC);
+  h.type(ONE_SALE_WITH_REPORT ESC ESC);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(records().size(), 1u);
   EXPECT_TRUE(h.printer.bytes.empty());
@@ -92,8 +96,7 @@ TEST_F(TransactionsProgram, ControlReportNotWantedIsNotPrinted) {
 
 TEST_F(TransactionsProgram, PrinterOfflineSkipsTheReportQuietly) {
   h.printer.offline = true;
-  h.type("1" ENTER "JUNE" ENTER "Y" ENTER "AB12" ENTER ENTER "1" ENTER "1" ENTER ENTER ENTER ESC
-         ENTER ESC);
+  h.type(ONE_SALE_WITH_REPORT ENTER ESC);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(records().size(), 1u);
   EXPECT_TRUE(h.printer.bytes.empty());
