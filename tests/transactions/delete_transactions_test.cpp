@@ -92,23 +92,25 @@ TEST_F(DeleteTransactions, ARecordThatCannotBeWrittenIsReportedAndNotListed) {
   EXPECT_EQ(h.printer.bytes.find("DUES 5"), std::string::npos);
 }
 
-TEST_F(DeleteTransactions, AfterDeletingOrDecliningTheNextRecordIsOffered) {
-  for (const char* answer : {"Y", "N"}) {
-    SCOPED_TRACE(answer);
-    ProgramHarness local;
-    install(local);
-    const std::string before = fileBytes("JUNE.TRN");
-    local.type("4" ENTER "JUNE" ENTER "N" ENTER "5" ENTER);
-    local.typeText(std::string(answer) + ENTER);
-    Platform p = local.platform();
-    EXPECT_THROW(transactions::run(p), KeyScriptExhausted);
-    EXPECT_EQ(local.text(7, 30, 3), "  6");
-    EXPECT_EQ(local.text(20, 24, 33), "The Last Record On File Is No. 12");
-    std::string expected = before;
-    if (answer[0] == 'Y') expected[4 * kTransactionRecordLength + 116] = '0';
-    EXPECT_EQ(fileBytes("JUNE.TRN"), expected);  // only the deleted flag of record 5 changes
-  }
+// After a Y (deleted) or an N (declined) at the question.
+class DeleteAnswered : public DeleteTransactions,
+                       public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DeleteAnswered, TheNextRecordIsOffered) {
+  const std::string answer = GetParam();
+  const std::string before = fileBytes("JUNE.TRN");
+  h.type("4" ENTER "JUNE" ENTER "N" ENTER "5" ENTER);
+  h.typeText(answer + ENTER);
+  EXPECT_THROW(run(), KeyScriptExhausted);
+  EXPECT_EQ(offered(), "  6");
+  EXPECT_EQ(h.text(20, 24, 33), "The Last Record On File Is No. 12");
+  std::string expected = before;
+  if (answer == "Y") expected[4 * kTransactionRecordLength + 116] = '0';
+  EXPECT_EQ(fileBytes("JUNE.TRN"), expected);  // only the deleted flag of record 5 changes
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, DeleteAnswered, ::testing::Values("Y", "N"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(DeleteTransactions, ShowsTheChosenRecordBeforeAsking) {
   h.type("4" ENTER "JUNE" ENTER "N" ENTER "3" ENTER);
@@ -131,22 +133,24 @@ TEST_F(DeleteTransactions, TheLastRecordStaysOfferedAfterItIsDeleted) {
   EXPECT_EQ(recordOf(h.files, "JUNE.TRN", 12).deleted, '0');
 }
 
-TEST_F(DeleteTransactions, PostedOrBilledRecordIsRefused) {
-  for (const char* record : {"8", "9"}) {
-    SCOPED_TRACE(record);
-    ProgramHarness local;
-    install(local);
-    const std::string before = fileBytes("JUNE.TRN");
-    local.type("4" ENTER "JUNE" ENTER "N" ENTER);
-    local.typeText(std::string(record) + ENTER);
-    Platform p = local.platform();
-    EXPECT_THROW(transactions::run(p), KeyScriptExhausted);
-    const std::string message = "CANNOT DELETE A POSTED OR BILLED RECORD ... Key to CONTINUE";
-    EXPECT_EQ(local.text(1, centreColumn(message), static_cast<int>(message.size())), message);
-    EXPECT_EQ(local.text(13, 27, 3), record[0] == '9' ? "YES" : "NO ");
-    EXPECT_EQ(fileBytes("JUNE.TRN"), before);
-  }
+// Record 8 is posted, record 9 billed.
+class DeleteRefuses : public DeleteTransactions,
+                      public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DeleteRefuses, PostedOrBilledRecord) {
+  const std::string record = GetParam();
+  const std::string before = fileBytes("JUNE.TRN");
+  h.type("4" ENTER "JUNE" ENTER "N" ENTER);
+  h.typeText(record + ENTER);
+  EXPECT_THROW(run(), KeyScriptExhausted);
+  const std::string message = "CANNOT DELETE A POSTED OR BILLED RECORD ... Key to CONTINUE";
+  EXPECT_EQ(h.text(1, centreColumn(message), static_cast<int>(message.size())), message);
+  EXPECT_EQ(h.text(13, 27, 3), record == "9" ? "YES" : "NO ");
+  EXPECT_EQ(fileBytes("JUNE.TRN"), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Records, DeleteRefuses, ::testing::Values("8", "9"),
+                         [](const auto& info) { return std::string("Record") + info.param; });
 
 TEST_F(DeleteTransactions, RefusalMakesTheLastRecordCurrentAgain) {
   const std::string before = fileBytes("JUNE.TRN");
