@@ -139,6 +139,7 @@ class BillingRun {
 
   Step askToContinue() {
     listingShown_ = false;
+    listingStart_ = 0;
     newScreen();
     console_.write(7, 13, "Billing will be performed ONLY on transactions posted.");
     console_.write(8, 13, "If all transactions HAVE NOT been posted, go to the");
@@ -190,10 +191,22 @@ class BillingRun {
       names.push_back(upperCase(file.substr(0, file.size() - 4)));
     }
     std::sort(names.begin(), names.end());
+    // Rows 11 to 25 hold 60 names; more than that are shown a screenful at a time, each ENTER
+    // on the empty name showing the next one and the first again after the last.
+    constexpr std::size_t kScreenful = 60;
+    if (listingStart_ >= names.size()) listingStart_ = 0;
+    if (names.size() > kScreenful) {
+      console_.setColour(console_.colours.text);
+      for (int row = 11; row <= kScreenRows; ++row) console_.write(row, 1, std::string(kScreenCols, ' '));
+    }
     console_.setColour(console_.colours.field);
     constexpr int columns[] = {12, 28, 44, 60};
-    for (std::size_t i = 0; i < names.size() && 11 + i / 4 <= kScreenRows; ++i)
-      console_.write(static_cast<int>(11 + i / 4), columns[i % 4], fitWidth(names[i], 8));
+    const std::size_t end = std::min(names.size(), listingStart_ + kScreenful);
+    for (std::size_t i = listingStart_; i < end; ++i) {
+      const std::size_t place = i - listingStart_;
+      console_.write(static_cast<int>(11 + place / 4), columns[place % 4], fitWidth(names[i], 8));
+    }
+    listingStart_ = end;
     console_.setColour(console_.colours.text);
     listingShown_ = true;
   }
@@ -388,6 +401,7 @@ class BillingRun {
   int transactionCount_ = 0;
   bool optionsChosen_ = false;  // the first account named has been found
   bool listingShown_ = false;   // the directory listing stays on screen for the next prompt
+  std::size_t listingStart_ = 0;  // the first name of the next screenful of the listing
 };
 
 }  // namespace

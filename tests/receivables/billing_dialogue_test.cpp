@@ -1,6 +1,8 @@
 // The billing run driven from the receivables menu: the dialogue's prompts and defaults, its ESC
 // paths, the directory listing, specific mode with "process another", the test mask and the
 // messages of the run.
+#include <cstdio>
+
 #include "receivables/receivables.h"
 #include "receivables/sort_screen.h"
 #include "tests/receivables/billing_fixture.h"
@@ -196,6 +198,31 @@ TEST_F(BillingDialogue, DirectoryListingShowsTheTransactionFilesFourToARow) {
   EXPECT_EQ(at(7, 5, "Name of Transaction Data File"), "Name of Transaction Data File");
   EXPECT_EQ(h.screen().cursorRow, 7);
   EXPECT_EQ(h.screen().cursorCol, 58);
+}
+
+TEST_F(BillingDialogue, MoreThanSixtyFilesAreListedAScreenfulAtATime) {
+  // MAY and F01 to F64: 65 names, the first 60 on the first screenful.
+  for (int n = 1; n <= 64; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%02d.TRN", n);
+    h.fixture.raw(name, "");
+  }
+  h.type(TO_FILE_NAME ENTER);
+  ASSERT_TRUE(run());
+  EXPECT_EQ(h.text(11, 12, 8), "F01     ");
+  EXPECT_EQ(h.text(25, 60, 8), "F60     ");
+  h.terminal = HeadlessTerminal();
+  h.type(TO_FILE_NAME ENTER ENTER);
+  ASSERT_TRUE(run());
+  // The second screenful: F61 to F64 and MAY, the rows below them empty.
+  EXPECT_EQ(h.text(11, 12, 8), "F61     ");
+  EXPECT_EQ(h.text(12, 12, 8), "MAY     ");
+  EXPECT_EQ(h.row(13), std::string(80, ' '));
+  EXPECT_EQ(h.row(25), std::string(80, ' '));
+  h.terminal = HeadlessTerminal();
+  h.type(TO_FILE_NAME ENTER ENTER ENTER);
+  ASSERT_TRUE(run());
+  EXPECT_EQ(h.text(11, 12, 8), "F01     ");  // and the first again
 }
 
 TEST_F(BillingDialogue, SpecificModeWithTwoAccountsAndProcessAnother) {
