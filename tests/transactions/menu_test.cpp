@@ -73,23 +73,54 @@ TEST_F(TransactionsMenu, InsertDiskMessageIsCentredOnRowSeven) {
   EXPECT_EQ(h.text(7, centreColumn(message), static_cast<int>(message.size())), message);
 }
 
-TEST(TransactionsStart, MissingSummaryFileSendsToTheMainMenu) {
+// A missing summary or category file: the bell, the message from row 7, and after a key the
+// main menu program is started.
+struct MissingFileCase {
+  const char* name;
+  const char* file;
+  int col;
+  std::vector<std::string> lines;
+  friend void PrintTo(const MissingFileCase& c, std::ostream* os) { *os << c.file; }
+};
+
+class MissingDataFile : public ::testing::TestWithParam<MissingFileCase> {};
+
+TEST_P(MissingDataFile, SendsToTheMainMenu) {
+  const MissingFileCase& c = GetParam();
   ProgramHarness h;
   installEntryFixture(h);
-  std::filesystem::remove("SUMMARY.CAT");
+  std::filesystem::remove(c.file);
   h.type(" ");
   Platform p = h.platform();
   EXPECT_EQ(transactions::run(p), 0);
   EXPECT_EQ(h.starter.attempts, std::vector<std::string>{"DRAV"});
-  const char* lines[] = {"A SUMMARY file has not been found!",
-                         "Transactions cannot be processed without",
-                         "defined SUMMARY CATEGORIES.  Proceed to the",
-                         "Category Maintenance Menu and create the ",
-                         "categories in Charge Code Maintenance.", "", "Key to CONTINUE ..."};
-  for (int i = 0; i < 7; ++i)
-    EXPECT_EQ(h.text(7 + i, 20, static_cast<int>(std::string(lines[i]).size())), lines[i]);
+  for (std::size_t i = 0; i < c.lines.size(); ++i)
+    EXPECT_EQ(h.text(7 + static_cast<int>(i), c.col, static_cast<int>(c.lines[i].size())),
+              c.lines[i]);
   EXPECT_EQ(h.terminal.bells, 1);
 }
+
+// clang-format off
+const MissingFileCase kMissingFiles[] = {
+    {"Summary", "SUMMARY.CAT", 20,
+     {"A SUMMARY file has not been found!",
+      "Transactions cannot be processed without",
+      "defined SUMMARY CATEGORIES.  Proceed to the",
+      "Category Maintenance Menu and create the ",
+      "categories in Charge Code Maintenance.",
+      "",
+      "Key to CONTINUE ..."}},
+    {"Categories", "TRANS.CAT", 15,
+     {"A Transaction Category File Has Not Been Found!!",
+      "This file must be present before transactions can",
+      "be processed.  Go to the UTILITY MENU and create",
+      "the categories in Charge Code Maintenance",
+      "Key to CONTINUE ..."}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Files, MissingDataFile, ::testing::ValuesIn(kMissingFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TransactionsStart, MissingAccountFileNamesTheNoun) {
   ProgramHarness h;
@@ -105,22 +136,6 @@ TEST(TransactionsStart, MissingAccountFileNamesTheNoun) {
   EXPECT_EQ(h.text(2, 15, 45), "be members on file before transactions can be");
   EXPECT_EQ(h.text(3, 15, 31), "processed.  Key to CONTINUE ...");
   EXPECT_FALSE(fileExists("CUSTOMER.MAS"));
-}
-
-TEST(TransactionsStart, MissingCategoryFileSendsToTheMainMenu) {
-  ProgramHarness h;
-  installEntryFixture(h);
-  std::filesystem::remove("TRANS.CAT");
-  h.type(" ");
-  Platform p = h.platform();
-  EXPECT_EQ(transactions::run(p), 0);
-  EXPECT_EQ(h.starter.attempts, std::vector<std::string>{"DRAV"});
-  const char* lines[] = {"A Transaction Category File Has Not Been Found!!",
-                         "This file must be present before transactions can",
-                         "be processed.  Go to the UTILITY MENU and create",
-                         "the categories in Charge Code Maintenance", "Key to CONTINUE ..."};
-  for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(h.text(7 + i, 15, static_cast<int>(std::string(lines[i]).size())), lines[i]);
 }
 
 TEST(TransactionsStart, MissingSystemFileEndsWithoutStartingAnything) {
