@@ -32,10 +32,7 @@ class DeleteTransactions : public ::testing::Test {
   int run() { return transactions::run(platform); }
   // The record number the field offers (row 7, column 30, "###").
   std::string offered() const { return h.text(7, 30, 3); }
-  std::string recordBytes(int n) {
-    return fileBytes("JUNE.TRN")
-        .substr((n - 1) * kTransactionRecordLength, kTransactionRecordLength);
-  }
+  std::string recordBytes(int n) { return transactionRecordBytes("JUNE.TRN", n); }
 
   ProgramHarness h;
   Platform platform = h.platform();

@@ -33,10 +33,7 @@ Transaction labourFor(const std::string& id) {
 class EditTransactions : public TransactionsProgram {
  protected:
   void file(const std::vector<Transaction>& list) { h.fixture.transactions("JUNE.TRN", list); }
-  std::string recordBytes(int n) {
-    return fileBytes("JUNE.TRN")
-        .substr((n - 1) * kTransactionRecordLength, kTransactionRecordLength);
-  }
+  std::string recordBytes(int n) { return transactionRecordBytes("JUNE.TRN", n); }
   std::string rowFrom(int row, int col) const { return h.row(row).substr(col - 1); }
 
   // JUNE.TRN holds `list`; record 1 is chosen on the edit form.

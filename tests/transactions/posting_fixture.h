@@ -43,6 +43,12 @@ inline std::string categoryBytes(const TransactionCategory& c) {
   return encodeCategory(c, CategoryWriter::Transactions);
 }
 
+// The bytes of record n of a transaction file in the current folder.
+inline std::string transactionRecordBytes(const std::string& path, int n) {
+  return fileBytes(path).substr(static_cast<std::size_t>(n - 1) * kTransactionRecordLength,
+                                kTransactionRecordLength);
+}
+
 // Record n of a transaction file, read back.
 inline Transaction recordOf(FileSystem& fs, const std::string& path, int n) {
   Transaction t;
