@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "common/console/text.h"
+#include "common/data/file_checks.h"
 #include "maintenance/maintenance.h"
 #include "tests/support/harness.h"
 #include "tests/support/maintenance_files.h"
@@ -55,6 +56,7 @@ TEST_F(AccountSort, OrdersByTheStoredKeyBytes) {
     h.fixture.accounts(accounts);
     EXPECT_TRUE(sort(static_cast<int>(accounts.size()))) << c.name;
     EXPECT_EQ(idsOnFile(), c.after) << c.name;
+    EXPECT_EQ(checkAccountFile(h.files, "CUSTOMER.MAS"), FileProblems{}) << c.name;
   }
 }
 
@@ -69,6 +71,7 @@ TEST_F(AccountSort, MovesWholeRecords) {
   const std::string first = accountBytes(1), second = accountBytes(2);
   ASSERT_TRUE(sort(2));
   EXPECT_EQ(fileBytes("CUSTOMER.MAS"), second + first);
+  EXPECT_EQ(checkAccountFile(h.files, "CUSTOMER.MAS"), FileProblems{});
 }
 
 // Traced by hand through the partition scheme: the pivot of 1..4 is record 2 (A), records 1
@@ -211,6 +214,7 @@ TEST_F(AccountSort, FailedWriteLosesNoRecord) {
     EXPECT_EQ(fileBytes("CUSTOMER.MAS").size(), 4u * 302) << failAt;
     if (sorted) {
       EXPECT_EQ(idsOnFile(), (std::vector<std::string>{"A", "B", "C", "D"})) << failAt;
+      EXPECT_EQ(checkAccountFile(h.files, "CUSTOMER.MAS"), FileProblems{}) << failAt;
     }
   }
 }
@@ -285,6 +289,7 @@ TEST(DamagedAccountFile, TailShorterThanHalfARecordIsOverwrittenByTheNextAccount
   EXPECT_EQ(maintenance::run(p), 0);
   EXPECT_EQ(fileBytes("CUSTOMER.MAS").size(), 3u * 302);
   EXPECT_EQ(idsOnFile(), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(checkAccountFile(h.files, "CUSTOMER.MAS"), FileProblems{});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/console/text.h"
+#include "common/data/file_checks.h"
 #include "common/data/random_file.h"
 #include "maintenance/maintenance.h"
 #include "tests/support/harness.h"
@@ -196,6 +197,7 @@ TEST_F(AddAccounts, IdIsUpperCasedAndSqueezed) {
   a.id = " a b 1 2 ";
   addAndLeave({a});
   EXPECT_EQ(idsOnFile(), (std::vector<std::string>{"AB12"}));
+  EXPECT_EQ(checkAccountFile(h.files, "CUSTOMER.MAS"), FileProblems{});
 }
 
 TEST_F(AddAccounts, IdDifferingOnlyByBlanksOrCaseIsAlreadyOnFile) {
@@ -234,6 +236,7 @@ TEST_F(AddAccounts, BlankIdIsSavedAsTwelveBlanksAndSortsFirst) {
   addAndLeave({blank});
   EXPECT_EQ(accountBytes(1).substr(0, 12), std::string(12, ' '));
   EXPECT_EQ(idsOnFile(), (std::vector<std::string>{"", "B", "C"}));
+  EXPECT_EQ(checkAccountFile(h.files, "CUSTOMER.MAS"), FileProblems{});
 
   // Typing blanks again finds it.
   h.type("1" ENTER "  " ENTER);
@@ -249,6 +252,7 @@ TEST_F(AddAccounts, AccountsAddedInOneVisitAreSortedOnLeaving) {
   b.id = "B";
   addAndLeave({c, a, b});
   EXPECT_EQ(idsOnFile(), (std::vector<std::string>{"A", "B", "C", "D"}));
+  EXPECT_EQ(checkAccountFile(h.files, "CUSTOMER.MAS"), FileProblems{});
 }
 
 // Every way out of the add screen sorts the file when accounts were saved.
@@ -271,6 +275,7 @@ TEST_F(AddAccounts, EveryWayOutSortsAfterASave) {
     auto local = freshInstallation(script + way.leave + ENTER);
     EXPECT_EQ(runIn(*local), 0) << way.name;
     EXPECT_EQ(idsOnFile(), (std::vector<std::string>{"A", "B", "C"})) << way.name;
+    EXPECT_EQ(checkAccountFile(local->files, "CUSTOMER.MAS"), FileProblems{}) << way.name;
   }
 }
 
@@ -444,6 +449,7 @@ TEST_F(AddAccounts, FileOfMostAccountsRefusesTheNextOne) {
   EXPECT_EQ(h.text(6, 22, 45), "CUSTOMER FILE IS FULL (32767) - A0 NOT SAVED!");
   const std::string bytes = fileBytes("CUSTOMER.MAS");
   EXPECT_EQ(bytes.size(), std::size_t{kMaxRecords} * 302);
+  EXPECT_EQ(checkAccountFile(h.files, "CUSTOMER.MAS"), FileProblems{});
 
   // Leaving after the message sorts the file with the account that was saved.
   auto local = freshInstallation("1" ENTER + typedAccount("A0").keys() + "S" ENTER +
@@ -456,6 +462,7 @@ TEST_F(AddAccounts, FileOfMostAccountsRefusesTheNextOne) {
   EXPECT_EQ(ids[1], "K00001");
   EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
   EXPECT_EQ(std::count(ids.begin(), ids.end(), "B0"), 0);
+  EXPECT_EQ(checkAccountFile(local->files, "CUSTOMER.MAS"), FileProblems{});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // keeps its old bytes, on the change screen and on both activation screens.
 #include <gtest/gtest.h>
 
+#include "common/data/file_checks.h"
 #include "maintenance/maintenance.h"
 #include "tests/support/harness.h"
 #include "tests/support/maintenance_files.h"
@@ -32,6 +33,7 @@ TEST(FailedWriteBack, IsSaidAndLeavesTheFileAsItWas) {
     EXPECT_EQ(h.text(7, 22, 23), "Any Key to Continue ...") << c.name;
     EXPECT_EQ(h.terminal.bells, 1) << c.name;
     EXPECT_EQ(fileBytes("CUSTOMER.MAS"), before) << c.name;
+    EXPECT_EQ(checkAccountFile(h.files, "CUSTOMER.MAS"), FileProblems{}) << c.name;
   }
 }
 

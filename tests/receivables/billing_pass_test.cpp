@@ -6,6 +6,7 @@
 #include <random>
 
 #include "common/console/text.h"
+#include "common/data/file_checks.h"
 #include "common/data/record_codec.h"
 #include "tests/receivables/billing_fixture.h"
 
@@ -132,6 +133,7 @@ TEST_F(Processing, SelectsPostedUnbilledLiveTransactionsAndMarksOnlyThose) {
   std::string expected = before;
   expected[3 * 117 + 115] = '0';  // record 4 alone
   EXPECT_EQ(fileBytes("MAY.TRN"), expected);
+  EXPECT_EQ(checkTransactionFile(h.files, "MAY.TRN"), FileProblems{});
   EXPECT_EQ(h.printer.bytes.find("NOT POSTED"), std::string::npos);
   EXPECT_EQ(h.printer.bytes.find("DELETED"), std::string::npos);
   EXPECT_EQ(h.printer.bytes.find("BILLED"), std::string::npos);
@@ -158,6 +160,7 @@ TEST_F(Processing, ZeroBalanceAccountsAreLeftOutWhenAsked) {
   // Its transaction stays unbilled.
   EXPECT_EQ(readAll(h.files, "MAY.TRN")[0].billed, '1');
   EXPECT_EQ(readAll(h.files, "MAY.TRN")[1].billed, '0');
+  EXPECT_EQ(checkTransactionFile(h.files, "MAY.TRN"), FileProblems{});
 }
 
 TEST_F(Processing, MissingAccountStopsTheRunKeepingWhatWasDone) {
@@ -171,6 +174,7 @@ TEST_F(Processing, MissingAccountStopsTheRunKeepingWhatWasDone) {
   EXPECT_EQ(after[0].billed, '0');
   EXPECT_EQ(after[1].billed, '1');
   EXPECT_EQ(after[2].billed, '1');
+  EXPECT_EQ(checkTransactionFile(h.files, "MAY.TRN"), FileProblems{});
   EXPECT_EQ(statementsPrinted(), 1);
   EXPECT_NE(fileBytes("MAY.BLL").find("AMOUNT NOW DUE:"), std::string::npos);
 }
@@ -205,6 +209,7 @@ TEST_F(Processing, SpecificModeTwoAccountsTakeConsecutiveNumbersFromOneSort) {
   EXPECT_LT(bytes.find("No.    102"), bytes.find("CUSTOMER: AB12"));
   EXPECT_GT(bytes.find("No.    102"), bytes.find("CUSTOMER: CD34"));
   EXPECT_DOUBLE_EQ(getDouble(fileBytes("DRAV.SYS"), 175), 102);
+  EXPECT_EQ(checkSystemFile(h.files, "DRAV.SYS"), FileProblems{});
 }
 
 TEST_F(Processing, NamingAnAccountAgainAfterItWasBilledBillsNothingTwice) {
@@ -235,6 +240,7 @@ TEST_F(Processing, StoredIdWithInnerBlanksIsFoundAndGroupedWithItsAccount) {
   EXPECT_LT(bytes.find("SECOND"), bytes.find("CUSTOMER: AB13"));
   EXPECT_EQ(bytes.find("CUSTOMER: AB12", bytes.find("CUSTOMER: AB12") + 1), std::string::npos);
   for (const auto& t : readAll(h.files, "MAY.TRN")) EXPECT_EQ(t.billed, '0');
+  EXPECT_EQ(checkTransactionFile(h.files, "MAY.TRN"), FileProblems{});
 }
 
 TEST_F(Processing, PrinterThatCannotBeOpenedDoesNotStopBilling) {
@@ -280,6 +286,7 @@ TEST_F(Processing, DamagedSummaryCategoryCountsInNoTotal) {
   for (int k = 1; k <= 23; ++k) sum += run[k];
   EXPECT_DOUBLE_EQ(sum, 3);
   for (const auto& t : readAll(h.files, "MAY.TRN")) EXPECT_EQ(t.billed, '0');
+  EXPECT_EQ(checkTransactionFile(h.files, "MAY.TRN"), FileProblems{});
 }
 
 TEST_F(Processing, BillDiskFileCollectsEveryStatementWithItsSeparator) {

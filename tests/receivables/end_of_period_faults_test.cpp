@@ -2,6 +2,7 @@
 // byte for byte as it was, or fully the new file, never torn and never gone.
 #include <gtest/gtest.h>
 
+#include "common/data/file_checks.h"
 #include "receivables/billing_files.h"
 #include "tests/receivables/end_of_period_fixture.h"
 
@@ -80,6 +81,9 @@ TEST_P(FaultTrial, AccountFileIsTheOldOrTheNewNeverTorn) {
 
     const std::string accounts = fileBytes(kAccountFileName);
     EXPECT_FALSE(fileExists("CUSTOMER.TMP"));
+    EXPECT_EQ(checkAccountFile(h.files, kAccountFileName), FileProblems{});
+    EXPECT_EQ(checkCategoryFile(h.files, kCategoryFileName), FileProblems{});
+    EXPECT_EQ(checkSummaryFile(h.files, kSummaryFileName), FileProblems{});
     if (accounts == files.accountsBefore) {
       ++oldSeen;
       EXPECT_TRUE(failed);
@@ -120,6 +124,7 @@ TEST(FailedClose, CanSimplyBeRunAgain) {
   EXPECT_EQ(receivables::run(platform), 0);
   EXPECT_EQ(h.terminal.bells, 1);
   EXPECT_EQ(fileBytes(kAccountFileName), files.accountsAfter);
+  EXPECT_EQ(checkCategoryFile(h.files, kCategoryFileName), FileProblems{});
   TransactionCategory dues;
   ASSERT_TRUE(CategoryFile(h.files, kCategoryFileName).read(1, dues));
   EXPECT_EQ(dues.pendingFlag, "1");

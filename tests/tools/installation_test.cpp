@@ -9,6 +9,7 @@
 #include "common/console/text.h"
 #include "common/data/account_file.h"
 #include "common/data/category_files.h"
+#include "common/data/file_checks.h"
 #include "common/data/system_file.h"
 #include "common/data/transaction_file.h"
 #include "tests/support/harness.h"
@@ -61,6 +62,10 @@ TEST_F(Installation, PlainInstallationLoadsInEveryProgram) {
   EXPECT_EQ(categories.count(), static_cast<int>(starterCategories().size()));
   EXPECT_EQ(fileBytes("DATA/TRANS.CAT").size() % 201, 0u);
   EXPECT_FALSE(fileExists("DATA/DEMO.TRN"));
+  for (const auto& problems :
+       {checkSystemFile(fs, "DRAV.SYS"), checkSummaryFile(fs, "DATA/SUMMARY.CAT"),
+        checkCategoryFile(fs, "DATA/TRANS.CAT"), checkAccountFile(fs, "DATA/CUSTOMER.MAS")})
+    EXPECT_EQ(problems, FileProblems{});
 }
 
 TEST_F(Installation, SummaryCategoriesAreNamedForTheKindsPostingGivesThem) {
@@ -117,6 +122,7 @@ TEST_F(Installation, DemoAccountsAreInIdOrderAndFoundByTheSearch) {
     previous = current;
   }
   EXPECT_FALSE(accounts.search("ZZZ").found);
+  EXPECT_EQ(checkAccountFile(fs, "DATA/CUSTOMER.MAS"), FileProblems{});
 }
 
 TEST_F(Installation, DemoCategoriesShowEveryKindOfCategory) {
@@ -179,6 +185,7 @@ TEST_F(Installation, DemoTransactionsAreUnpostedRecordsAsTheEntryScreenMakesThem
     }
   }
   EXPECT_TRUE(payment && credit && charge);
+  EXPECT_EQ(checkTransactionFile(fs, "DATA/DEMO.TRN"), FileProblems{});
 }
 
 TEST_F(Installation, DemoDashAndUnderscoreRecordsCarryTheirFigure) {
@@ -299,14 +306,16 @@ TEST_F(Installation, AFailureAnywhereLeavesOnlyWholeFiles) {
       const struct {
         const char* path;
         std::size_t length;
-      } files[] = {{"inst/DATA/SUMMARY.CAT", 29},
-                   {"inst/DATA/TRANS.CAT", 201},
-                   {"inst/DATA/CUSTOMER.MAS", 302},
-                   {"inst/DATA/DEMO.TRN", 117}};
+        FileProblems (*check)(FileSystem&, const std::string&);
+      } files[] = {{"inst/DATA/SUMMARY.CAT", 29, checkSummaryFile},
+                   {"inst/DATA/TRANS.CAT", 201, checkCategoryFile},
+                   {"inst/DATA/CUSTOMER.MAS", 302, checkAccountFile},
+                   {"inst/DATA/DEMO.TRN", 117, checkTransactionFile}};
       for (const auto& file : files) {
         if (!fileExists(file.path)) continue;
         EXPECT_GT(fileBytes(file.path).size(), 0u) << file.path;
         EXPECT_EQ(fileBytes(file.path).size() % file.length, 0u) << file.path;
+        EXPECT_EQ(file.check(faulty, file.path), FileProblems{}) << fault.what << " " << n;
       }
       if (!std::filesystem::exists("inst")) continue;
       for (const auto& entry : std::filesystem::recursive_directory_iterator("inst"))
@@ -364,6 +373,7 @@ TEST_F(SystemFileEdits, AFailedRewriteLeavesTheOldFile) {
   EXPECT_EQ(setFields(faulty, ".", {"currency=DM"}, out).status, Status::Failed);
   EXPECT_EQ(fileBytes("DRAV.SYS"), before);
   EXPECT_FALSE(fileExists("DRAV.SYS.new"));
+  EXPECT_EQ(checkSystemFile(fs, "DRAV.SYS"), FileProblems{});
 }
 
 TEST_F(SystemFileEdits, ShowListsEverySettingReadably) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/data/file_checks.h"
 #include "tests/transactions/posting_fixture.h"
 
 namespace drav::test {
@@ -89,6 +90,8 @@ TEST_F(AutomaticCharges, AppendedRecordHoldsTheCategoryChargeForToday) {
   expected.quantity = 1;
   expected.category = 2;
   EXPECT_EQ(fileBytes(kFile).substr(2 * kTransactionRecordLength), encodeTransaction(expected, 3));
+  EXPECT_EQ(checkTransactionFile(fs, kFile), FileProblems{});
+  EXPECT_EQ(checkCategoryFile(fs, "TRANS.CAT"), FileProblems{});
 }
 
 TEST_F(AutomaticCharges, BillingDayOutsideTheMonthIsDayOneAndWrittenBackSo) {
@@ -150,6 +153,7 @@ TEST_F(AutomaticCharges, AccountNotOnFileStopsTheRunKeepingWhatWasAppended) {
   EXPECT_EQ(records(), 1);
   EXPECT_EQ(categoryOnFile(1).pendingFlag, "0");
   EXPECT_EQ(categoryOnFile(3).pendingFlag, "1");
+  EXPECT_EQ(checkTransactionFile(fs, kFile), FileProblems{});
 }
 
 TEST_F(AutomaticCharges, BillingAccountWithAnInnerBlankIsFoundByItsSqueezedId) {
@@ -175,10 +179,9 @@ TEST_F(AutomaticCharges, CommentIsAskedWithTheAccountIdAndStored) {
 }
 
 TEST_F(AutomaticCharges, FullFileStopsAtRecord32767WithEverythingAppendedWhole) {
-  const std::string one = encodeTransaction(txn("AB12", 10, 1), 1);
   std::string bytes;
-  bytes.reserve(one.size() * 32766);
-  for (int n = 0; n < 32766; ++n) bytes += one;
+  bytes.reserve(std::size_t{kTransactionRecordLength} * 32766);
+  for (int n = 1; n <= 32766; ++n) bytes += encodeTransaction(txn("AB12", 10, 1), n);
   fixture.raw(kFile, bytes);
   fixture.categories({automatic("RENT", 400, 10, "AB12", 1), automatic("FEE", 5, 10, "AB12", 1)});
 
@@ -197,6 +200,8 @@ TEST_F(AutomaticCharges, FullFileStopsAtRecord32767WithEverythingAppendedWhole) 
   EXPECT_EQ(result.stop, AppendStop::FileFull);
   EXPECT_EQ(result.appended, 0);
   EXPECT_EQ(fileBytes(kFile).size(), 32767u * kTransactionRecordLength);
+  EXPECT_EQ(checkTransactionFile(fs, kFile), FileProblems{});
+  EXPECT_EQ(checkCategoryFile(fs, "TRANS.CAT"), FileProblems{});
 }
 
 TEST(AutomaticChargeRules, TransactionDateIsTodayAsYymmdd) {

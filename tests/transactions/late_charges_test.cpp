@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/console/text.h"
+#include "common/data/file_checks.h"
 #include "tests/transactions/posting_fixture.h"
 
 namespace drav::test {
@@ -123,6 +124,7 @@ TEST_F(LateCharges, OneRecordPerAccountInFileOrderWithItsStoredId) {
   second.amount = 0;
   EXPECT_EQ(fileBytes(kFile).substr(kTransactionRecordLength),
             encodeTransaction(first, 2) + encodeTransaction(second, 3));
+  EXPECT_EQ(checkTransactionFile(fs, kFile), FileProblems{});
 }
 
 TEST_F(LateCharges, AMissingTransactionFileIsCreatedByTheFirstRecord) {
@@ -134,9 +136,8 @@ TEST_F(LateCharges, AMissingTransactionFileIsCreatedByTheFirstRecord) {
 }
 
 TEST_F(LateCharges, FullFileStopsAtRecord32767) {
-  const std::string one = encodeTransaction(txn("AB12", 10, 1), 1);
   std::string bytes;
-  for (int n = 0; n < 32766; ++n) bytes += one;
+  for (int n = 1; n <= 32766; ++n) bytes += encodeTransaction(txn("AB12", 10, 1), n);
   fixture.raw(kFile, bytes);
   fixture.accounts({balances(100, 0, 0, 0.02, "AB12"), balances(100, 0, 0, 0.02, "CD34")});
   AppendResult result = append(2);
@@ -144,6 +145,7 @@ TEST_F(LateCharges, FullFileStopsAtRecord32767) {
   EXPECT_EQ(result.appended, 1);
   EXPECT_EQ(fileBytes(kFile).size(), 32767u * kTransactionRecordLength);
   EXPECT_EQ(trim(recordOf(fs, kFile, 32767).accountId), "AB12");
+  EXPECT_EQ(checkTransactionFile(fs, kFile), FileProblems{});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/data/file_checks.h"
 #include "tests/transactions/posting_fixture.h"
 
 namespace drav::test {
@@ -48,6 +49,13 @@ class Posting : public ::testing::Test {
     return fileBytes("TRANS.CAT").substr((n - 1) * kCategoryRecordLength, kCategoryRecordLength);
   }
   char postedFlag(int n) { return recordOf(fs, kFile, n).posted; }
+  // Every file posting writes is whole, in order and carries valid flags.
+  void expectSoundFiles() {
+    EXPECT_EQ(checkTransactionFile(fs, kFile), FileProblems{});
+    EXPECT_EQ(checkAccountFile(fs, "CUSTOMER.MAS"), FileProblems{});
+    EXPECT_EQ(checkCategoryFile(fs, "TRANS.CAT"), FileProblems{});
+    EXPECT_EQ(checkSummaryFile(fs, "SUMMARY.CAT"), FileProblems{});
+  }
 
   TempFolder folder;
   PosixFileSystem fs;
@@ -136,6 +144,7 @@ TEST_F(Posting, ChargeWithTaxGoesToTheAccountItsSummaryCategoryAndTheSalesTaxSlo
   EXPECT_EQ(categoryRecordBytes(1), categoryBytes(category("DUES", 25, 10)));
   EXPECT_EQ(result.totals.charges, 105);
   EXPECT_EQ(result.totals.posted, 1);
+  expectSoundFiles();
 }
 
 TEST_F(Posting, CreditLowersChargesAndYearToDateAndMovesOutOfSummaryCategoryOne) {
@@ -163,6 +172,7 @@ TEST_F(Posting, CreditLowersChargesAndYearToDateAndMovesOutOfSummaryCategoryOne)
   refund.postedQuantity = 1;
   EXPECT_EQ(categoryRecordBytes(3), categoryBytes(refund));
   EXPECT_EQ(result.totals.credits, 15);
+  expectSoundFiles();
 }
 
 TEST_F(Posting, NegativeCreditIsTakenAtItsSize) {
@@ -221,6 +231,7 @@ TEST_F(Posting, EachModeSelectsItsKindsAndCredits) {
     EXPECT_EQ(postedFlag(1), c.payment);
     EXPECT_EQ(postedFlag(2), c.credit);
     EXPECT_EQ(postedFlag(3), c.charge);
+    expectSoundFiles();
   }
 }
 
@@ -255,6 +266,7 @@ TEST_F(Posting, PaymentsThenChargesPostsEveryRecordOnce) {
   tables.amounts[12] = 40;
   tables.updateFlags[12] = "U";
   EXPECT_EQ(fileBytes("SUMMARY.CAT"), summaryBytes(fs, tables));
+  expectSoundFiles();
 }
 
 TEST_F(Posting, DeletedBilledAndPostedRecordsArePassedOverInEveryMode) {
@@ -331,6 +343,7 @@ TEST_F(Posting, StopsAtAnInactiveOrMissingAccountLeavingItAndLaterRecordsUnposte
     tables.amounts[10] = 12;
     tables.updateFlags[10] = "U";
     EXPECT_EQ(fileBytes("SUMMARY.CAT"), summaryBytes(fs, tables));
+    expectSoundFiles();
   }
 }
 
@@ -347,12 +360,14 @@ TEST_F(Posting, ARecordWhoseAccountCannotBeWrittenStaysUnpostedAndPostsOnceLater
   EXPECT_EQ(postedFlag(1), '0');
   EXPECT_EQ(postedFlag(2), '1');
   EXPECT_EQ(accountOnFile(1).charges, 12);
+  expectSoundFiles();
 
   result = post(kPostAll);
   EXPECT_FALSE(result.aborted());
   EXPECT_EQ(result.totals.posted, 1);
   EXPECT_EQ(accountOnFile(1).charges, 42);
   EXPECT_EQ(summary.amounts[10], 42);
+  expectSoundFiles();
 }
 
 TEST_F(Posting, SummaryCategoryOutsideTheTableDoesNotBreakTheRun) {
