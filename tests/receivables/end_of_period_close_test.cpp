@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/console/text.h"
+#include "common/data/file_checks.h"
 #include "receivables/billing_files.h"
 #include "tests/receivables/end_of_period_fixture.h"
 
@@ -63,6 +64,7 @@ TEST_F(Close, BillingPeriodAgesEveryAccountAsTheTableShows) {
               withoutClosedAmounts(before.substr(at, kAccountRecordLength)));
   }
   EXPECT_FALSE(fileExists("CUSTOMER.TMP"));
+  EXPECT_EQ(checkAccountFile(h.files, kAccountFileName), FileProblems{});
 }
 
 TEST_F(Close, YearEndDeletesOnlyInactiveAccountsWhoseTotalIsExactlyZero) {
@@ -86,6 +88,7 @@ TEST_F(Close, YearEndDeletesOnlyInactiveAccountsWhoseTotalIsExactlyZero) {
   EXPECT_EQ(kept[1].pastDue, 0.01);
   EXPECT_EQ(kept[2].presentBalance, 5.00);
   EXPECT_EQ(kept[2].pastDue, 20.00);
+  EXPECT_EQ(checkAccountFile(h.files, kAccountFileName), FileProblems{});
 }
 
 TEST_F(Close, YearEndWithoutDeletionKeepsEveryAccount) {
@@ -147,6 +150,9 @@ TEST_F(Close, YearEndClearsYearToDateStatisticsSummaryAndBillingSummary) {
     EXPECT_EQ(cleared.updateFlags[n], "N") << n;
   }
   EXPECT_EQ(fileBytes("DRAV.SUM"), std::string(184, '\0'));  // 23 doubles of 0
+  EXPECT_EQ(checkAccountFile(h.files, kAccountFileName), FileProblems{});
+  EXPECT_EQ(checkCategoryFile(h.files, kCategoryFileName), FileProblems{});
+  EXPECT_EQ(checkSummaryFile(h.files, kSummaryFileName), FileProblems{});
 }
 
 TEST_F(Close, BillingPeriodCloseKeepsStatisticsSummaryAndBillingSummary) {

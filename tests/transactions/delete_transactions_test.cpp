@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/console/text.h"
+#include "common/data/file_checks.h"
 #include "tests/transactions/posting_fixture.h"
 #include "transactions/transactions.h"
 
@@ -104,6 +105,7 @@ TEST_P(DeleteAnswered, TheNextRecordIsOffered) {
   std::string expected = before;
   if (answer == "Y") expected[4 * kTransactionRecordLength + 116] = '0';
   EXPECT_EQ(fileBytes("JUNE.TRN"), expected);  // only the deleted flag of record 5 changes
+  EXPECT_EQ(checkTransactionFile(h.files, "JUNE.TRN"), FileProblems{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, DeleteAnswered, ::testing::Values("Y", "N"),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/console/text.h"
+#include "common/data/file_checks.h"
 #include "tests/transactions/entry_fixture.h"
 #include "tests/transactions/posting_fixture.h"
 
@@ -186,6 +187,7 @@ TEST_F(EditTransactions, ChangingTheDateIsSaved) {
   expected.date = "960715";
   EXPECT_EQ(recordBytes(2), encodeTransaction(expected, 2));
   EXPECT_EQ(recordBytes(1), encodeTransaction(widgets(), 1));
+  EXPECT_EQ(checkTransactionFile(h.files, "JUNE.TRN"), FileProblems{});
 }
 
 TEST_F(EditTransactions, NewCategoryRecomputesTheAmountFromTheQuantityUnrounded) {

@@ -3,6 +3,7 @@
 
 #include "common/console/money.h"
 #include "common/console/text.h"
+#include "common/data/file_checks.h"
 #include "common/data/record_codec.h"
 #include "tests/transactions/entry_fixture.h"
 
@@ -27,6 +28,7 @@ TEST_F(EntryRecord, ChargeIsQuantityTimesPriceWithSalesTaxAndAllFlagsOne) {
   EXPECT_EQ(getDouble(bytes, 102), 4.0);
   EXPECT_EQ(getSingle(bytes, 110), 1.0f);
   EXPECT_EQ(bytes.substr(114, 3), "111");
+  EXPECT_EQ(checkTransactionFile(h.files, "JUNE.TRN"), FileProblems{});
   EXPECT_EQ(h.starter.attempts, std::vector<std::string>{"DRAVARM3"});
 }
 
@@ -170,6 +172,7 @@ TEST_F(EntryRecord, AccountDateCategoryAndQuantityAreOfferedAgain) {
     EXPECT_EQ(t.quantity, 4.0);
   }
   EXPECT_EQ(r[1].recordNumber, 2);
+  EXPECT_EQ(checkTransactionFile(h.files, "JUNE.TRN"), FileProblems{});
 }
 
 TEST_F(EntryRecord, TypedDateIsOfferedInItsTwoDigitForm) {
@@ -185,6 +188,7 @@ TEST_F(EntryRecord, DayFirstDateOrderReadsAndStoresTheDateByIt) {
   const auto r = records();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].date, "991231");
+  EXPECT_EQ(checkTransactionFile(h.files, "JUNE.TRN"), FileProblems{});
 }
 
 TEST_F(EntryRecord, EscAtAnyLaterStepWritesNothing) {
