@@ -104,8 +104,7 @@ FileProblems checkAccountFile(FileSystem& fs, const std::string& path) {
   ProblemList problems(path);
   auto file = openForCheck(fs, path, problems);
   if (!file) return problems.done();
-  const std::int64_t count =
-      checkWholeRecords(*file, kAccountRecordLength, kMaxRecords, problems);
+  const std::int64_t count = checkWholeRecords(*file, kAccountRecordLength, kMaxRecords, problems);
   std::string previousId;
   forEachRecord(*file, kAccountRecordLength, count, [&](std::int64_t n, std::string_view bytes) {
     const Account account = decodeAccount(bytes);
@@ -131,27 +130,28 @@ FileProblems checkTransactionFile(FileSystem& fs, const std::string& path) {
   if (!file) return problems.done();
   const std::int64_t count =
       checkWholeRecords(*file, kTransactionRecordLength, kMaxRecords, problems);
-  forEachRecord(*file, kTransactionRecordLength, count, [&](std::int64_t n, std::string_view bytes) {
-    const Transaction t = decodeTransaction(bytes);
-    // Past the last record number the count alone is the problem: the field cannot hold n.
-    if (n <= kMaxRecords && t.recordNumber != n) {
-      problems.add(recordText(n) + " holds record number " + std::to_string(t.recordNumber));
-    }
-    const char flags[] = {t.posted, t.billed, t.deleted};
-    const char* names[] = {"posted", "billed", "deleted"};
-    for (int i = 0; i < 3; ++i) {
-      if (!isFlag(flags[i])) {
-        problems.add(recordText(n) + " " + names[i] + " flag \"" + std::string(1, flags[i]) +
-                     "\" is neither \"0\" nor \"1\"");
-      }
-    }
-    // The date is read trimmed of its trailing blanks: six digits here means six digits and two
-    // blanks in the record.
-    if (!isSixDigits(t.date)) {
-      problems.add(recordText(n) + " date \"" + std::string(bytes.substr(12, 8)) +
-                   "\" is not six digits and two blanks");
-    }
-  });
+  forEachRecord(
+      *file, kTransactionRecordLength, count, [&](std::int64_t n, std::string_view bytes) {
+        const Transaction t = decodeTransaction(bytes);
+        // Past the last record number the count alone is the problem: the field cannot hold n.
+        if (n <= kMaxRecords && t.recordNumber != n) {
+          problems.add(recordText(n) + " holds record number " + std::to_string(t.recordNumber));
+        }
+        const char flags[] = {t.posted, t.billed, t.deleted};
+        const char* names[] = {"posted", "billed", "deleted"};
+        for (int i = 0; i < 3; ++i) {
+          if (!isFlag(flags[i])) {
+            problems.add(recordText(n) + " " + names[i] + " flag \"" + std::string(1, flags[i]) +
+                         "\" is neither \"0\" nor \"1\"");
+          }
+        }
+        // The date is read trimmed of its trailing blanks: six digits here means six digits and two
+        // blanks in the record.
+        if (!isSixDigits(t.date)) {
+          problems.add(recordText(n) + " date \"" + std::string(bytes.substr(12, 8)) +
+                       "\" is not six digits and two blanks");
+        }
+      });
   return problems.done();
 }
 

@@ -43,7 +43,8 @@ TEST_F(FileChecksTest, SortedAccountFilePasses) {
   std::string withReserved = accountBytes("CD34", "I");
   withReserved.replace(278, 24, "KEPT BY END OF PERIOD   ");
   fixture.raw(kAccountFileName, accountBytes("AB12") + accountBytes("A B2") /* "AB2" */ +
-                                    withReserved + accountBytes("Z9") + accountBytes("\xC0" "1"));
+                                    withReserved + accountBytes("Z9") +
+                                    accountBytes(std::string("\xC0") + "1"));
   EXPECT_EQ(checkAccountFile(fs, kAccountFileName), FileProblems{});
 }
 
@@ -57,7 +58,9 @@ struct DamageCase {
   std::function<std::string()> bytes;
   const char* fragment;
 };
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamageCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DamagedAccountFile : public FileChecksTest,
                            public ::testing::WithParamInterface<DamageCase> {};
@@ -73,15 +76,16 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"PartialRecord",
                    [] { return accountBytes("AB12") + accountBytes("CD34").substr(0, 151); },
                    "151 bytes after record 1"},
-        DamageCase{"OutOfOrderId",
-                   [] { return accountBytes("AB12") + accountBytes("CD34") + accountBytes("BC23"); },
-                   "record 3"},
+        DamageCase{
+            "OutOfOrderId",
+            [] { return accountBytes("AB12") + accountBytes("CD34") + accountBytes("BC23"); },
+            "record 3"},
         // Stored as "A C" and "AB" the texts are in order, but the search bisects squeezed IDs.
         DamageCase{"OutOfOrderOnceSqueezed",
                    [] { return accountBytes("A C") + accountBytes("AB"); }, "record 2"},
         // A plain char compare would put 0xC0 before "A".
-        DamageCase{"HighByteBeforeLetter",
-                   [] { return accountBytes("\xC0") + accountBytes("A"); }, "record 2"},
+        DamageCase{"HighByteBeforeLetter", [] { return accountBytes("\xC0") + accountBytes("A"); },
+                   "record 2"},
         DamageCase{"RepeatedId", [] { return accountBytes("AB12") + accountBytes("AB 12"); },
                    "repeats"},
         DamageCase{"StatusNeitherActiveNorInactive",
@@ -195,9 +199,12 @@ struct LengthCase {
   std::size_t length;
   bool sound;
 };
-void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LengthCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
-class SummaryFileLength : public FileChecksTest, public ::testing::WithParamInterface<LengthCase> {};
+class SummaryFileLength : public FileChecksTest,
+                          public ::testing::WithParamInterface<LengthCase> {};
 
 TEST_P(SummaryFileLength, MustBeExactlyTwentyThreeRecords) {
   fixture.raw(kSummaryFileName, std::string(GetParam().length, ' '));
