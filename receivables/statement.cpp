@@ -10,6 +10,8 @@
 namespace drav::receivables {
 
 int roundHalfEven(double value) {
+  // A damaged record may hold NaN or a number no int can hold: it names no category.
+  if (!(std::fabs(value) < 2147483647.0)) return 0;
   return static_cast<int>(std::nearbyint(value));
 }
 

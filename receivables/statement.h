@@ -50,7 +50,8 @@ CompanyLines companyLines(const SystemRecord& record);
 // "March 7, 1992" (date order "A") or "7 March, 1992".
 std::string longDate(const Date& date, char dateOrder);
 
-// round-half-even, as the layout's column arithmetic takes it.
+// round-half-even, as the layout's column arithmetic takes it; 0 for NaN, infinities and values
+// beyond an int.
 int roundHalfEven(double value);
 
 class StatementPrinter {
