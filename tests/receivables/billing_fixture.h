@@ -43,6 +43,37 @@ class BillingFixture : public ::testing::Test {
     return a;
   }
 
+  // Lines every form prints alike for Ann and the default company: the address and remit-to
+  // block, the dash rule under the items and the first service charge message line in the foot.
+  static Page addressAndRemitTo() {
+    return {
+        at(13, "ANN BROWN").at(48, "ACME SUPPLY CO."),
+        at(13, "12 ELM ST").at(48, "100 MAIN STREET"),
+        at(13, "DECATUR  IL  62521").at(48, "SPRINGFIELD  IL  62701"),
+        at(13, "").at(48, ""),
+        at(13, "").at(48, ""),
+    };
+  }
+  static Line dashes() { return at(1, " " + std::string(70, '-')); }
+  static Line messageLine1() { return at(5, "").at(25, pad("PLEASE REMIT BY THE 10TH", 30)); }
+  // The column headings of a statement without sales tax.
+  static Line columnHeadings() {
+    return at(1, " NO.").at(9, "DATE").at(29, "DESCRIPTION").at(64, "AMOUNT");
+  }
+
+  // Enough numbered items to fill a page: "ITEM 1" to "ITEM count", 1.00 each on 07/01/96.
+  void itemsOfOneDollar(int count) {
+    transactions.clear();
+    for (int i = 1; i <= count; ++i)
+      transactions.push_back(posted("AB12", "960701", "ITEM " + std::to_string(i), 1.00, 9));
+  }
+  static Line itemLine(int i) {
+    return at(1, " " + picture(i, "##"))
+        .at(7, "07/01/96")
+        .at(18, pad("ITEM " + std::to_string(i), 30))
+        .at(62, "     1.00");
+  }
+
   // Writes the files; call before bill() or before running the program.
   void writeFiles() {
     h.fixture.systemFile([&](SystemRecord& r) { r = system; });

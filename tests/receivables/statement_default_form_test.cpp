@@ -18,58 +18,67 @@ class DefaultForm : public BillingFixture {
   }
 
   // The head of the first page for Ann Brown: 18 lines.
-  static Page annHead(const std::string& number, const std::string& page) {
-    return {
+  static Page annHead(const std::string& number, const std::string& pageNumber) {
+    Page page = {
         at(43, pad("", 12)).at(60, "07/04/96").at(69, "No. ").then(number),
         blank(),
-        at(10, "ACME SUPPLY CO.").at(61, "Page ").then(page),
+        at(10, "ACME SUPPLY CO.").at(61, "Page ").then(pageNumber),
         at(10, "100 MAIN STREET"),
         at(6, "SPRINGFIELD  IL  62701").at(43, "CUSTOMER: AB12"),
         at(10, "(217) 555-0100"),
         at(17, ""),
         at(8, "TO:").at(48, "REMIT TO:"),
         blank(),
-        at(13, "ANN BROWN").at(48, "ACME SUPPLY CO."),
-        at(13, "12 ELM ST").at(48, "100 MAIN STREET"),
-        at(13, "DECATUR  IL  62521").at(48, "SPRINGFIELD  IL  62701"),
-        at(13, "").at(48, ""),
-        at(13, "").at(48, ""),
-        blank(),
-        blank(),
-        at(1, " NO.").at(9, "DATE").at(29, "DESCRIPTION").at(54, "TAXABLE").at(64, "AMOUNT"),
-        blank(),
     };
+    append(page, addressAndRemitTo());
+    append(page,
+           {
+               blank(),
+               blank(),
+               at(1, " NO.").at(9, "DATE").at(29, "DESCRIPTION").at(54, "TAXABLE").at(64, "AMOUNT"),
+               blank(),
+           });
+    return page;
   }
 
   static Page foot(int linesSoFar) {
     Page page;
     blankLines(page, 62 - linesSoFar);  // line ends up to the foot line 61 (line limit 58 + 3)
-    page.push_back(at(5, "").at(25, pad("PLEASE REMIT BY THE 10TH", 30)));
+    page.push_back(messageLine1());
+    return page;
+  }
+
+  // The worked example's statement up to its amount now due: the head, the payment, the taxable
+  // sale and the summary with its sales tax.
+  static Page workedExampleToAmountDue() {
+    Page page = annHead("   101", " 1");
+    append(page,
+           {
+               at(1, "  1")
+                   .at(7, "07/01/96")
+                   .at(18, pad("PAYMENT - THANK YOU", 30))
+                   .at(62, "   -40.00"),
+               at(1, "  2")
+                   .at(7, "07/02/96")
+                   .at(18, pad("HARDWARE", 30))
+                   .at(57, "T")
+                   .at(62, "    25.00"),
+               dashes(),
+               blank(),
+               at(10, "TOTAL CHARGES THIS BILLING:").at(50, "    25.00"),
+               at(10, "PLUS PREVIOUS BALANCE:").at(50, "   140.00"),
+               at(10, "LESS PAYMENTS:").at(50, "   -40.00"),
+               at(10, "PLUS SALES TAX:").at(50, "     1.25"),
+               at(50, "---------"),
+               at(10, "AMOUNT NOW DUE:").at(45, ">> ").then("$ ").then("   126.25").then("  <<"),
+           });
     return page;
   }
 };
 
 TEST_F(DefaultForm, WorkedExampleStatementOnThePrinter) {
   bill();
-  Page expected = annHead("   101", " 1");
-  append(
-      expected,
-      {
-          at(1, "  1").at(7, "07/01/96").at(18, pad("PAYMENT - THANK YOU", 30)).at(62, "   -40.00"),
-          at(1, "  2")
-              .at(7, "07/02/96")
-              .at(18, pad("HARDWARE", 30))
-              .at(57, "T")
-              .at(62, "    25.00"),
-          at(1, " " + std::string(70, '-')),
-          blank(),
-          at(10, "TOTAL CHARGES THIS BILLING:").at(50, "    25.00"),
-          at(10, "PLUS PREVIOUS BALANCE:").at(50, "   140.00"),
-          at(10, "LESS PAYMENTS:").at(50, "   -40.00"),
-          at(10, "PLUS SALES TAX:").at(50, "     1.25"),
-          at(50, "---------"),
-          at(10, "AMOUNT NOW DUE:").at(45, ">> ").then("$ ").then("   126.25").then("  <<"),
-      });
+  Page expected = workedExampleToAmountDue();
   append(expected, foot(static_cast<int>(expected.size())));
   EXPECT_EQ(h.printer.bytes, printed(expected, true));
   EXPECT_EQ(expected.size(), 63u);
@@ -78,25 +87,7 @@ TEST_F(DefaultForm, WorkedExampleStatementOnThePrinter) {
 TEST_F(DefaultForm, BillDiskFileHasTheSeparatorAndABlankBeforeEachLineEnd) {
   options.toPrinter = false;
   bill();
-  Page expected = annHead("   101", " 1");
-  append(
-      expected,
-      {
-          at(1, "  1").at(7, "07/01/96").at(18, pad("PAYMENT - THANK YOU", 30)).at(62, "   -40.00"),
-          at(1, "  2")
-              .at(7, "07/02/96")
-              .at(18, pad("HARDWARE", 30))
-              .at(57, "T")
-              .at(62, "    25.00"),
-          at(1, " " + std::string(70, '-')),
-          blank(),
-          at(10, "TOTAL CHARGES THIS BILLING:").at(50, "    25.00"),
-          at(10, "PLUS PREVIOUS BALANCE:").at(50, "   140.00"),
-          at(10, "LESS PAYMENTS:").at(50, "   -40.00"),
-          at(10, "PLUS SALES TAX:").at(50, "     1.25"),
-          at(50, "---------"),
-          at(10, "AMOUNT NOW DUE:").at(45, ">> ").then("$ ").then("   126.25").then("  <<"),
-      });
+  Page expected = workedExampleToAmountDue();
   const std::size_t dashes = expected.size() - 2;  // ended by positioning the label left of it
   append(expected, foot(static_cast<int>(expected.size())));
   EXPECT_EQ(fileBytes("MAY.BLL"), onDisk(expected, true, {dashes}, true));
@@ -191,19 +182,12 @@ TEST_F(DefaultForm, HeadingOverrideLinesStartAtColumnSix) {
 TEST_F(DefaultForm, SummaryThatDoesNotFitMovesToTheNextPage) {
   // 38 lines fill the first page up to line 56; the dash line is line 57 and the summary's
   // 11 lines do not fit in 64 - 57 - 5.
-  transactions.clear();
-  for (int i = 1; i <= 38; ++i)
-    transactions.push_back(posted("AB12", "960701", "ITEM " + std::to_string(i), 1.00, 9));
+  itemsOfOneDollar(38);
   system.salesTaxRate = 0;
   bill();
   Page page1 = annHead("   101", " 1");
-  page1[16] = at(1, " NO.").at(9, "DATE").at(29, "DESCRIPTION").at(64, "AMOUNT");
-  for (int i = 1; i <= 38; ++i) {
-    page1.push_back(at(1, " " + picture(i, "##"))
-                        .at(7, "07/01/96")
-                        .at(18, pad("ITEM " + std::to_string(i), 30))
-                        .at(62, "     1.00"));
-  }
+  page1[16] = columnHeadings();
+  for (int i = 1; i <= 38; ++i) page1.push_back(itemLine(i));
   page1.push_back(at(1, " " + std::string(70, '-')));
   append(page1, foot(static_cast<int>(page1.size())));
   Page page2 = annHead("   101", " 2");
@@ -239,7 +223,7 @@ TEST_F(DefaultForm, MemoAndCommentLines) {
       at(1, "  3").at(7, "07/04/96").at(18, pad("LATE CHARGE", 30)),  // service charge of 0
   };
   Page head = annHead("   101", " 1");
-  head[16] = at(1, " NO.").at(9, "DATE").at(29, "DESCRIPTION").at(64, "AMOUNT");
+  head[16] = columnHeadings();
   const std::string expected = printed(head, false) + printed(lines, false);
   EXPECT_EQ(h.printer.bytes.substr(0, expected.size()), expected);
 }

@@ -17,19 +17,16 @@ class Forms : public BillingFixture {
   }
   void useForm(const char* code) { system.formCode = code; }
 
-  static Page addressAndRemitTo() {
-    return {
-        at(13, "ANN BROWN").at(48, "ACME SUPPLY CO."),
-        at(13, "12 ELM ST").at(48, "100 MAIN STREET"),
-        at(13, "DECATUR  IL  62521").at(48, "SPRINGFIELD  IL  62701"),
-        at(13, "").at(48, ""),
-        at(13, "").at(48, ""),
-    };
-  }
-  static Line dashes() { return at(1, " " + std::string(70, '-')); }
-  static Line messageLine1() { return at(5, "").at(25, pad("PLEASE REMIT BY THE 10TH", 30)); }
   static Line amountNowDue() {
     return at(10, "AMOUNT NOW DUE:").at(45, ">> ").then("$ ").then("   126.25").then("  <<");
+  }
+  // The two transactions with their line numbers, the payment's comment under it.
+  static Page numberedItems() {
+    return {
+        at(1, "  1").at(7, "07/01/96").at(18, pad("PAYMENT - THANK YOU", 30)).at(62, "   -40.00"),
+        at(18, "CHK 1234"),
+        at(1, "  2").at(7, "07/02/96").at(18, pad("HARDWARE", 30)).at(62, "    25.00"),
+    };
   }
   // The summary of the two transactions on every form but "F": 7 lines.
   static Page summaryLines() {
@@ -48,9 +45,7 @@ class Forms : public BillingFixture {
 // Form "A": four blanks in place of "No. ", pages filled to 42 lines, never a form feed.
 TEST_F(Forms, FormAPagesHaveExactly42LinesAndNoFormFeed) {
   useForm("A");
-  transactions.clear();
-  for (int i = 1; i <= 15; ++i)
-    transactions.push_back(posted("AB12", "960701", "ITEM " + std::to_string(i), 1.00, 9));
+  itemsOfOneDollar(15);
   bill();
   auto head = [](const std::string& pageNumber) {
     Page page = {
@@ -65,24 +60,17 @@ TEST_F(Forms, FormAPagesHaveExactly42LinesAndNoFormFeed) {
         blank(),
     };
     append(page, addressAndRemitTo());
-    append(page, {blank(), blank(),
-                  at(1, " NO.").at(9, "DATE").at(29, "DESCRIPTION").at(64, "AMOUNT"), blank()});
+    append(page, {blank(), blank(), columnHeadings(), blank()});
     return page;
-  };
-  auto item = [](int i) {
-    return at(1, " " + picture(i, "##"))
-        .at(7, "07/01/96")
-        .at(18, pad("ITEM " + std::to_string(i), 30))
-        .at(62, "     1.00");
   };
   // Page 1: 14 lines (19 to 32); the 15th finds line counter 32 + 2 at the line limit 34.
   Page page1 = head(" 1");
-  for (int i = 1; i <= 14; ++i) page1.push_back(item(i));
+  for (int i = 1; i <= 14; ++i) page1.push_back(itemLine(i));
   blankLines(page1, 6);  // to the foot line 37 and one past it
   page1.push_back(messageLine1());
   blankLines(page1, 3);  // to the form length
   Page page2 = head(" 2");
-  page2.push_back(item(15));
+  page2.push_back(itemLine(15));
   page2.push_back(dashes());
   append(page2, {
                     blank(),
@@ -170,19 +158,9 @@ TEST_F(Forms, FormGStatement) {
       blank(),
   };
   append(page, addressAndRemitTo());
-  append(
-      page,
-      {
-          blank(),
-          blank(),
-          blank(),
-          blank(),
-          blank(),
-          at(1, "  1").at(7, "07/01/96").at(18, pad("PAYMENT - THANK YOU", 30)).at(62, "   -40.00"),
-          at(18, "CHK 1234"),
-          at(1, "  2").at(7, "07/02/96").at(18, pad("HARDWARE", 30)).at(62, "    25.00"),
-          dashes(),
-      });
+  blankLines(page, 5);
+  append(page, numberedItems());
+  page.push_back(dashes());
   append(page, summaryLines());
   ASSERT_EQ(page.size(), 31u);
   blankLines(page, 59 - 31);  // to the foot line 58 (55 + 3) and one past it
@@ -255,18 +233,14 @@ TEST_F(Forms, FormXStatement) {
       blank(),
   };
   append(page, addressAndRemitTo());
-  append(
-      page,
-      {
-          blank(),
-          dashes(),
-          at(1, " NO.").at(9, "DATE").at(29, "DESCRIPTION").at(64, "AMOUNT"),
-          dashes(),
-          at(1, "  1").at(7, "07/01/96").at(18, pad("PAYMENT - THANK YOU", 30)).at(62, "   -40.00"),
-          at(18, "CHK 1234"),
-          at(1, "  2").at(7, "07/02/96").at(18, pad("HARDWARE", 30)).at(62, "    25.00"),
-          dashes(),
-      });
+  append(page, {
+                   blank(),
+                   dashes(),
+                   columnHeadings(),
+                   dashes(),
+               });
+  append(page, numberedItems());
+  page.push_back(dashes());
   append(page, summaryLines());
   ASSERT_EQ(page.size(), 29u);
   blankLines(page, 58 - 29);  // to the foot line 57 (54 + 3) and one past it
@@ -325,12 +299,7 @@ TEST_F(Forms, LeadingLinesOfFormsEIJAndB) {
 TEST_F(Forms, FormBHasTwoBlankLinesBeforeItsColumnHeadings) {
   useForm("B");
   bill();
-  Page tail = {blank(),
-               blank(),
-               blank(),
-               blank(),
-               at(1, " NO.").at(9, "DATE").at(29, "DESCRIPTION").at(64, "AMOUNT"),
-               blank()};
+  Page tail = {blank(), blank(), blank(), blank(), columnHeadings(), blank()};
   // After the address block (lines 10 to 14): blank, rule (empty), two blank lines, headings.
   const std::string bytes = h.printer.bytes;
   std::size_t at14 = 0;
