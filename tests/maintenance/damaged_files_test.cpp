@@ -6,6 +6,7 @@
 #include "maintenance/maintenance.h"
 #include "tests/support/damaged_installation.h"
 #include "tests/support/maintenance_files.h"
+#include "tests/support/random_keys.h"
 
 namespace drav::test {
 namespace {
@@ -60,6 +61,26 @@ TEST_F(DamagedAccounts, TheSortOnLeavingTheAddScreenKeepsEveryAccountWhole) {
   EXPECT_EQ(fileBytes(kAccountFileName).size() % 302u, 0u);
   EXPECT_TRUE(std::isnan(accountsOnFile()[2].charges));
   EXPECT_EQ(accountsOnFile()[3].presentBalance, 12.5);
+}
+
+// Random keys through every operation: whatever is typed, no fault and no record cut short, and
+// a file that was sorted on leaving the add screen holds every account it held.
+TEST_F(DamagedAccounts, RandomKeysLeaveWholeRecords) {
+  const MenuShape menu{"MAINTENANCE MENU", "Option: ", 5, {"AB12", "CD34", "EF56", "ZZ"}};
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    ProgramHarness local;
+    local.fixture.systemFile();
+    local.fixture.raw(kAccountFileName, accounts);
+    RandomKeyTerminal terminal(seed, menu, 400);
+    Platform platform{terminal, local.printer, local.starter, local.clock, local.files};
+    try {
+      maintenance::run(platform);
+    } catch (const KeyScriptExhausted&) {
+    }
+    EXPECT_TRUE(noPartialRecordAdded(kAccountFileName, accounts, kAccountRecordLength));
+    EXPECT_GE(fileBytes(kAccountFileName).size(), accounts.size());
+  }
 }
 
 }  // namespace

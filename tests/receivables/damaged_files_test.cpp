@@ -8,6 +8,7 @@
 #include "tests/receivables/end_of_period_fixture.h"
 #include "tests/receivables/receivables_report_fixture.h"
 #include "tests/support/damaged_installation.h"
+#include "tests/support/random_keys.h"
 
 namespace drav::test {
 namespace {
@@ -16,12 +17,13 @@ namespace {
 
 class DamagedInstallation : public ::testing::Test {
  protected:
-  void SetUp() override {
-    h.fixture.systemFile();
-    h.fixture.summary();
-    h.fixture.raw(kAccountFileName, accounts);
-    h.fixture.raw(kCategoryFileName, categories);
-    h.fixture.raw("MAY.TRN", transactions);
+  void SetUp() override { install(h); }
+  void install(ProgramHarness& harness) {
+    harness.fixture.systemFile();
+    harness.fixture.summary();
+    harness.fixture.raw(kAccountFileName, accounts);
+    harness.fixture.raw(kCategoryFileName, categories);
+    harness.fixture.raw("MAY.TRN", transactions);
   }
 
   // Runs the script; true when the program waited for a key the script does not hold.
@@ -115,6 +117,23 @@ TEST_F(DamagedInstallation, YearEndKeepsAccountsWhoseTotalIsNotANumber) {
   EXPECT_EQ(idsIn(kAccountFileName), (std::vector<std::string>{"AB12", "CD34", "EF56"}));
   EXPECT_TRUE(noPartialRecordAdded(kCategoryFileName, categories, kCategoryRecordLength));
   EXPECT_EQ(fileBytes(kSummaryFileName).size(), 23u * 29u);
+}
+
+// Random keys through every operation: whatever is typed, no fault and no record cut short.
+TEST_F(DamagedInstallation, RandomKeysLeaveWholeRecords) {
+  const MenuShape menu{"RECEIVABLES MENU", "Option: ", 4, {"Y" ENTER "MAY", "Y" ENTER "JUNE", "Y"}};
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    ProgramHarness local;
+    install(local);
+    RandomKeyTerminal terminal(seed, menu, 400);
+    Platform platform{terminal, local.printer, local.starter, local.clock, local.files};
+    try {
+      receivables::run(platform);
+    } catch (const KeyScriptExhausted&) {
+    }
+    expectWholeRecords();
+  }
 }
 
 TEST(DamagedSummaryFiles, CategoryTotalsOfAnyBytesWriteBackWhole) {

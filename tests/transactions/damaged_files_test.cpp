@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/damaged_installation.h"
+#include "tests/support/random_keys.h"
 #include "tests/transactions/posting_fixture.h"
 #include "transactions/transactions.h"
 
@@ -13,12 +14,13 @@ namespace {
 
 class DamagedInstallation : public ::testing::Test {
  protected:
-  void SetUp() override {
-    h.fixture.systemFile();
-    h.fixture.summary();
-    h.fixture.raw(kAccountFileName, accounts);
-    h.fixture.raw(kCategoryFileName, categories);
-    h.fixture.raw("JUNE.TRN", transactions);
+  void SetUp() override { install(h); }
+  void install(ProgramHarness& harness) {
+    harness.fixture.systemFile();
+    harness.fixture.summary();
+    harness.fixture.raw(kAccountFileName, accounts);
+    harness.fixture.raw(kCategoryFileName, categories);
+    harness.fixture.raw("JUNE.TRN", transactions);
   }
 
   // Runs the script; true when the program waited for a key the script does not hold.
@@ -116,11 +118,7 @@ TEST_F(DamagedInstallation, EditingShowsTheOddRecordsAndSavesWholeOnes) {
     SCOPED_TRACE(record);
     for (bool save : {false, true}) {
       ProgramHarness local;
-      local.fixture.systemFile();
-      local.fixture.summary();
-      local.fixture.raw(kAccountFileName, accounts);
-      local.fixture.raw(kCategoryFileName, categories);
-      local.fixture.raw("JUNE.TRN", transactions);
+      install(local);
       local.typeText(std::string("8" ENTER "JUNE" ENTER) + record + ENTER + (save ? "0" ENTER : ""));
       Platform platform = local.platform();
       EXPECT_THROW(transactions::run(platform), KeyScriptExhausted);
@@ -134,6 +132,24 @@ TEST_F(DamagedInstallation, EditingShowsTheOddRecordsAndSavesWholeOnes) {
         EXPECT_EQ(fileBytes("JUNE.TRN").size(), 9u * 117u);
       }
     }
+  }
+}
+
+// Random keys through every operation: whatever is typed, no fault and no record cut short.
+TEST_F(DamagedInstallation, RandomKeysLeaveWholeRecords) {
+  const MenuShape menu{"TRANSACTION MENU", "Command: ", 8, {"JUNE", "JULY"}};
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    ProgramHarness local;
+    install(local);
+    RandomKeyTerminal terminal(seed, menu, 400);
+    Platform platform{terminal, local.printer, local.starter, local.clock, local.files};
+    try {
+      transactions::run(platform);
+    } catch (const KeyScriptExhausted&) {
+    }
+    expectWholeRecords();
+    EXPECT_TRUE(noPartialRecordAdded("JULY.TRN", "", kTransactionRecordLength));
   }
 }
 
