@@ -6,10 +6,8 @@
 # printed statements are checked at the end.
 . "$(dirname "$0")/lib.sh" "$1"
 e2e_require_faketime
-for program in DRAV DRAVARM3 DRAVTMU3 DRAVCMU3 drav-setup; do
-  [ -x "$E2E_BIN/$program" ] || e2e_fail "no $program in $E2E_BIN"
-done
 . "$(dirname "$0")/journey_files.sh"
+expect_programs
 
 inst="$E2E_TMP/shop"
 "$E2E_BIN/drav-setup" --demo "$inst" >/dev/null || e2e_fail "drav-setup --demo failed"
@@ -20,10 +18,7 @@ PATH=/usr/bin:/bin e2e_start "$inst" "$E2E_BIN/DRAV"
 e2e_wait_at 8 27 "DRAV MAIN MENU"
 
 e2e_log "maintenance: add BROWN, the file is sorted on leaving the add screen"
-e2e_keys "3" ENTER
-e2e_wait_at 8 27 "CUSTOMER MAINTENANCE MENU"
-e2e_keys "1" ENTER
-e2e_wait_at 1 32 "ADD NEW CUSTOMER"
+drav_to_add_screen
 e2e_keys "brown" ENTER
 e2e_wait_at 4 26 "BROWN"
 # name, address 1 and 2, city, state, ZIP, contact, telephone, tax exempt
@@ -38,16 +33,10 @@ e2e_keys ENTER ENTER ENTER ENTER ".02" ENTER ENTER
 e2e_wait_for "S to SAVE, C to CHANGE, A to ABORT:"
 e2e_keys ENTER
 e2e_wait_at 1 32 "ADD NEW CUSTOMER"
-e2e_keys ESC
-e2e_wait_at 8 27 "CUSTOMER MAINTENANCE MENU" 15
-e2e_keys "0" ENTER
-e2e_wait_at 8 27 "DRAV MAIN MENU"
+add_screen_to_drav
 
 e2e_log "DRAV to the receivables menu, and on to the transaction menu"
-e2e_keys "1" ENTER
-e2e_wait_for "RECEIVABLES MENU"
-e2e_keys "1" ENTER
-e2e_wait_for "TRANSACTION MENU"
+drav_to_transaction_menu
 
 e2e_log "enter a payment and three charges into JULY.TRN"
 e2e_keys "1" ENTER
@@ -74,29 +63,10 @@ e2e_keys ESC
 e2e_wait_for "TRANSACTION MENU"
 
 e2e_log "automatic charges: the rental is due from the 1st, the service contract not before the 15th"
-e2e_keys "2" ENTER
-e2e_wait_for "Name of Transaction Data File"
-e2e_keys "JULY" ENTER
-e2e_wait_for "(A=APPEND, C=CREATE, ESC=ABORT):"
-e2e_keys "A" ENTER
-e2e_wait_for "Print a Control Report (Y or N):"
-e2e_keys "N" ENTER
-e2e_wait_for "Do you want to continue (Y or N):"
-e2e_keys ENTER
-e2e_wait_for "Do you wish to add a comment to the charges (Y or N):"
-e2e_keys ENTER
-e2e_wait_for "TRANSACTION MENU"
+automatic_charges JULY
 
 e2e_log "late charges: the payment is posted first"
-e2e_keys "3" ENTER
-e2e_wait_for "Name of Transaction Data File"
-e2e_keys "JULY" ENTER
-e2e_wait_for "(A=APPEND, C=CREATE, ESC=ABORT):"
-e2e_keys "A" ENTER
-e2e_wait_for "Print a Control Report (Y or N):"
-e2e_keys "N" ENTER
-e2e_wait_for "Do you want to continue (Y or N):"
-e2e_keys "Y" ENTER
+late_charges JULY
 e2e_wait_for "1 Records Posted For A Total Of:"
 e2e_wait_for "-30.00 posted to customer BROWN"
 e2e_keys ENTER
@@ -115,53 +85,20 @@ e2e_keys "0" ENTER
 e2e_wait_for "RECEIVABLES MENU"
 
 e2e_log "billing: every account with posted charges, to disk, to LPT1 and to labels"
-e2e_keys "2" ENTER
-e2e_wait_for "Do you want to continue (Y or N):"
-e2e_keys "Y" ENTER
-e2e_wait_for "Name of Transaction Data File"
-e2e_keys "JULY" ENTER
-e2e_wait_for "(A or S):"
-e2e_keys ENTER
-e2e_wait_for "zero balance (Y or N):"
-e2e_keys ENTER
-e2e_wait_for "Do you wish to include a message (Y or N):"
-e2e_keys "N" ENTER
-e2e_wait_for "Do you want billing to go to a disk file (Y or N):"
-e2e_keys ENTER
-e2e_wait_for "Do you want to print the bills (Y or N):"
-e2e_keys ENTER
-e2e_wait_for "mailing label file (Y or N):"
-e2e_keys "Y" ENTER
-e2e_wait_for "Align Forms In Printer And Hit Key When READY ..."
-e2e_keys ENTER
-e2e_wait_for "Do you want to print a test mask (Y or N):"
-e2e_keys ENTER
-e2e_wait_for "RECEIVABLES MENU" 15
+bill_every_account JULY Y
 
 e2e_log "the receivables report on the printer"
-e2e_keys "4" ENTER
-e2e_wait_for "Do you want to CONTINUE (Y or N):"
-e2e_keys "Y" ENTER
-e2e_wait_for "Output to Printer or Screen (P or S):"
-e2e_keys ENTER
+receivables_report ""
 e2e_wait_for "Align Paper and press key when ready ..."
 e2e_keys ENTER
 e2e_wait_for "RECEIVABLES MENU"
 
 e2e_log "end of the billing period"
-e2e_keys "3" ENTER
-e2e_wait_for "Do you want to proceed (Y or N):"
-e2e_keys "Y" ENTER
-e2e_wait_for "1 - End of Billing Period Processing"
-e2e_keys "1" ENTER
-e2e_wait_for "RECEIVABLES MENU" 15
+close_billing_period
 
 e2e_log "back through DRAV and out"
 [ -f "$data/JULY.SR1" ] || e2e_fail "no sort work file after billing"
-e2e_keys "0" ENTER
-e2e_wait_at 8 27 "DRAV MAIN MENU"
-e2e_keys "0" ENTER
-e2e_expect_end 0
+leave_through_drav
 
 e2e_log "the account file: sorted, BROWN added, every account aged"
 expect_ids "$data/CUSTOMER.MAS" ADAMS BAKER BROWN CARTER DAVIS EVANS MILLER
@@ -180,11 +117,7 @@ expect_account MILLER 0 252.50 250.00  # 250.00 rental + 2.50 service charge
 [ "$(record_money "$data/CUSTOMER.MAS" 302 3 185)" = "30.00" ] || e2e_fail "BROWN's YTD is not 30.00"
 
 e2e_log "the transaction file: ten records, all posted and billed"
-[ "$(record_count "$data/JULY.TRN" 117)" = 10 ] || e2e_fail "JULY.TRN does not hold 10 records"
-for n in $(seq 1 10); do
-  [ "$(record_text "$data/JULY.TRN" 117 "$n" 114 3)" = "001" ] ||
-    e2e_fail "record $n of JULY.TRN is not posted and billed: $(record_text "$data/JULY.TRN" 117 "$n" 114 3)"
-done
+expect_posted_and_billed "$data/JULY.TRN" 10
 [ "$(record_text "$data/JULY.TRN" 117 1 52 30)" = "Check No. 555                 " ] ||
   e2e_fail "the payment's comment is not the check number"
 [ "$(record_text "$data/JULY.TRN" 117 4 22 30)" = "2 HOURS LABOUR                " ] ||
@@ -197,10 +130,7 @@ for n in 6 7 8 9 10; do
 done
 
 e2e_log "the categories: every automatic charge due again after the close"
-categories=$(record_count "$data/TRANS.CAT" 201)
-for n in $(seq 1 "$categories"); do
-  [ "$(record_text "$data/TRANS.CAT" 201 "$n" 76 1)" = 1 ] || e2e_fail "category $n is not pending again"
-done
+expect_categories_due_again
 
 e2e_log "the billing files"
 [ "$(record_money "$inst/DRAV.SYS" 386 1 175)" = 1005.00 ] || e2e_fail "the last statement number is not 1005"
@@ -221,7 +151,6 @@ for number in 1001 1002 1003 1004 1005; do
   grep -qa "No.   $number"$'\r' "$lpt" || e2e_fail "no statement $number in LPT1"
 done
 # The summary of charges: labels at column 10, amounts at 50, the amount now due behind ">> ".
-due() { columns 10 "$1" 45 ">> \$ $(printf '%9.2f' "$2")  <<"; }
 expect_printed "$(due "AMOUNT NOW DUE:" 247.83)"       # ADAMS
 expect_printed "$(due "AMOUNT NOW DUE:" 80.00)"        # BAKER
 expect_printed "$(due "AMOUNT NOW DUE:" 126.65)"       # BROWN

@@ -1,4 +1,5 @@
-# Readers of the data files and the printed output for the journeys (sourced after lib.sh).
+# Readers of the data files and the printed output for the journeys, and the steps through the
+# menus that the journeys take alike (sourced after lib.sh).
 # Run on its own (ctest globs every script here) it is no journey.
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   echo "journey_files.sh: helpers of the journeys; nothing to run on its own"
@@ -73,4 +74,151 @@ expect_printed() {
 expect_printed_at() {
   LC_ALL=C awk -v col="$1" -v text="$2" 'substr($0, col, length(text)) == text { found = 1 }
     END { exit !found }' "$lpt" || e2e_fail "LPT1 has no \"$2\" at column $1"
+}
+
+# expect_posted_and_billed FILE COUNT: the transaction file holds COUNT records, every one posted
+# and billed.
+expect_posted_and_billed() {
+  local file=$1 count=$2 n
+  [ "$(record_count "$file" 117)" = "$count" ] || e2e_fail "$file does not hold $count records"
+  for n in $(seq 1 "$count"); do
+    [ "$(record_text "$file" 117 "$n" 114 3)" = "001" ] ||
+      e2e_fail "record $n of $file is not posted and billed: $(record_text "$file" 117 "$n" 114 3)"
+  done
+}
+
+# expect_categories_due_again: every automatic charge of TRANS.CAT in $data is pending again.
+expect_categories_due_again() {
+  local n
+  for n in $(seq 1 "$(record_count "$data/TRANS.CAT" 201)"); do
+    [ "$(record_text "$data/TRANS.CAT" 201 "$n" 76 1)" = 1 ] || e2e_fail "category $n is not pending again"
+  done
+}
+
+# due LABEL AMOUNT: the amount line of a statement's summary, the amount behind ">> ".
+due() { columns 10 "$1" 45 ">> \$ $(printf '%9.2f' "$2")  <<"; }
+
+# The programs every journey through the menus needs, built in $E2E_BIN.
+expect_programs() {
+  local program
+  for program in DRAV DRAVARM3 DRAVTMU3 DRAVCMU3 drav-setup; do
+    [ -x "$E2E_BIN/$program" ] || e2e_fail "no $program in $E2E_BIN"
+  done
+}
+
+# answer KEYS: the keys typed before ENTER; none takes the answer offered.
+answer() {
+  if [ -n "$1" ]; then e2e_keys "$1"; fi
+  e2e_keys ENTER
+}
+
+# From the DRAV main menu to the add screen of account maintenance.
+drav_to_add_screen() {
+  e2e_keys "3" ENTER
+  e2e_wait_at 8 27 "CUSTOMER MAINTENANCE MENU"
+  e2e_keys "1" ENTER
+  e2e_wait_at 1 32 "ADD NEW CUSTOMER"
+}
+
+# From the add screen back to the DRAV main menu; the account file is sorted on the way.
+add_screen_to_drav() {
+  e2e_keys ESC
+  e2e_wait_at 8 27 "CUSTOMER MAINTENANCE MENU" 15
+  e2e_keys "0" ENTER
+  e2e_wait_at 8 27 "DRAV MAIN MENU"
+}
+
+# From the DRAV main menu through the receivables menu to the transaction menu.
+drav_to_transaction_menu() {
+  e2e_keys "1" ENTER
+  e2e_wait_for "RECEIVABLES MENU"
+  e2e_keys "1" ENTER
+  e2e_wait_for "TRANSACTION MENU"
+}
+
+# automatic_charges FILE: the due automatic charges appended to FILE, without a control report or
+# a comment, back to the transaction menu.
+automatic_charges() {
+  e2e_keys "2" ENTER
+  e2e_wait_for "Name of Transaction Data File"
+  e2e_keys "$1" ENTER
+  e2e_wait_for "(A=APPEND, C=CREATE, ESC=ABORT):"
+  e2e_keys "A" ENTER
+  e2e_wait_for "Print a Control Report (Y or N):"
+  e2e_keys "N" ENTER
+  e2e_wait_for "Do you want to continue (Y or N):"
+  e2e_keys ENTER
+  e2e_wait_for "Do you wish to add a comment to the charges (Y or N):"
+  e2e_keys ENTER
+  e2e_wait_for "TRANSACTION MENU"
+}
+
+# late_charges FILE: late charges appended to FILE without a control report, up to the answer
+# that starts them (the payments are posted first).
+late_charges() {
+  e2e_keys "3" ENTER
+  e2e_wait_for "Name of Transaction Data File"
+  e2e_keys "$1" ENTER
+  e2e_wait_for "(A=APPEND, C=CREATE, ESC=ABORT):"
+  e2e_keys "A" ENTER
+  e2e_wait_for "Print a Control Report (Y or N):"
+  e2e_keys "N" ENTER
+  e2e_wait_for "Do you want to continue (Y or N):"
+  e2e_keys "Y" ENTER
+}
+
+# bill_every_account FILE LABELS: billing of FILE from the receivables menu with the offered
+# answers (all accounts, no message, to disk and to LPT1); LABELS answers the mailing label
+# question. Back at the receivables menu.
+bill_every_account() {
+  e2e_keys "2" ENTER
+  e2e_wait_for "Do you want to continue (Y or N):"
+  e2e_keys "Y" ENTER
+  e2e_wait_for "Name of Transaction Data File"
+  e2e_keys "$1" ENTER
+  e2e_wait_for "(A or S):"
+  e2e_keys ENTER
+  e2e_wait_for "zero balance (Y or N):"
+  e2e_keys ENTER
+  e2e_wait_for "Do you wish to include a message (Y or N):"
+  e2e_keys "N" ENTER
+  e2e_wait_for "Do you want billing to go to a disk file (Y or N):"
+  e2e_keys ENTER
+  e2e_wait_for "Do you want to print the bills (Y or N):"
+  e2e_keys ENTER
+  e2e_wait_for "mailing label file (Y or N):"
+  answer "$2"
+  e2e_wait_for "Align Forms In Printer And Hit Key When READY ..."
+  e2e_keys ENTER
+  e2e_wait_for "Do you want to print a test mask (Y or N):"
+  e2e_keys ENTER
+  e2e_wait_for "RECEIVABLES MENU" 15
+}
+
+# receivables_report OUTPUT: the receivables report from the receivables menu, OUTPUT answering
+# "Output to Printer or Screen".
+receivables_report() {
+  e2e_keys "4" ENTER
+  e2e_wait_for "Do you want to CONTINUE (Y or N):"
+  e2e_keys "Y" ENTER
+  e2e_wait_for "Output to Printer or Screen (P or S):"
+  answer "$1"
+}
+
+# From the receivables menu: the end of the billing period, back at the receivables menu.
+close_billing_period() {
+  e2e_keys "3" ENTER
+  e2e_wait_for "Do you want to proceed (Y or N):"
+  e2e_keys "Y" ENTER
+  e2e_wait_for "1 - End of Billing Period Processing"
+  e2e_keys "1" ENTER
+  e2e_wait_for "RECEIVABLES MENU" 15
+}
+
+# From the receivables menu through DRAV and out; DRAV ends with status 0.
+leave_through_drav() {
+  e2e_keys "0" ENTER
+  e2e_wait_at 8 27 "DRAV MAIN MENU"
+  e2e_keys "0" ENTER
+  e2e_expect_end 0
 }

@@ -3,10 +3,8 @@
 # of the guide's table is one step below; the waits between them only let each screen appear.
 . "$(dirname "$0")/lib.sh" "$1"
 e2e_require_faketime
-for program in DRAV DRAVARM3 DRAVTMU3 DRAVCMU3 drav-setup; do
-  [ -x "$E2E_BIN/$program" ] || e2e_fail "no $program in $E2E_BIN"
-done
 . "$(dirname "$0")/journey_files.sh"
+expect_programs
 
 demo="$E2E_TMP/demo"
 faketime "$E2E_DATE" "$E2E_BIN/drav-setup" --demo "$demo" >/dev/null || e2e_fail "drav-setup --demo failed"
@@ -17,10 +15,7 @@ PATH=/usr/bin:/bin e2e_start "$demo" "$E2E_BIN/DRAV"
 e2e_wait_at 8 27 "DRAV MAIN MENU"
 
 e2e_log "add an account"
-e2e_keys "3" ENTER
-e2e_wait_at 8 27 "CUSTOMER MAINTENANCE MENU"
-e2e_keys "1" ENTER
-e2e_wait_at 1 32 "ADD NEW CUSTOMER"
+drav_to_add_screen
 e2e_keys "FOSTER" ENTER "Foster Garden Centre" ENTER "88 Park Road" ENTER ENTER "Springfield" ENTER \
   "IL" ENTER "62704" ENTER "Lee Foster" ENTER "(217) 555-0150" ENTER ENTER ENTER ENTER "200" ENTER
 e2e_wait_for "Is this a CREDIT BALANCE (Y or N):"
@@ -30,16 +25,10 @@ e2e_keys ENTER
 e2e_wait_at 1 32 "ADD NEW CUSTOMER"
 
 e2e_log "back to DRAV"
-e2e_keys ESC
-e2e_wait_at 8 27 "CUSTOMER MAINTENANCE MENU" 15
-e2e_keys "0" ENTER
-e2e_wait_at 8 27 "DRAV MAIN MENU"
+add_screen_to_drav
 
 e2e_log "to the transaction menu"
-e2e_keys "1" ENTER
-e2e_wait_for "RECEIVABLES MENU"
-e2e_keys "1" ENTER
-e2e_wait_for "TRANSACTION MENU"
+drav_to_transaction_menu
 
 e2e_log "a sale to FOSTER"
 e2e_keys "1" ENTER
@@ -64,29 +53,10 @@ e2e_keys ESC
 e2e_wait_for "TRANSACTION MENU"
 
 e2e_log "automatic charges"
-e2e_keys "2" ENTER
-e2e_wait_for "Name of Transaction Data File"
-e2e_keys "DEMO" ENTER
-e2e_wait_for "(A=APPEND, C=CREATE, ESC=ABORT):"
-e2e_keys "A" ENTER
-e2e_wait_for "Print a Control Report (Y or N):"
-e2e_keys "N" ENTER
-e2e_wait_for "Do you want to continue (Y or N):"
-e2e_keys ENTER
-e2e_wait_for "Do you wish to add a comment to the charges (Y or N):"
-e2e_keys ENTER
-e2e_wait_for "TRANSACTION MENU"
+automatic_charges DEMO
 
 e2e_log "late charges"
-e2e_keys "3" ENTER
-e2e_wait_for "Name of Transaction Data File"
-e2e_keys "DEMO" ENTER
-e2e_wait_for "(A=APPEND, C=CREATE, ESC=ABORT):"
-e2e_keys "A" ENTER
-e2e_wait_for "Print a Control Report (Y or N):"
-e2e_keys "N" ENTER
-e2e_wait_for "Do you want to continue (Y or N):"
-e2e_keys "Y" ENTER
+late_charges DEMO
 # The three payments and the credit are posted first.
 e2e_wait_for "4 Records Posted For A Total Of:"
 e2e_keys "x"
@@ -107,53 +77,20 @@ e2e_keys "0" ENTER
 e2e_wait_for "RECEIVABLES MENU"
 
 e2e_log "statements"
-e2e_keys "2" ENTER
-e2e_wait_for "Do you want to continue (Y or N):"
-e2e_keys "Y" ENTER
-e2e_wait_for "Name of Transaction Data File"
-e2e_keys "DEMO" ENTER
-e2e_wait_for "(A or S):"
-e2e_keys ENTER
-e2e_wait_for "zero balance (Y or N):"
-e2e_keys ENTER
-e2e_wait_for "Do you wish to include a message (Y or N):"
-e2e_keys "N" ENTER
-e2e_wait_for "Do you want billing to go to a disk file (Y or N):"
-e2e_keys ENTER
-e2e_wait_for "Do you want to print the bills (Y or N):"
-e2e_keys ENTER
-e2e_wait_for "mailing label file (Y or N):"
-e2e_keys ENTER
-e2e_wait_for "Align Forms In Printer And Hit Key When READY ..."
-e2e_keys ENTER
-e2e_wait_for "Do you want to print a test mask (Y or N):"
-e2e_keys ENTER
-e2e_wait_for "RECEIVABLES MENU" 15
+bill_every_account DEMO ""
 
 e2e_log "receivables report"
-e2e_keys "4" ENTER
-e2e_wait_for "Do you want to CONTINUE (Y or N):"
-e2e_keys "Y" ENTER
-e2e_wait_for "Output to Printer or Screen (P or S):"
-e2e_keys "S" ENTER
+receivables_report S
 # FOSTER before the close: 200.00 present balance, 45.50 charges.
 e2e_wait_for "$(columns 10 "FOSTER      " 25 "     0.00" 35 "     0.00" 45 "   200.00" 55 "    45.50" 65 "   245.50")"
 e2e_keys "x"
 e2e_wait_for "RECEIVABLES MENU"
 
 e2e_log "close the period"
-e2e_keys "3" ENTER
-e2e_wait_for "Do you want to proceed (Y or N):"
-e2e_keys "Y" ENTER
-e2e_wait_for "1 - End of Billing Period Processing"
-e2e_keys "1" ENTER
-e2e_wait_for "RECEIVABLES MENU" 15
+close_billing_period
 
 e2e_log "leave"
-e2e_keys "0" ENTER
-e2e_wait_at 8 27 "DRAV MAIN MENU"
-e2e_keys "0" ENTER
-e2e_expect_end 0
+leave_through_drav
 
 e2e_log "what the guide says the period leaves behind"
 expect_ids "$data/CUSTOMER.MAS" ADAMS BAKER CARTER DAVIS EVANS FOSTER MILLER
@@ -164,25 +101,18 @@ expect_account FOSTER 0 45.50 200.00
 # no service contract before the 15th.
 expect_account ADAMS 0 113.33 55.50
 # 8 demo records, 2 typed, the rent, 4 late charge records; every one posted and billed.
-[ "$(record_count "$data/DEMO.TRN" 117)" = 15 ] || e2e_fail "DEMO.TRN does not hold 15 records"
-for n in $(seq 1 15); do
-  [ "$(record_text "$data/DEMO.TRN" 117 "$n" 114 3)" = "001" ] ||
-    e2e_fail "record $n of DEMO.TRN is not posted and billed"
-done
+expect_posted_and_billed "$data/DEMO.TRN" 15
 [ "$(record_text "$data/DEMO.TRN" 117 10 0 12)" = "FOSTER      " ] || e2e_fail "record 10 is not FOSTER's"
 [ "$(record_text "$data/DEMO.TRN" 117 10 52 30)" = "Check No. 2231                " ] ||
   e2e_fail "FOSTER's payment does not carry the check number"
 [ "$(record_text "$data/DEMO.TRN" 117 11 22 30)" = "MONTHLY SHOP RENTAL           " ] ||
   e2e_fail "record 11 is not the rent"
-for n in $(seq 1 "$(record_count "$data/TRANS.CAT" 201)"); do
-  [ "$(record_text "$data/TRANS.CAT" 201 "$n" 76 1)" = 1 ] || e2e_fail "category $n is not due again"
-done
+expect_categories_due_again
 [ -f "$data/DEMO.BLL" ] || e2e_fail "no bill disk file"
 [ "$(record_money "$demo/DRAV.SYS" 386 1 175)" = 1006.00 ] || e2e_fail "six statements were not numbered"
-due() { columns 10 "AMOUNT NOW DUE:" 45 ">> \$ $(printf '%9.2f' "$1")  <<"; }
-expect_printed "$(due 245.50)"
-expect_printed "$(due 168.83)"
+expect_printed "$(due "AMOUNT NOW DUE:" 245.50)"
+expect_printed "$(due "AMOUNT NOW DUE:" 168.83)"
 grep -qaF "TRANSACTION POSTING REGISTER" "$lpt" || e2e_fail "the posting register was not printed"
-grep -qaxF "$(due 245.50) "$'\r' "$data/DEMO.BLL" || e2e_fail "FOSTER's statement is not in DEMO.BLL"
+grep -qaxF "$(due "AMOUNT NOW DUE:" 245.50) "$'\r' "$data/DEMO.BLL" || e2e_fail "FOSTER's statement is not in DEMO.BLL"
 
 echo "PASS"
