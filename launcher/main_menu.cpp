@@ -44,13 +44,18 @@ const MenuItem& readOption(LauncherState& state) {
   }
 }
 
+// The empty screen shown while a program starts and when the menu ends.
+void blankScreen(Console& console) {
+  console.setColour(console.colours.text);
+  console.clear();
+  console.present();
+}
+
 // Starts a program; after the insert-disk message one more try. True when it took over.
 bool startProgram(LauncherState& state, const std::string& name) {
   Console& console = state.console;
-  console.setColour(console.colours.text);
   for (bool retry = false;; retry = true) {
-    console.clear();
-    console.present();
+    blankScreen(console);
     if (state.platform.starter.start(name)) return true;
     if (retry) return false;
     console.clear();
@@ -77,9 +82,7 @@ int run(Platform& platform) {
     drawMenu(state);
     const std::string program = readOption(state).program;
     if (program.empty()) {
-      state.console.setColour(state.console.colours.text);
-      state.console.clear();
-      state.console.present();
+      blankScreen(state.console);
       return 0;
     }
     // A program that cannot be found twice brings the menu back: it is the package's home.
