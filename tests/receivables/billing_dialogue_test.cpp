@@ -43,6 +43,23 @@ class BillingDialogue : public BillingFixture {
   std::string at(int row, int col, const std::string& text) const {
     return h.text(row, col, static_cast<int>(text.size()));
   }
+
+  // A way into the dialogue: the keys from the menu, and the text the screen then shows.
+  struct Path {
+    std::string keys;
+    int row, col;
+    std::string text;
+  };
+  // Each path is run afresh on the test's files and ends waiting for a key.
+  template <std::size_t N>
+  void expectPaths(const Path (&paths)[N]) {
+    for (const Path& path : paths) {
+      h.terminal = HeadlessTerminal();
+      h.typeText(path.keys);
+      ASSERT_TRUE(run()) << path.keys;
+      EXPECT_EQ(at(path.row, path.col, path.text), path.text) << path.keys;
+    }
+  }
 };
 
 TEST_F(BillingDialogue, BillAllWithTheDefaultsPrintsWritesAndReturnsToTheMenu) {
@@ -63,13 +80,8 @@ TEST_F(BillingDialogue, BillAllWithTheDefaultsPrintsWritesAndReturnsToTheMenu) {
 }
 
 TEST_F(BillingDialogue, PromptsStandWhereTheDialogueShowsThem) {
-  struct Case {
-    std::string keys;
-    int row, col;
-    std::string text;
-  };
   const std::string toAll = TO_ALL_OR_SPECIFIC;
-  const Case cases[] = {
+  const Path paths[] = {
       {"2" ENTER, 7, 13, "Billing will be performed ONLY on transactions posted."},
       {"2" ENTER, 8, 13, "If all transactions HAVE NOT been posted, go to the"},
       {"2" ENTER, 9, 13, "Transaction Menu and post all transactions."},
@@ -93,23 +105,14 @@ TEST_F(BillingDialogue, PromptsStandWhereTheDialogueShowsThem) {
       {toAll + ENTER ENTER "N" ENTER ENTER ENTER ENTER "x", 9, 18,
        "Do you want to print a test mask (Y or N): N"},
   };
-  for (const Case& c : cases) {
-    h.terminal = HeadlessTerminal();
-    h.typeText(c.keys);
-    ASSERT_TRUE(run()) << c.keys;
-    EXPECT_EQ(at(c.row, c.col, c.text), c.text) << c.keys;
-  }
+  expectPaths(paths);
 }
 
 TEST_F(BillingDialogue, EscapePaths) {
-  struct Case {
-    std::string keys;  // ending in ESC
-    int row, col;
-    std::string text;  // what the screen then asks
-  };
+  // Keys ending in ESC, and what the screen then asks.
   const std::string toAll = TO_ALL_OR_SPECIFIC;
   const std::string menu = "RECEIVABLES MENU";
-  const Case cases[] = {
+  const Path paths[] = {
       {"2" ENTER ESC, 6, 32, menu},
       {"2" ENTER "X" ENTER, 6, 32, menu},  // anything but "Y" returns to the menu
       {TO_FILE_NAME ESC, 6, 32, menu},
@@ -127,12 +130,7 @@ TEST_F(BillingDialogue, EscapePaths) {
       {toAll + ENTER ENTER "N" ENTER ENTER ENTER ENTER "x" ESC, 9, 14,
        "Do you want a customer mailing"},
   };
-  for (const Case& c : cases) {
-    h.terminal = HeadlessTerminal();
-    h.typeText(c.keys);
-    ASSERT_TRUE(run()) << c.keys;
-    EXPECT_EQ(at(c.row, c.col, c.text), c.text) << c.keys;
-  }
+  expectPaths(paths);
   EXPECT_TRUE(h.printer.bytes.empty());
 }
 
