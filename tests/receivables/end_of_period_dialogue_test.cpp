@@ -24,6 +24,21 @@ class Dialogue : public EndOfPeriodTest {
     EXPECT_EQ(h.text(7, 28, 24), "END OF PERIOD PROCESSING") << h.picture();
     EXPECT_EQ(h.text(15, 26, 8), "Option: ");
   }
+  // Runs the keys in an installation of their own with these accounts, for one case of a loop:
+  // the program ends waiting for a key and the account file is as it was. The caller checks the
+  // screen `local` shows.
+  static void runAlone(ProgramHarness& local, const std::string& keys,
+                       const std::vector<Account>& accounts) {
+    local.fixture.systemFile();
+    local.fixture.summary();
+    local.fixture.categories({category("DUES", 25, 9)});
+    local.fixture.accounts(accounts);
+    const std::string before = fileBytes(kAccountFileName);
+    local.typeText(keys);
+    Platform p = local.platform();
+    EXPECT_THROW(receivables::run(p), KeyScriptExhausted);
+    EXPECT_EQ(fileBytes(kAccountFileName), before);
+  }
 
   std::string accountsBefore, categoriesBefore;
 };
@@ -92,16 +107,8 @@ TEST_F(Dialogue, NoToTheExplanationReturnsToTheReceivablesMenu) {
   for (const char* keys : {"N" ENTER, "n" ENTER, ENTER}) {
     SCOPED_TRACE(keys);
     ProgramHarness local;
-    local.fixture.systemFile();
-    local.fixture.summary();
-    local.fixture.categories({category("DUES", 25, 9)});
-    local.fixture.accounts({amounts(account("A100"), 40, 100, 25)});
-    const std::string before = fileBytes(kAccountFileName);
-    local.typeText(std::string("3" ENTER) + keys);
-    Platform p = local.platform();
-    EXPECT_THROW(receivables::run(p), KeyScriptExhausted);
+    runAlone(local, std::string("3" ENTER) + keys, {amounts(account("A100"), 40, 100, 25)});
     EXPECT_EQ(local.text(6, 32, 16), "RECEIVABLES MENU");
-    EXPECT_EQ(fileBytes(kAccountFileName), before);
   }
 }
 
@@ -136,16 +143,8 @@ TEST_F(Dialogue, EveryWayOutOfTheEndOfPeriodMenuLeavesTheFilesAlone) {
   for (const char* keys : {"0" ENTER, ENTER, ESC}) {
     SCOPED_TRACE(keys);
     ProgramHarness local;
-    local.fixture.systemFile();
-    local.fixture.summary();
-    local.fixture.categories({category("DUES", 25, 9)});
-    local.fixture.accounts({amounts(account("A100"), 40, 100, 25)});
-    const std::string before = fileBytes(kAccountFileName);
-    local.typeText(std::string(TO_PERIOD_MENU) + keys);
-    Platform p = local.platform();
-    EXPECT_THROW(receivables::run(p), KeyScriptExhausted);
+    runAlone(local, std::string(TO_PERIOD_MENU) + keys, {amounts(account("A100"), 40, 100, 25)});
     EXPECT_EQ(local.text(6, 32, 16), "RECEIVABLES MENU");
-    EXPECT_EQ(fileBytes(kAccountFileName), before);
   }
 }
 
@@ -203,16 +202,9 @@ TEST_F(Dialogue, NoOrEscAtTheYearEndQuestionsGoesBackToTheEndOfPeriodMenu) {
   for (const char* keys : ways) {
     SCOPED_TRACE(keys);
     ProgramHarness local;
-    local.fixture.systemFile();
-    local.fixture.summary();
-    local.fixture.categories({category("DUES", 25, 9)});
-    local.fixture.accounts({amounts(account("A100"), 40, 100, 25), inactive(account("B200"))});
-    const std::string before = fileBytes(kAccountFileName);
-    local.typeText(std::string(TO_PERIOD_MENU) + keys);
-    Platform p = local.platform();
-    EXPECT_THROW(receivables::run(p), KeyScriptExhausted);
+    runAlone(local, std::string(TO_PERIOD_MENU) + keys,
+             {amounts(account("A100"), 40, 100, 25), inactive(account("B200"))});
     EXPECT_EQ(local.text(7, 28, 24), "END OF PERIOD PROCESSING") << local.picture();
-    EXPECT_EQ(fileBytes(kAccountFileName), before);
   }
 }
 
