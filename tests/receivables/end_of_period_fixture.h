@@ -10,6 +10,7 @@
 #include "common/data/category_files.h"
 #include "common/data/record_codec.h"
 #include "receivables/receivables.h"
+#include "tests/receivables/program_fixture.h"
 #include "tests/support/harness.h"
 
 namespace drav::test {
@@ -47,33 +48,13 @@ inline std::vector<std::string> idsIn(const std::string& path) {
   return ids;
 }
 
-class EndOfPeriodTest : public ::testing::Test {
+class EndOfPeriodTest : public ReceivablesProgramTest {
  protected:
   void SetUp() override {
     h.fixture.systemFile();
     h.fixture.summary();
     h.fixture.categories({category("DUES", 25, 9), category("PAYMENT", 0, 1)});
   }
-
-  // Runs the program on the script, which should end back at the receivables menu; ESC there
-  // leaves for the main menu.
-  template <std::size_t N>
-  void runToMenu(const char (&keys)[N]) {
-    h.type(keys);
-    h.type(ESC);
-    EXPECT_EQ(receivables::run(platform), 0) << h.picture();
-    EXPECT_EQ(h.starter.attempts, std::vector<std::string>{"DRAV"});
-  }
-
-  // Runs the script and expects the program to wait for a key it does not have.
-  template <std::size_t N>
-  void runUntilWaiting(const char (&keys)[N]) {
-    h.type(keys);
-    EXPECT_THROW(receivables::run(platform), KeyScriptExhausted);
-  }
-
-  ProgramHarness h;
-  Platform platform = h.platform();
 };
 
 }  // namespace drav::test

@@ -7,6 +7,7 @@
 
 #include "common/data/account_file.h"
 #include "receivables/receivables.h"
+#include "tests/receivables/program_fixture.h"
 #include "tests/support/harness.h"
 
 namespace drav::test {
@@ -83,27 +84,12 @@ inline std::vector<std::string> printedPages(const std::string& job) {
   return pages;
 }
 
-class ReportTest : public ::testing::Test {
+class ReportTest : public ReceivablesProgramTest {
  protected:
   void SetUp() override {
     h.fixture.systemFile();
     h.fixture.summary();
     h.fixture.categories({category("DUES", 25, 9)});
-  }
-
-  // Runs the script, which should end back at the receivables menu; ESC there leaves.
-  template <std::size_t N>
-  void runToMenu(const char (&keys)[N]) {
-    h.type(keys);
-    h.type(ESC);
-    EXPECT_EQ(receivables::run(platform), 0) << h.picture();
-    EXPECT_EQ(h.starter.attempts, std::vector<std::string>{"DRAV"});
-  }
-
-  template <std::size_t N>
-  void runUntilWaiting(const char (&keys)[N]) {
-    h.type(keys);
-    EXPECT_THROW(receivables::run(platform), KeyScriptExhausted);
   }
 
   // The one print job's pages, each as its lines.
@@ -114,9 +100,6 @@ class ReportTest : public ::testing::Test {
     for (const std::string& page : printedPages(h.printer.jobs[0])) result.push_back(printedLines(page));
     return result;
   }
-
-  ProgramHarness h;
-  Platform platform = h.platform();
 };
 
 }  // namespace drav::test
