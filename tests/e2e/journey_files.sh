@@ -98,11 +98,11 @@ expect_categories_due_again() {
 # due LABEL AMOUNT: the amount line of a statement's summary, the amount behind ">> ".
 due() { columns 10 "$1" 45 ">> \$ $(printf '%9.2f' "$2")  <<"; }
 
-# The programs every journey through the menus needs, built in $E2E_BIN.
+# expect_programs [FOLDER]: the programs every journey needs are in FOLDER ($E2E_BIN unless given).
 expect_programs() {
-  local program
+  local folder=${1:-$E2E_BIN} program
   for program in DRAV DRAVARM3 DRAVTMU3 DRAVCMU3 drav-setup; do
-    [ -x "$E2E_BIN/$program" ] || e2e_fail "no $program in $E2E_BIN"
+    [ -x "$folder/$program" ] || e2e_fail "no $program in $folder"
   done
 }
 

@@ -1,6 +1,7 @@
 # The installed package: `cmake --install` puts the programs in PREFIX/bin, and from there they
 # start each other with nothing of the package on PATH, round every hand-over of the menus.
 . "$(dirname "$0")/lib.sh" "$1"
+. "$(dirname "$0")/journey_files.sh"
 build=$(cd "$E2E_BIN/.." && pwd)
 if ! command -v cmake >/dev/null 2>&1 || [ ! -f "$build/cmake_install.cmake" ]; then
   echo "SKIP: no cmake build folder to install from"
@@ -8,9 +9,7 @@ if ! command -v cmake >/dev/null 2>&1 || [ ! -f "$build/cmake_install.cmake" ]; 
 fi
 prefix="$E2E_TMP/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null || e2e_fail "cmake --install failed"
-for program in DRAV DRAVARM3 DRAVTMU3 DRAVCMU3 drav-setup; do
-  [ -x "$prefix/bin/$program" ] || e2e_fail "no $program in $prefix/bin"
-done
+expect_programs "$prefix/bin"
 
 inst="$E2E_TMP/demo"
 "$prefix/bin/drav-setup" --demo "$inst" >/dev/null || e2e_fail "the installed drav-setup failed"

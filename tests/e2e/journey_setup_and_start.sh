@@ -1,9 +1,8 @@
 # drav-setup from the shell, and how the programs start: outside an installation, on a new one,
 # after its settings were changed, without a data file, and when a program cannot be found.
 . "$(dirname "$0")/lib.sh" "$1"
-for program in DRAV DRAVARM3 DRAVTMU3 DRAVCMU3 drav-setup; do
-  [ -x "$E2E_BIN/$program" ] || e2e_fail "no $program in $E2E_BIN"
-done
+. "$(dirname "$0")/journey_files.sh"
+expect_programs
 setup="$E2E_BIN/drav-setup"
 plain_path=/usr/bin:/bin
 
