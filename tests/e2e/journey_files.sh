@@ -136,16 +136,22 @@ drav_to_transaction_menu() {
   e2e_wait_for "TRANSACTION MENU"
 }
 
-# automatic_charges FILE: the due automatic charges appended to FILE, without a control report or
-# a comment, back to the transaction menu.
-automatic_charges() {
-  e2e_keys "2" ENTER
-  e2e_wait_for "Name of Transaction Data File"
+# append_without_report OPTION FILE: a run of the transaction menu that appends to FILE, started
+# without a control report.
+append_without_report() {
   e2e_keys "$1" ENTER
+  e2e_wait_for "Name of Transaction Data File"
+  e2e_keys "$2" ENTER
   e2e_wait_for "(A=APPEND, C=CREATE, ESC=ABORT):"
   e2e_keys "A" ENTER
   e2e_wait_for "Print a Control Report (Y or N):"
   e2e_keys "N" ENTER
+}
+
+# automatic_charges FILE: the due automatic charges appended to FILE, without a control report or
+# a comment, back to the transaction menu.
+automatic_charges() {
+  append_without_report 2 "$1"
   e2e_wait_for "Do you want to continue (Y or N):"
   e2e_keys ENTER
   e2e_wait_for "Do you wish to add a comment to the charges (Y or N):"
@@ -156,13 +162,7 @@ automatic_charges() {
 # late_charges FILE: late charges appended to FILE without a control report, up to the answer
 # that starts them (the payments are posted first).
 late_charges() {
-  e2e_keys "3" ENTER
-  e2e_wait_for "Name of Transaction Data File"
-  e2e_keys "$1" ENTER
-  e2e_wait_for "(A=APPEND, C=CREATE, ESC=ABORT):"
-  e2e_keys "A" ENTER
-  e2e_wait_for "Print a Control Report (Y or N):"
-  e2e_keys "N" ENTER
+  append_without_report 3 "$1"
   e2e_wait_for "Do you want to continue (Y or N):"
   e2e_keys "Y" ENTER
 }
