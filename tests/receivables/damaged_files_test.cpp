@@ -5,6 +5,7 @@
 
 #include "receivables/billing_files.h"
 #include "receivables/receivables.h"
+#include "receivables/statement.h"
 #include "tests/receivables/end_of_period_fixture.h"
 #include "tests/receivables/receivables_report_fixture.h"
 #include "tests/support/damaged_installation.h"
@@ -134,6 +135,19 @@ TEST_F(DamagedInstallation, RandomKeysLeaveWholeRecords) {
     }
     expectWholeRecords();
   }
+}
+
+// A summary category read from a damaged record may be NaN or far beyond any int: it names no
+// category rather than some arbitrary number.
+TEST(DamagedSummaryCategory, RoundsToNoCategoryWhenNoIntHoldsIt) {
+  const struct {
+    double value;
+    int expected;
+  } cases[] = {{2.5, 2},           {3.5, 4},          {-0.5, 0},      {22.0, 22},
+               {kNaN, 0},          {-kNaN, 0},        {kInfinity, 0}, {-kInfinity, 0},
+               {3e38, 0},          {-3e38, 0},        {2147483648.0, 0}, {-2147483649.0, 0},
+               {2147483646.0, 2147483646}};
+  for (const auto& c : cases) EXPECT_EQ(receivables::roundHalfEven(c.value), c.expected) << c.value;
 }
 
 TEST(DamagedSummaryFiles, CategoryTotalsOfAnyBytesWriteBackWhole) {
