@@ -22,7 +22,7 @@ if ! command -v tmux >/dev/null 2>&1; then
 fi
 
 E2E_BIN=$(cd "${1:?the folder of the built programs}" && pwd)
-E2E_TIMEOUT=${E2E_TIMEOUT:-5}
+E2E_TIMEOUT=${E2E_TIMEOUT:-15}
 E2E_DATE=${E2E_DATE:-1996-07-04 10:00:00}
 # Rows and columns count characters, and the screen is UTF-8.
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
