@@ -18,15 +18,7 @@ class DamagedAccounts : public ::testing::Test {
     h.fixture.raw(kAccountFileName, accounts);
   }
   // Runs the script; true when the program waited for a key the script does not hold.
-  bool waited() {
-    Platform platform = h.platform();
-    try {
-      maintenance::run(platform);
-    } catch (const KeyScriptExhausted&) {
-      return true;
-    }
-    return false;
-  }
+  bool waited() { return h.waitsForKey(maintenance::run); }
 
   ProgramHarness h;
   const std::string accounts = damagedAccountBytes();

@@ -43,15 +43,7 @@ class AccountScreens : public ::testing::Test {
     local->typeText(keys);
     return local;
   }
-  static bool waits(ProgramHarness& local) {
-    Platform p = local.platform();
-    try {
-      maintenance::run(p);
-    } catch (const KeyScriptExhausted&) {
-      return true;
-    }
-    return false;
-  }
+  static bool waits(ProgramHarness& local) { return local.waitsForKey(maintenance::run); }
   Account stored(int n) { return accountsOnFile()[static_cast<std::size_t>(n - 1)]; }
   // Ann alone on file in a fresh installation of its own, with `keys` to type from the program's
   // start; the copy's harness is current until it is destroyed.

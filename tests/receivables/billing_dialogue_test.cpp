@@ -31,15 +31,7 @@ class BillingDialogue : public BillingFixture {
     return a;
   }
   // Runs the program; true when it waited for a key the script does not have.
-  bool run() {
-    Platform platform = h.platform();
-    try {
-      receivables::run(platform);
-    } catch (const KeyScriptExhausted&) {
-      return true;
-    }
-    return false;
-  }
+  bool run() { return h.waitsForKey(receivables::run); }
   std::string at(int row, int col, const std::string& text) const {
     return h.text(row, col, static_cast<int>(text.size()));
   }

@@ -28,15 +28,7 @@ class DamagedInstallation : public ::testing::Test {
   }
 
   // Runs the script; true when the program waited for a key the script does not hold.
-  bool waited() {
-    Platform platform = h.platform();
-    try {
-      receivables::run(platform);
-    } catch (const KeyScriptExhausted&) {
-      return true;
-    }
-    return false;
-  }
+  bool waited() { return h.waitsForKey(receivables::run); }
 
   void expectWholeRecords() {
     EXPECT_TRUE(noPartialRecordAdded(kAccountFileName, accounts, kAccountRecordLength));

@@ -66,6 +66,18 @@ class ProgramHarness {
 
   drav::Platform platform() { return {terminal, printer, starter, clock, files}; }
 
+  // Runs a program on this harness; true when it waited for a key the script does not have,
+  // false when it ended (by a hand-over or otherwise).
+  bool waitsForKey(int (*run)(drav::Platform&)) {
+    drav::Platform p = platform();
+    try {
+      run(p);
+    } catch (const drav::KeyScriptExhausted&) {
+      return true;
+    }
+    return false;
+  }
+
   // What the last presented screen shows.
   const drav::ScreenBuffer& screen() const { return terminal.shown; }
   std::string row(int row) const { return terminal.shown.rowText(row); }

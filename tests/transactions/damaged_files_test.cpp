@@ -24,15 +24,7 @@ class DamagedInstallation : public ::testing::Test {
   }
 
   // Runs the script; true when the program waited for a key the script does not hold.
-  bool waited() {
-    Platform platform = h.platform();
-    try {
-      transactions::run(platform);
-    } catch (const KeyScriptExhausted&) {
-      return true;
-    }
-    return false;
-  }
+  bool waited() { return h.waitsForKey(transactions::run); }
 
   void expectWholeRecords(const std::string& transactionFile = "JUNE.TRN") {
     EXPECT_TRUE(noPartialRecordAdded(kAccountFileName, accounts, kAccountRecordLength));
