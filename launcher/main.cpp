@@ -1,7 +1,7 @@
-#include "common/platform/real/real_platform.h"
+#include "common/platform/real/program_main.h"
 #include "launcher/launcher.h"
 
-int main() {
-  drav::RealPlatform real;
-  return drav::launcher::run(real.platform());
+int main(int argc, char** argv) {
+  return drav::programMain(argc, argv, {"DRAV", "the main menu that starts the programs"},
+                           drav::launcher::run);
 }

@@ -1,7 +1,9 @@
-#include "common/platform/real/real_platform.h"
+#include "common/platform/real/program_main.h"
 #include "maintenance/maintenance.h"
 
-int main() {
-  drav::RealPlatform real;
-  return drav::maintenance::run(real.platform());
+int main(int argc, char** argv) {
+  return drav::programMain(
+      argc, argv,
+      {"DRAVCMU3", "account maintenance: add, view, change, activate and sort accounts"},
+      drav::maintenance::run);
 }

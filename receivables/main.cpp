@@ -1,7 +1,10 @@
-#include "common/platform/real/real_platform.h"
+#include "common/platform/real/program_main.h"
 #include "receivables/receivables.h"
 
-int main() {
-  drav::RealPlatform real;
-  return drav::receivables::run(real.platform());
+int main(int argc, char** argv) {
+  return drav::programMain(
+      argc, argv,
+      {"DRAVARM3",
+       "receivables: billing and statements, end of period and year, the receivables report"},
+      drav::receivables::run);
 }

@@ -5,7 +5,7 @@
 #include "common/data/system_file.h"
 #include "tools/installation.h"
 #include "tools/setup.h"
-#include "tools/system_fields.h"
+#include "common/data/system_fields.h"
 
 namespace drav::setup {
 namespace {

@@ -11,7 +11,7 @@
 #include "common/data/system_file.h"
 #include "common/data/transaction_file.h"
 #include "tools/starter_data.h"
-#include "tools/system_fields.h"
+#include "common/data/system_fields.h"
 
 namespace drav::setup {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "common/platform/clock.h"
 #include "common/platform/file_system.h"
-#include "tools/outcome.h"
+#include "common/data/outcome.h"
 
 namespace drav::setup {
 

@@ -1,7 +1,9 @@
-#include "common/platform/real/real_platform.h"
+#include "common/platform/real/program_main.h"
 #include "transactions/transactions.h"
 
-int main() {
-  drav::RealPlatform real;
-  return drav::transactions::run(real.platform());
+int main(int argc, char** argv) {
+  return drav::programMain(
+      argc, argv,
+      {"DRAVTMU3", "transactions: enter, edit, delete, automatic and late charges, posting"},
+      drav::transactions::run);
 }

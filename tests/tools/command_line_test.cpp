@@ -6,7 +6,7 @@
 #include "common/data/system_file.h"
 #include "tests/support/harness.h"
 #include "tools/setup.h"
-#include "tools/system_fields.h"
+#include "common/data/system_fields.h"
 
 namespace drav::setup {
 namespace {

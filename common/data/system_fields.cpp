@@ -1,4 +1,4 @@
-#include "tools/system_fields.h"
+#include "common/data/system_fields.h"
 
 #include <array>
 #include <charconv>
@@ -9,7 +9,7 @@
 #include "common/data/record_codec.h"
 #include "common/data/system_file.h"
 
-namespace drav::setup {
+namespace drav {
 namespace {
 
 using K = FieldKind;
@@ -270,7 +270,7 @@ Outcome setAssignment(std::string& record, std::string_view assignment) {
   const SystemField* field = findField(name);
   if (field == nullptr)
     return Outcome::usage("unknown field \"" + std::string(name) +
-                          "\" (drav-setup --help lists them)");
+                          "\"");
   return setField(record, *field, assignment.substr(equals + 1));
 }
 
@@ -302,4 +302,4 @@ std::string describeField(std::string_view record, const SystemField& field) {
   }
 }
 
-}  // namespace drav::setup
+}  // namespace drav

@@ -1,8 +1,8 @@
 #pragma once
-// The result of a drav-setup command: its exit status and what to tell the operator.
+// The result of a command that checks and writes settings: its exit status and what to tell the operator.
 #include <string>
 
-namespace drav::setup {
+namespace drav {
 
 // Exit statuses: 0 done, 1 the work failed, 2 the command line was wrong.
 enum class Status { Done = 0, Failed = 1, Usage = 2 };
@@ -17,4 +17,4 @@ struct Outcome {
   static Outcome usage(std::string message) { return {Status::Usage, std::move(message)}; }
 };
 
-}  // namespace drav::setup
+}  // namespace drav

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "tools/outcome.h"
+#include "common/data/outcome.h"
 
-namespace drav::setup {
+namespace drav {
 
 enum class FieldKind {
   Text,     // printable characters up to the width
@@ -40,4 +40,4 @@ Outcome setAssignment(std::string& record, std::string_view assignment);
 // The stored value in readable form: quoted texts, numbers, letters with their meaning.
 std::string describeField(std::string_view record, const SystemField& field);
 
-}  // namespace drav::setup
+}  // namespace drav

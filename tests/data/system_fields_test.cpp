@@ -1,12 +1,12 @@
 // The settable system file fields: where each value lands, and which values are refused.
-#include "tools/system_fields.h"
+#include "common/data/system_fields.h"
 
 #include <gtest/gtest.h>
 
 #include "common/data/record_codec.h"
 #include "common/data/system_file.h"
 
-namespace drav::setup {
+namespace drav {
 namespace {
 
 // A record whose every byte is known, so a write outside its field shows.
@@ -240,4 +240,4 @@ TEST(SystemFields, DescriptionsReadAsTheProgramsReadTheField) {
 }
 
 }  // namespace
-}  // namespace drav::setup
+}  // namespace drav
