@@ -20,7 +20,8 @@ bool readTextLines(FileSystem& fs, const std::string& path, std::vector<std::str
   std::size_t start = 0;
   while (start < content.size()) {
     std::size_t end = content.find('\n', start);
-    std::string line = content.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string line =
+        content.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
     if (end == std::string::npos) break;
@@ -40,6 +41,12 @@ bool replaceFile(FileSystem& fs, const std::string& path, std::string_view conte
   if (ok) ok = fs.rename(temporary, path);
   if (!ok) fs.remove(temporary);
   return ok;
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
 bool appendToFile(FileSystem& fs, const std::string& path, std::string_view bytes) {

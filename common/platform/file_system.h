@@ -22,10 +22,13 @@ class FileHandle {
   virtual bool append(std::string_view bytes) = 0;
   // Pushes what was written to the disk.
   virtual bool flush() = 0;
+  // Cuts the file to `size` bytes (a unit of work rolled back ends its files where they began).
+  virtual bool truncate(std::int64_t size) = 0;
 };
 
 enum class OpenMode {
   Read,       // must exist
+  Update,     // must exist; read and written
   ReadWrite,  // created empty when missing
   Append,     // created empty when missing; writes go to the end
   Truncate,   // created or emptied
@@ -42,6 +45,16 @@ class FileSystem {
   virtual bool rename(const std::string& from, const std::string& to) = 0;
   // Names of the plain files in a folder ("" is the current folder), in no particular order.
   virtual std::vector<std::string> list(const std::string& folder) = 0;
+  // The one name of the file a path reaches, so that two spellings of a name are one file.
+  virtual std::string canonicalPath(const std::string& path) { return path; }
+  // Makes the creation, removal and renaming of names in a folder last across a crash.
+  virtual bool syncFolder(const std::string& /*folder*/) { return true; }
+
+  // A unit of work: every change between beginUnit and commitUnit reaches the files all together
+  // or not at all. A plain file system has no journal and changes its files at once.
+  virtual bool beginUnit() { return true; }
+  virtual bool commitUnit() { return true; }
+  virtual void rollbackUnit() {}
 };
 
 // POSIX files, with the path rules above. Shared by the programs and the tests.
@@ -52,6 +65,8 @@ class PosixFileSystem : public FileSystem {
   bool remove(const std::string& path) override;
   bool rename(const std::string& from, const std::string& to) override;
   std::vector<std::string> list(const std::string& folder) override;
+  std::string canonicalPath(const std::string& path) override { return resolve(path); }
+  bool syncFolder(const std::string& folder) override;
 
   // The path as the operating system should see it: "\" becomes "/", and each part that does not
   // exist as written is replaced by the one entry of its folder that matches it ignoring case.
@@ -69,5 +84,38 @@ bool readTextLines(FileSystem& fs, const std::string& path, std::vector<std::str
 bool replaceFile(FileSystem& fs, const std::string& path, std::string_view content);
 // Appends bytes to a file, creating it when missing.
 bool appendToFile(FileSystem& fs, const std::string& path, std::string_view bytes);
+// The folder part of a path ("" for a bare name), and the name part.
+std::string folderOf(const std::string& path);
+
+// A unit of work for a scope: begun on construction, rolled back on leaving the scope unless it
+// was committed.
+//
+//   WorkUnit unit(fs);
+//   ... change records ...
+//   if (!unit.commit()) report the failure;   // nothing of the unit reached the files
+class WorkUnit {
+ public:
+  explicit WorkUnit(FileSystem& fs) : fs_(fs), open_(fs.beginUnit()) {}
+  ~WorkUnit() {
+    if (open_) fs_.rollbackUnit();
+  }
+  WorkUnit(const WorkUnit&) = delete;
+  WorkUnit& operator=(const WorkUnit&) = delete;
+  // False when the unit could not begin (its journal cannot be written): change nothing.
+  bool begun() const { return open_; }
+  bool commit() {
+    if (!open_) return false;
+    open_ = false;
+    return fs_.commitUnit();
+  }
+  void rollback() {
+    if (open_) fs_.rollbackUnit();
+    open_ = false;
+  }
+
+ private:
+  FileSystem& fs_;
+  bool open_;
+};
 
 }  // namespace drav

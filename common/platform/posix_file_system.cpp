@@ -47,6 +47,12 @@ class PosixFile : public FileHandle {
     return writeAt(size(), std::span<const char>(bytes.data(), bytes.size()));
   }
   bool flush() override { return ::fsync(fd_) == 0; }
+  bool truncate(std::int64_t size) override {
+    int rc;
+    do rc = ::ftruncate(fd_, static_cast<off_t>(size));
+    while (rc != 0 && errno == EINTR);
+    return rc == 0;
+  }
 
  private:
   int fd_;
@@ -92,7 +98,8 @@ std::string PosixFileSystem::resolve(const std::string& path) {
   }
   while (start <= p.size()) {
     std::size_t slash = p.find('/', start);
-    std::string part = p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    std::string part =
+        p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     if (!part.empty() && part != "." && part != "..") {
       std::string candidate = done + part;
       if (!pathExists(candidate)) {
@@ -113,10 +120,21 @@ std::string PosixFileSystem::resolve(const std::string& path) {
 std::unique_ptr<FileHandle> PosixFileSystem::open(const std::string& path, OpenMode mode) {
   int flags = O_CLOEXEC;
   switch (mode) {
-    case OpenMode::Read: flags |= O_RDONLY; break;
-    case OpenMode::ReadWrite: flags |= O_RDWR | O_CREAT; break;
-    case OpenMode::Append: flags |= O_RDWR | O_CREAT; break;
-    case OpenMode::Truncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case OpenMode::Read:
+      flags |= O_RDONLY;
+      break;
+    case OpenMode::Update:
+      flags |= O_RDWR;
+      break;
+    case OpenMode::ReadWrite:
+      flags |= O_RDWR | O_CREAT;
+      break;
+    case OpenMode::Append:
+      flags |= O_RDWR | O_CREAT;
+      break;
+    case OpenMode::Truncate:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
   }
   std::string real = resolve(path);
   if (real.empty()) return nullptr;
@@ -138,7 +156,18 @@ bool PosixFileSystem::exists(const std::string& path) {
 
 bool PosixFileSystem::remove(const std::string& path) {
   std::string real = resolve(path);
-  return !real.empty() && ::unlink(real.c_str()) == 0;
+  if (real.empty() || ::unlink(real.c_str()) != 0) return false;
+  syncFolder(folderOf(real));
+  return true;
+}
+
+bool PosixFileSystem::syncFolder(const std::string& folder) {
+  const std::string real = folder.empty() ? "." : resolve(folder);
+  int dfd = ::open(real.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return false;
+  const bool synced = ::fsync(dfd) == 0;
+  ::close(dfd);
+  return synced;
 }
 
 bool PosixFileSystem::rename(const std::string& from, const std::string& to) {
@@ -147,14 +176,7 @@ bool PosixFileSystem::rename(const std::string& from, const std::string& to) {
   if (realFrom.empty() || realTo.empty()) return false;
   if (::rename(realFrom.c_str(), realTo.c_str()) != 0) return false;
   // Make the new name last across a crash.
-  std::string folder = realTo.find('/') == std::string::npos
-                           ? "."
-                           : realTo.substr(0, realTo.rfind('/') + (realTo.rfind('/') == 0 ? 1 : 0));
-  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  syncFolder(folderOf(realTo));
   return true;
 }
 

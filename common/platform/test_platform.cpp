@@ -81,6 +81,7 @@ class FaultyFile : public FileHandle {
     if (++owner_.flushes == owner_.failFlushAt) return false;
     return inner_->flush();
   }
+  bool truncate(std::int64_t size) override { return inner_->truncate(size); }
 
  private:
   std::unique_ptr<FileHandle> inner_;

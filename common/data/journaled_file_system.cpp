@@ -1,0 +1,672 @@
+#include "common/data/journaled_file_system.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <set>
+
+namespace drav {
+
+namespace {
+
+// Changes closer than this are written as one block, the bytes between read and written back.
+constexpr std::int64_t kBlockGap = 16 * 1024;
+constexpr std::int64_t kLargestBlock = 1 << 20;
+// Blocks read and patched before their journal entries are synced and they are written.
+constexpr std::int64_t kBlocksPerSync = 2 << 20;
+// What a held change costs beyond its bytes, counted against the chunk.
+constexpr std::size_t kHeldOverhead = 64;
+
+std::int64_t pageFloor(std::int64_t offset) {
+  return offset / kJournalPageSize * kJournalPageSize;
+}
+std::int64_t pageCeiling(std::int64_t offset) {
+  return (offset + kJournalPageSize - 1) / kJournalPageSize * kJournalPageSize;
+}
+
+std::uint64_t freshNonce() {
+  std::random_device device;
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^ static_cast<std::uint64_t>(now);
+}
+
+}  // namespace
+
+struct JournaledFileSystem::FileState {
+  std::string path;  // canonical
+  std::unique_ptr<FileHandle> inner;
+  bool writable = false;
+  int handles = 0;
+  std::int64_t innerSize = 0;  // the length of the file on disk, kept in step with our writes
+
+  // Within a unit.
+  bool touched = false;
+  std::uint16_t number = 0;
+  bool existedAtStart = false;
+  std::int64_t originalSize = 0;
+  bool replaced = false;  // created or moved aside in this unit: nothing of it is saved page-wise
+  std::string backup;     // where the file as it began lies
+  std::vector<bool> savedPages;
+  std::map<std::int64_t, std::string> held;  // changes not yet written, by offset
+  bool written = false;
+  bool namesChanged = false;
+
+  std::int64_t heldEnd() const {
+    if (held.empty()) return 0;
+    const auto& last = *held.rbegin();
+    return last.first + static_cast<std::int64_t>(last.second.size());
+  }
+  bool savesPages() const { return touched && existedAtStart && !replaced; }
+};
+
+// The handle given to callers: every call goes to the engine, which holds the one real handle.
+class EngineHandle : public FileHandle {
+ public:
+  EngineHandle(JournaledFileSystem& engine, JournaledFileSystem::FileState& state, bool writable)
+      : engine_(engine), state_(state), writable_(writable) {}
+  ~EngineHandle() override { engine_.release(state_); }
+  EngineHandle(const EngineHandle&) = delete;
+  EngineHandle& operator=(const EngineHandle&) = delete;
+
+  std::int64_t size() override { return engine_.size(state_); }
+  std::size_t readAt(std::int64_t offset, std::span<char> buffer) override {
+    return engine_.read(state_, offset, buffer);
+  }
+  bool writeAt(std::int64_t offset, std::span<const char> bytes) override {
+    return writable_ && engine_.write(state_, offset, std::string_view(bytes.data(), bytes.size()));
+  }
+  bool append(std::string_view bytes) override {
+    return writable_ && engine_.write(state_, engine_.size(state_), bytes);
+  }
+  // Within a unit the commit syncs; outside one every change was synced as it was made.
+  bool flush() override { return true; }
+  bool truncate(std::int64_t size) override { return writable_ && engine_.truncate(state_, size); }
+
+ private:
+  JournaledFileSystem& engine_;
+  JournaledFileSystem::FileState& state_;
+  bool writable_;
+};
+
+JournaledFileSystem::JournaledFileSystem(FileSystem& inner, std::string journalPath)
+    : inner_(inner), journalPath_(std::move(journalPath)) {}
+
+JournaledFileSystem::~JournaledFileSystem() {
+  if (inUnit()) {
+    depth_ = 1;
+    rollbackUnit();
+  }
+}
+
+std::string JournaledFileSystem::canonicalPath(const std::string& path) {
+  if (!inUnit()) return inner_.canonicalPath(path);
+  auto known = canonicalNames_.find(path);
+  if (known != canonicalNames_.end()) return known->second;
+  std::string canonical = inner_.canonicalPath(path);
+  canonicalNames_.emplace(path, canonical);
+  return canonical;
+}
+
+JournaledFileSystem::FileState& JournaledFileSystem::stateFor(const std::string& canonical) {
+  auto& slot = files_[canonical];
+  if (!slot) {
+    slot = std::make_unique<FileState>();
+    slot->path = canonical;
+  }
+  return *slot;
+}
+
+bool JournaledFileSystem::ensureOpen(FileState& state, bool forWriting) {
+  if (state.inner && (state.writable || !forWriting)) return true;
+  std::unique_ptr<FileHandle> handle;
+  bool writable = false;
+  if (forWriting) {
+    handle = inner_.open(state.path, OpenMode::Update);
+    writable = handle != nullptr;
+  }
+  if (!handle && !state.inner) handle = inner_.open(state.path, OpenMode::Read);
+  if (!handle) return state.inner != nullptr && !forWriting;
+  state.inner = std::move(handle);
+  state.writable = writable;
+  state.innerSize = state.inner->size();
+  return true;
+}
+
+void JournaledFileSystem::release(FileState& state) {
+  if (--state.handles > 0 || state.touched || inUnit()) return;
+  files_.erase(state.path);
+}
+
+std::unique_ptr<FileHandle> JournaledFileSystem::open(const std::string& path, OpenMode mode) {
+  const std::string canonical = canonicalPath(path);
+  if (canonical.empty()) return nullptr;
+  // A unit that has failed changes nothing more: it is only waiting to be rolled back.
+  const bool changesNames =
+      mode == OpenMode::Truncate || mode == OpenMode::ReadWrite || mode == OpenMode::Append;
+  if (doomed_ && changesNames && !(mode != OpenMode::Truncate && exists(canonical))) return nullptr;
+  FileState& state = stateFor(canonical);
+  bool ok = false;
+  switch (mode) {
+    case OpenMode::Read:
+      ok = ensureOpen(state, inUnit());
+      break;
+    case OpenMode::Update:
+      ok = ensureOpen(state, true) && state.writable;
+      break;
+    case OpenMode::ReadWrite:
+    case OpenMode::Append:
+      if (ensureOpen(state, true)) {
+        ok = state.writable;
+      } else if (!inner_.exists(canonical)) {
+        // A new file: the journal learns of it before it exists, so a rollback removes it.
+        if (inUnit() && !touch(state, false)) break;
+        state.inner = inner_.open(canonical, OpenMode::ReadWrite);
+        state.writable = ok = state.inner != nullptr;
+        state.innerSize = 0;
+        state.namesChanged = true;
+      }
+      break;
+    case OpenMode::Truncate: {
+      const bool present = state.inner != nullptr || inner_.exists(canonical);
+      if (inUnit()) {
+        if (present && !state.replaced) {
+          if (!ensureOpen(state, false) || !touch(state, true) || !moveAside(state)) break;
+        } else if (!present && !touch(state, false)) {
+          break;
+        }
+        state.replaced = true;
+      }
+      state.held.clear();
+      state.inner.reset();
+      state.inner = inner_.open(canonical, OpenMode::Truncate);
+      state.writable = ok = state.inner != nullptr;
+      state.innerSize = 0;
+      state.namesChanged = true;
+      break;
+    }
+  }
+  if (!ok) {
+    ++state.handles;
+    release(state);
+    return nullptr;
+  }
+  ++state.handles;
+  return std::make_unique<EngineHandle>(*this, state, mode != OpenMode::Read);
+}
+
+bool JournaledFileSystem::exists(const std::string& path) {
+  const std::string canonical = canonicalPath(path);
+  auto known = files_.find(canonical);
+  if (known != files_.end() && known->second->inner) return true;
+  return inner_.exists(canonical);
+}
+
+bool JournaledFileSystem::remove(const std::string& path) {
+  const std::string canonical = canonicalPath(path);
+  if (doomed_ || !exists(canonical)) return false;
+  FileState& state = stateFor(canonical);
+  ++state.handles;  // kept while we work on it
+  bool ok;
+  if (inUnit() && !state.replaced) {
+    ok = ensureOpen(state, false) && touch(state, true) && moveAside(state);
+  } else {
+    state.inner.reset();
+    state.held.clear();
+    ok = inner_.remove(canonical);
+    state.namesChanged = true;
+    state.written = false;
+  }
+  if (!ok && inUnit()) doomed_ = true;
+  release(state);
+  return ok;
+}
+
+bool JournaledFileSystem::rename(const std::string& from, const std::string& to) {
+  const std::string source = canonicalPath(from);
+  const std::string target = canonicalPath(to);
+  if (doomed_ || !exists(source)) return false;
+  if (!inUnit()) {
+    if (files_.count(source)) files_[source]->inner.reset();
+    if (files_.count(target)) files_[target]->inner.reset();
+    return inner_.rename(source, target);
+  }
+  if (!checkpoint()) return false;
+  FileState& a = stateFor(source);
+  FileState& b = stateFor(target);
+  ++a.handles;
+  ++b.handles;
+  bool ok = ensureOpen(a, false) && (a.touched || touch(a, true));
+  // The file that stands under the new name, as it began, is kept aside for a rollback.
+  const bool targetPresent = b.inner != nullptr || inner_.exists(target);
+  if (ok && targetPresent && !b.replaced)
+    ok = ensureOpen(b, false) && touch(b, true) && moveAside(b);
+  else if (ok && !targetPresent)
+    ok = touch(b, false);
+  if (ok && a.savesPages()) {
+    // A file that began the unit under the old name is kept aside too, and its bytes copied.
+    std::string bytes(static_cast<std::size_t>(a.innerSize), '\0');
+    bytes.resize(a.inner->readAt(0, std::span<char>(bytes.data(), bytes.size())));
+    ok = moveAside(a);
+    auto copy = ok ? inner_.open(source, OpenMode::Truncate) : nullptr;
+    ok = copy && copy->writeAt(0, std::span<const char>(bytes.data(), bytes.size()));
+  }
+  a.inner.reset();
+  b.inner.reset();
+  ok = ok && inner_.rename(source, target);
+  b.replaced = true;
+  b.written = a.written || b.written;  // the bytes now under the new name are synced at commit
+  a.written = false;
+  a.namesChanged = b.namesChanged = true;
+  if (!ok) doomed_ = true;
+  release(a);
+  release(b);
+  return ok;
+}
+
+std::vector<std::string> JournaledFileSystem::list(const std::string& folder) {
+  return inner_.list(folder);
+}
+
+// ---- reading and writing ----
+
+std::int64_t JournaledFileSystem::size(FileState& state) {
+  if (!state.inner && !ensureOpen(state, false)) return 0;
+  return std::max(state.innerSize, state.heldEnd());
+}
+
+std::size_t JournaledFileSystem::read(FileState& state, std::int64_t offset,
+                                      std::span<char> buffer) {
+  if (offset < 0) return 0;
+  const std::int64_t total = size(state);
+  if (offset >= total || !state.inner) return 0;
+  const auto count = static_cast<std::size_t>(
+      std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), total - offset));
+  const std::int64_t end = offset + static_cast<std::int64_t>(count);
+
+  // Changes held that cover the whole request need no read at all.
+  auto first = state.held.upper_bound(offset);
+  if (first != state.held.begin()) {
+    auto before = std::prev(first);
+    if (before->first + static_cast<std::int64_t>(before->second.size()) > offset) first = before;
+  }
+  if (first != state.held.end() && first->first <= offset &&
+      first->first + static_cast<std::int64_t>(first->second.size()) >= end) {
+    std::memcpy(buffer.data(), first->second.data() + (offset - first->first), count);
+    return count;
+  }
+  std::size_t got = 0;
+  if (offset < state.innerSize) {
+    const auto onDisk = static_cast<std::size_t>(std::min(end, state.innerSize) - offset);
+    got = state.inner->readAt(offset, buffer.subspan(0, onDisk));
+  }
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got),
+            buffer.begin() + static_cast<std::ptrdiff_t>(count), '\0');
+  for (auto it = first; it != state.held.end() && it->first < end; ++it) {
+    const std::int64_t from = std::max(offset, it->first);
+    const std::int64_t to = std::min(end, it->first + static_cast<std::int64_t>(it->second.size()));
+    if (from < to)
+      std::memcpy(buffer.data() + (from - offset), it->second.data() + (from - it->first),
+                  static_cast<std::size_t>(to - from));
+  }
+  return count;
+}
+
+namespace {
+
+// Adds a change to those held, merging it with every change it overlaps or touches.
+void hold(std::map<std::int64_t, std::string>& held, std::int64_t start, std::string_view bytes) {
+  const std::int64_t end = start + static_cast<std::int64_t>(bytes.size());
+  auto it = held.upper_bound(start);
+  if (it != held.begin()) {
+    auto before = std::prev(it);
+    if (before->first + static_cast<std::int64_t>(before->second.size()) >= start) it = before;
+  }
+  if (it == held.end() || it->first > end) {
+    held.emplace_hint(it, start, std::string(bytes));
+    return;
+  }
+  auto next = std::next(it);
+  if (it->first <= start && (next == held.end() || next->first > end)) {
+    // The common cases, a record rewritten or appended: changed where it is held.
+    std::string& block = it->second;
+    const auto at = static_cast<std::size_t>(start - it->first);
+    if (at + bytes.size() > block.size()) block.resize(at + bytes.size());
+    std::memcpy(block.data() + at, bytes.data(), bytes.size());
+    return;
+  }
+  const std::int64_t mergedStart = std::min(start, it->first);
+  std::int64_t mergedEnd = end;
+  auto last = it;
+  for (; last != held.end() && last->first <= end; ++last)
+    mergedEnd = std::max(mergedEnd, last->first + static_cast<std::int64_t>(last->second.size()));
+  std::string merged(static_cast<std::size_t>(mergedEnd - mergedStart), '\0');
+  for (auto j = it; j != last; ++j)
+    std::memcpy(merged.data() + (j->first - mergedStart), j->second.data(), j->second.size());
+  std::memcpy(merged.data() + (start - mergedStart), bytes.data(), bytes.size());
+  held.erase(it, last);
+  held.emplace(mergedStart, std::move(merged));
+}
+
+}  // namespace
+
+bool JournaledFileSystem::write(FileState& state, std::int64_t offset, std::string_view bytes) {
+  if (offset < 0) return false;
+  if (!inUnit()) {
+    // A change on its own is a unit of its own.
+    if (!beginUnit()) return false;
+    const bool written = write(state, offset, bytes);
+    return commitUnit() && written;
+  }
+  if (doomed_ || !ensureOpen(state, true) || !state.writable || !touch(state, true)) return false;
+  if (bytes.empty()) return true;
+  hold(state.held, offset, bytes);
+  pendingBytes_ += bytes.size() + kHeldOverhead;
+  return pendingBytes_ < chunkBytes_ || checkpoint();
+}
+
+bool JournaledFileSystem::truncate(FileState& state, std::int64_t size) {
+  if (size < 0) return false;
+  if (!inUnit()) {
+    if (!beginUnit()) return false;
+    const bool cut = truncate(state, size);
+    return commitUnit() && cut;
+  }
+  if (doomed_ || !ensureOpen(state, true) || !state.writable || !touch(state, true) ||
+      !checkpoint())
+    return false;
+  if (state.savesPages()) {
+    // The pages cut off are saved first.
+    for (std::int64_t page = pageFloor(size); page < state.originalSize; page += kJournalPageSize) {
+      const auto index = static_cast<std::size_t>(page / kJournalPageSize);
+      if (state.savedPages[index]) continue;
+      JournalEntry entry{
+          JournalEntryType::Page, state.number, static_cast<std::uint64_t>(page), false, {}};
+      entry.bytes.resize(
+          static_cast<std::size_t>(std::min(kJournalPageSize, state.originalSize - page)));
+      entry.bytes.resize(
+          state.inner->readAt(page, std::span<char>(entry.bytes.data(), entry.bytes.size())));
+      journalLater(entry);
+      state.savedPages[index] = true;
+    }
+    if (!writeJournal()) return false;
+  }
+  if (!state.inner->truncate(size)) {
+    doomed_ = true;
+    return false;
+  }
+  state.innerSize = size;
+  state.written = true;
+  return true;
+}
+
+// ---- the journal ----
+
+bool JournaledFileSystem::touch(FileState& state, bool existedAtStart) {
+  if (state.touched) return true;
+  state.touched = true;
+  state.number = nextFileNumber_++;
+  state.existedAtStart = existedAtStart;
+  state.originalSize = existedAtStart ? state.innerSize : 0;
+  state.replaced = !existedAtStart;
+  state.savedPages.assign(
+      static_cast<std::size_t>(pageCeiling(state.originalSize) / kJournalPageSize), false);
+  JournalEntry entry{JournalEntryType::File, state.number,
+                     static_cast<std::uint64_t>(state.originalSize), existedAtStart, state.path};
+  // A file about to be created must be known before it exists; a file changed in place need only
+  // be known before its first change is written, which the next sync of the journal covers.
+  if (existedAtStart) {
+    journalLater(entry);
+    return true;
+  }
+  return journalNow(entry);
+}
+
+bool JournaledFileSystem::moveAside(FileState& state) {
+  state.backup = state.path + kBackupSuffix;
+  if (inner_.exists(state.backup) && !inner_.remove(state.backup)) return false;
+  if (!journalNow({JournalEntryType::Moved, state.number, 0, false, state.backup})) return false;
+  state.inner.reset();
+  state.held.clear();
+  if (!inner_.rename(state.path, state.backup)) {
+    doomed_ = true;
+    return false;
+  }
+  state.replaced = true;
+  state.namesChanged = true;
+  state.written = false;
+  state.innerSize = 0;
+  movedAny_ = true;
+  return true;
+}
+
+void JournaledFileSystem::journalLater(const JournalEntry& entry) {
+  journalBuffer_ += encodeJournalEntry(nonce_, entry);
+}
+
+bool JournaledFileSystem::journalNow(const JournalEntry& entry) {
+  journalLater(entry);
+  return writeJournal();
+}
+
+bool JournaledFileSystem::writeJournal() {
+  if (doomed_) return false;
+  if (journalBuffer_.empty()) return true;
+  bool created = false;
+  if (!journal_) {
+    journal_ = inner_.open(journalPath_, OpenMode::Truncate);
+    if (!journal_) {
+      doomed_ = true;
+      return false;
+    }
+    journalBuffer_.insert(0, encodeJournalHeader(nonce_, runName_));
+    journalSize_ = 0;
+    created = true;
+  }
+  const bool ok = journal_->writeAt(journalSize_, std::span<const char>(journalBuffer_.data(),
+                                                                        journalBuffer_.size())) &&
+                  journal_->flush() && (!created || inner_.syncFolder(folderOf(journalPath_)));
+  journalSize_ += static_cast<std::int64_t>(journalBuffer_.size());
+  journalBuffer_.clear();
+  if (!ok) doomed_ = true;  // what reached the journal is whole entries or a tail it ignores
+  return ok;
+}
+
+bool JournaledFileSystem::checkpoint() {
+  if (doomed_) return false;
+  for (auto& [path, state] : files_) {
+    if (!state->held.empty() && !writeOut(*state)) {
+      doomed_ = true;
+      return false;
+    }
+  }
+  pendingBytes_ = 0;
+  return writeJournal();
+}
+
+namespace {
+
+struct Block {
+  std::int64_t start = 0, end = 0;
+  std::string bytes;
+};
+
+}  // namespace
+
+// The file's held changes go out as blocks: each block is read whole, the pages it overwrites
+// for the first time go to the journal, and once the journal is synced the patched blocks are
+// written.
+bool JournaledFileSystem::writeOut(FileState& state) {
+  std::vector<Block> blocks;
+  std::int64_t blockBytes = 0;
+
+  auto flushBlocks = [&]() {
+    if (!writeJournal()) return false;
+    for (Block& block : blocks) {
+      for (auto it = state.held.lower_bound(block.start);
+           it != state.held.end() && it->first < block.end; ++it)
+        std::memcpy(block.bytes.data() + (it->first - block.start), it->second.data(),
+                    it->second.size());
+      if (!state.inner->writeAt(block.start,
+                                std::span<const char>(block.bytes.data(), block.bytes.size())))
+        return false;
+      state.innerSize = std::max(state.innerSize, block.end);
+    }
+    state.written = true;
+    blocks.clear();
+    blockBytes = 0;
+    return true;
+  };
+
+  auto addBlock = [&](std::int64_t start, std::int64_t end) {
+    const std::int64_t blockEnd = std::max(end, std::min(pageCeiling(end), state.innerSize));
+    Block block{start, blockEnd, std::string(static_cast<std::size_t>(blockEnd - start), '\0')};
+    if (start < state.innerSize) {
+      const auto onDisk = static_cast<std::size_t>(std::min(blockEnd, state.innerSize) - start);
+      state.inner->readAt(start, std::span<char>(block.bytes.data(), onDisk));
+    }
+    if (state.savesPages()) {
+      for (std::int64_t page = start; page < std::min(blockEnd, state.originalSize);
+           page += kJournalPageSize) {
+        const auto index = static_cast<std::size_t>(page / kJournalPageSize);
+        if (state.savedPages[index]) continue;
+        JournalEntry entry{
+            JournalEntryType::Page, state.number, static_cast<std::uint64_t>(page), false, {}};
+        entry.bytes = block.bytes.substr(
+            static_cast<std::size_t>(page - start),
+            static_cast<std::size_t>(std::min(kJournalPageSize, state.originalSize - page)));
+        journalLater(entry);
+        state.savedPages[index] = true;
+      }
+    }
+    blockBytes += blockEnd - start;
+    blocks.push_back(std::move(block));
+  };
+
+  if (!ensureOpen(state, true) || !state.writable) return false;
+  auto it = state.held.begin();
+  while (it != state.held.end()) {
+    const std::int64_t start = pageFloor(it->first);
+    std::int64_t end = it->first + static_cast<std::int64_t>(it->second.size());
+    for (++it; it != state.held.end(); ++it) {
+      const std::int64_t nextEnd = it->first + static_cast<std::int64_t>(it->second.size());
+      // Blocks never share a page, so each page is read, saved and written by one block.
+      const bool apart = pageFloor(it->first) >= pageCeiling(end);
+      if (apart && (it->first - end > kBlockGap || nextEnd - start > kLargestBlock)) break;
+      end = std::max(end, nextEnd);
+    }
+    addBlock(start, end);
+    if (blockBytes >= kBlocksPerSync && !flushBlocks()) return false;
+  }
+  if (!flushBlocks()) return false;
+  state.held.clear();
+  return true;
+}
+
+// ---- units ----
+
+bool JournaledFileSystem::beginUnit() {
+  if (depth_++ > 0) return true;
+  doomed_ = false;
+  nonce_ = freshNonce();
+  nextFileNumber_ = 1;
+  // A journal left by a run cut short is put right before anything else changes.
+  if (inner_.exists(journalPath_)) {
+    const RecoveryResult recovered = recoverFromJournal(inner_, journalPath_);
+    if (recovered.outcome == Recovery::Failed) {
+      depth_ = 0;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool JournaledFileSystem::commitUnit() {
+  if (depth_ == 0) return false;
+  if (--depth_ > 0) return !doomed_;
+  depth_ = 1;  // still in the unit while it is written out
+  if (doomed_ || !finishCommit()) {
+    // A commit entry written but not synced still commits: the journal says so.
+    return rollBack() == Recovery::Completed;
+  }
+  endUnit();
+  return true;
+}
+
+bool JournaledFileSystem::finishCommit() {
+  if (!checkpoint()) return false;
+  if (!journal_) return true;  // nothing was changed
+  std::set<std::string> folders;
+  for (auto& [path, state] : files_) {
+    if (!state->touched) continue;
+    if (state->written && !(ensureOpen(*state, false) && state->inner->flush())) return false;
+    if (state->namesChanged) folders.insert(folderOf(path));
+  }
+  for (const std::string& folder : folders)
+    if (!inner_.syncFolder(folder)) return false;
+  if (movedAny_ && !journalNow({JournalEntryType::Commit, 0, 0, false, ""})) return false;
+  // Committed: what was moved aside goes, then the journal. A backup that cannot be removed
+  // keeps the journal, and the next start finishes the tidying.
+  bool tidy = true;
+  for (auto& [path, state] : files_)
+    if (!state->backup.empty() && inner_.exists(state->backup))
+      tidy = inner_.remove(state->backup) && tidy;
+  journal_.reset();
+  if (tidy && !inner_.remove(journalPath_)) {
+    // A journal that cannot be removed is emptied: an empty journal undoes nothing.
+    auto left = inner_.open(journalPath_, OpenMode::Update);
+    if (left) left->truncate(0) && left->flush();
+  }
+  return true;
+}
+
+void JournaledFileSystem::rollbackUnit() {
+  if (depth_ == 0) return;
+  if (--depth_ > 0) {
+    doomed_ = true;  // the outer unit cannot commit what an inner one gave up
+    return;
+  }
+  depth_ = 1;
+  rollBack();
+}
+
+Recovery JournaledFileSystem::rollBack() {
+  const bool journalWritten = journal_ != nullptr;
+  journal_.reset();
+  for (auto& [path, state] : files_) {
+    state->held.clear();
+    state->inner.reset();
+  }
+  // The journal undoes what reached the files; if it cannot, it stays for the next start.
+  const Recovery outcome =
+      journalWritten ? recoverFromJournal(inner_, journalPath_).outcome : Recovery::Clean;
+  endUnit();
+  return outcome;
+}
+
+void JournaledFileSystem::endUnit() {
+  depth_ = 0;
+  doomed_ = false;
+  journal_.reset();
+  journalSize_ = 0;
+  journalBuffer_.clear();
+  pendingBytes_ = 0;
+  movedAny_ = false;
+  canonicalNames_.clear();
+  for (auto it = files_.begin(); it != files_.end();) {
+    FileState& state = *it->second;
+    state.touched = false;
+    state.replaced = false;
+    state.backup.clear();
+    state.savedPages.clear();
+    state.held.clear();
+    state.written = false;
+    state.namesChanged = false;
+    if (state.handles == 0)
+      it = files_.erase(it);
+    else
+      ++it;
+  }
+}
+
+}  // namespace drav

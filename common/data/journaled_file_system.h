@@ -1,0 +1,98 @@
+#pragma once
+// The file engine: a file system over another that makes each unit of work all or nothing.
+//
+// Within a unit, every file is opened once and changes are held in memory (the unit's chunk)
+// until they are written out together: first the journal gets what is needed to undo them (the
+// length a file began with, the bytes of each page before its first change, where a replaced or
+// removed file was moved aside) and is synced, then the files are written in blocks. Committing
+// syncs the files and removes the journal; a unit left or failed rolls its files back, and a
+// journal found at the next start (a kill, a power cut) is rolled back by recoverFromJournal.
+// A change made outside any unit is a unit of its own, synced before the call returns, so a save
+// on a screen is on disk before the screen moves on.
+//
+// Reads see the unit's own changes. Creating, moving aside and renaming happen at once, each
+// after its journal entry is synced; a unit creates or replaces only a few files.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/data/journal.h"
+#include "common/platform/file_system.h"
+
+namespace drav {
+
+class JournaledFileSystem : public FileSystem {
+ public:
+  explicit JournaledFileSystem(FileSystem& inner, std::string journalPath = kJournalFileName);
+  ~JournaledFileSystem() override;
+  JournaledFileSystem(const JournaledFileSystem&) = delete;
+  JournaledFileSystem& operator=(const JournaledFileSystem&) = delete;
+
+  std::unique_ptr<FileHandle> open(const std::string& path, OpenMode mode) override;
+  bool exists(const std::string& path) override;
+  bool remove(const std::string& path) override;
+  bool rename(const std::string& from, const std::string& to) override;
+  std::vector<std::string> list(const std::string& folder) override;
+  std::string canonicalPath(const std::string& path) override;
+  bool syncFolder(const std::string& folder) override { return inner_.syncFolder(folder); }
+
+  // Units nest: an inner unit joins the outer one, and a rollback anywhere undoes the whole.
+  bool beginUnit() override;
+  bool commitUnit() override;
+  void rollbackUnit() override;
+
+  bool inUnit() const { return depth_ > 0; }
+  // The name the journal gives the run (shown if it has to be undone at the next start).
+  void setRunName(std::string name) { runName_ = std::move(name); }
+  // Bytes of changes held before they are written out.
+  void setChunkBytes(std::size_t bytes) { chunkBytes_ = bytes; }
+  FileSystem& inner() { return inner_; }
+  const std::string& journalPath() const { return journalPath_; }
+
+  struct FileState;  // one file the engine has open
+
+ private:
+  friend class EngineHandle;
+  FileState& stateFor(const std::string& canonical);
+  bool ensureOpen(FileState& state, bool forWriting);
+  void release(FileState& state);
+
+  std::size_t read(FileState& state, std::int64_t offset, std::span<char> buffer);
+  bool write(FileState& state, std::int64_t offset, std::string_view bytes);
+  bool truncate(FileState& state, std::int64_t size);
+  std::int64_t size(FileState& state);
+
+  // Journal work.
+  bool touch(FileState& state, bool existedAtStart);
+  bool moveAside(FileState& state);
+  bool journalNow(const JournalEntry& entry);
+  void journalLater(const JournalEntry& entry);
+  bool writeJournal();
+  // Writes out every change held: journal first (synced), then the files in blocks.
+  bool checkpoint();
+  bool writeOut(FileState& state);
+  void endUnit();
+  Recovery rollBack();
+  bool finishCommit();
+
+  FileSystem& inner_;
+  std::string journalPath_;
+  std::string runName_ = "a run";
+  std::size_t chunkBytes_ = 2u << 20;
+  std::map<std::string, std::unique_ptr<FileState>> files_;
+  std::map<std::string, std::string> canonicalNames_;  // within a unit
+
+  int depth_ = 0;
+  bool doomed_ = false;  // a part of the unit failed or was rolled back
+  std::uint64_t nonce_ = 0;
+  std::uint16_t nextFileNumber_ = 1;
+  std::unique_ptr<FileHandle> journal_;
+  std::int64_t journalSize_ = 0;
+  std::string journalBuffer_;
+  std::size_t pendingBytes_ = 0;
+  bool movedAny_ = false;
+};
+
+}  // namespace drav

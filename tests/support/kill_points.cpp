@@ -1,0 +1,175 @@
+#include "tests/support/kill_points.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "common/data/journal.h"
+#include "common/data/journaled_file_system.h"
+#include "tests/support/harness.h"
+
+namespace drav::test {
+namespace {
+
+class KillPointFile : public FileHandle {
+ public:
+  KillPointFile(std::unique_ptr<FileHandle> inner, KillPointFileSystem& owner)
+      : inner_(std::move(inner)), owner_(owner) {}
+  std::int64_t size() override { return inner_->size(); }
+  std::size_t readAt(std::int64_t offset, std::span<char> buffer) override {
+    return inner_->readAt(offset, buffer);
+  }
+  bool writeAt(std::int64_t offset, std::span<const char> bytes) override {
+    owner_.point();
+    return inner_->writeAt(offset, bytes);
+  }
+  bool append(std::string_view bytes) override {
+    owner_.point();
+    return inner_->append(bytes);
+  }
+  bool flush() override {
+    owner_.point();
+    return inner_->flush();
+  }
+  bool truncate(std::int64_t size) override {
+    owner_.point();
+    return inner_->truncate(size);
+  }
+
+ private:
+  std::unique_ptr<FileHandle> inner_;
+  KillPointFileSystem& owner_;
+};
+
+// Runs `body` in a child process; returns its exit status, or -signal when a signal ended it.
+int inChild(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(body());
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFSIGNALED(status)) return -WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+void KillPointFileSystem::point() {
+  if (++points == killAt) ::kill(::getpid(), SIGKILL);
+}
+
+std::unique_ptr<FileHandle> KillPointFileSystem::open(const std::string& path, OpenMode mode) {
+  const bool makes = mode == OpenMode::Truncate ||
+                     ((mode == OpenMode::ReadWrite || mode == OpenMode::Append) && !exists(path));
+  if (makes) point();
+  auto inner = PosixFileSystem::open(path, mode);
+  if (!inner) return nullptr;
+  return std::make_unique<KillPointFile>(std::move(inner), *this);
+}
+
+bool KillPointFileSystem::remove(const std::string& path) {
+  point();
+  return PosixFileSystem::remove(path);
+}
+
+bool KillPointFileSystem::rename(const std::string& from, const std::string& to) {
+  point();
+  return PosixFileSystem::rename(from, to);
+}
+
+bool KillPointFileSystem::syncFolder(const std::string& folder) {
+  point();
+  return PosixFileSystem::syncFolder(folder);
+}
+
+FolderState folderState() {
+  FolderState state;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = std::filesystem::relative(entry.path(), ".").string();
+    if (name == "DRAV.LCK") continue;
+    state[name] = fileBytes(name);
+  }
+  return state;
+}
+
+std::string describeDifference(const FolderState& expected, const FolderState& actual) {
+  std::ostringstream out;
+  for (const auto& [name, bytes] : expected) {
+    auto found = actual.find(name);
+    if (found == actual.end())
+      out << "  " << name << " is missing\n";
+    else if (found->second != bytes)
+      out << "  " << name << " differs (" << bytes.size() << " bytes expected, "
+          << found->second.size() << " found)\n";
+  }
+  for (const auto& [name, bytes] : actual)
+    if (!expected.count(name)) out << "  " << name << " should not be there\n";
+  return out.str();
+}
+
+int KillPointTrial::countPoints() {
+  setUp();
+  before = folderState();
+  // The count comes back through a file beside the installation's folder.
+  const std::string countFile =
+      "../" + std::filesystem::current_path().filename().string() + ".points";
+  const int status = inChild([&] {
+    KillPointFileSystem files;
+    {
+      JournaledFileSystem engine(files);
+      work(engine);
+    }
+    FILE* out = std::fopen(countFile.c_str(), "w");
+    if (out == nullptr) return 3;
+    std::fprintf(out, "%d\n", files.points);
+    std::fclose(out);
+    return 0;
+  });
+  int points = 0;
+  if (FILE* in = std::fopen(countFile.c_str(), "r")) {
+    if (std::fscanf(in, "%d", &points) != 1) points = 0;
+    std::fclose(in);
+  }
+  std::remove(countFile.c_str());
+  after = folderState();
+  return status == 0 ? points : 0;
+}
+
+std::string KillPointTrial::run() {
+  const int points = countPoints();
+  if (points == 0) return "the run made no change, or failed";
+  if (before == after) return "the run left the files as they were";
+  for (int n = 1; n <= points; ++n) {
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      std::filesystem::remove_all(entry.path());
+    setUp();
+    const int status = inChild([&] {
+      KillPointFileSystem files;
+      files.killAt = n;
+      JournaledFileSystem engine(files);
+      work(engine);
+      return 0;
+    });
+    if (status != -SIGKILL) return "point " + std::to_string(n) + ": the run was not killed";
+    PosixFileSystem posix;
+    const RecoveryResult recovered = recoverFromJournal(posix);
+    if (recovered.outcome == Recovery::Failed || recovered.outcome == Recovery::Damaged)
+      return "point " + std::to_string(n) + ": recovery failed";
+    const FolderState state = folderState();
+    if (state != before && state != after)
+      return "point " + std::to_string(n) + " of " + std::to_string(points) +
+             " left neither the files before the run nor after it:\n against before:\n" +
+             describeDifference(before, state) + " against after:\n" +
+             describeDifference(after, state);
+    if (check) {
+      const std::string problem = check();
+      if (!problem.empty()) return "point " + std::to_string(n) + ": " + problem;
+    }
+  }
+  return "";
+}
+
+}  // namespace drav::test

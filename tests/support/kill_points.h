@@ -1,0 +1,51 @@
+#pragma once
+// Kill-point trials: a run is carried out in a child process whose file system kills it
+// (SIGKILL) at its Nth change (a write, a sync, a rename, a removal, a cut, a file made). The
+// points of a run are counted once; then for each point the installation is set up afresh, the
+// run killed there, the installation recovered as the next start recovers it, and its files
+// compared with the files before the run and after the whole run.
+//
+//   KillPointTrial trial{setUp, [](FileSystem& fs) { ... the run on fs ... }};
+//   trial.run();   // fails the test at the first point that leaves neither state
+#include <functional>
+#include <map>
+#include <string>
+
+#include "common/platform/file_system.h"
+
+namespace drav::test {
+
+// Posix files whose Nth change ends the process at once.
+class KillPointFileSystem : public PosixFileSystem {
+ public:
+  std::unique_ptr<FileHandle> open(const std::string& path, OpenMode mode) override;
+  bool remove(const std::string& path) override;
+  bool rename(const std::string& from, const std::string& to) override;
+  bool syncFolder(const std::string& folder) override;
+
+  int killAt = 0;  // 0: never
+  int points = 0;  // changes so far
+  void point();
+};
+
+// The files of the current folder, by name, with their bytes (the lock file left out).
+using FolderState = std::map<std::string, std::string>;
+FolderState folderState();
+// The differences between two states, one line each, for a failure message.
+std::string describeDifference(const FolderState& expected, const FolderState& actual);
+
+struct KillPointTrial {
+  std::function<void()> setUp;               // writes the installation before the run
+  std::function<void(FileSystem& fs)> work;  // the run, on the engine over the killing files
+  // Also true after recovery (e.g. soundness checks); "" when sound, else what is wrong.
+  std::function<std::string()> check = {};
+
+  // Counts the points of the whole run; 0 when the run itself failed.
+  int countPoints();
+  // Tries every point; returns a failure description, or "" when every point left a whole state.
+  std::string run();
+
+  FolderState before, after;
+};
+
+}  // namespace drav::test
