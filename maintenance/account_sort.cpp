@@ -1,55 +1,36 @@
-// The in-place sort of CUSTOMER.MAS. Only the pivot key, the two records being exchanged and the
-// stack of pending ranges are held in memory; every key comparison reads its record's key from
-// the file.
+// The sort of CUSTOMER.MAS by account ID. The keys and record numbers are sorted in memory by the
+// partition scheme of the sort as the operator knows it (the same passes, so the same progress,
+// and the same final order); the file is then written once in its new order and put in place of
+// the old one, all in one unit of work.
 #include "maintenance/account_sort.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <span>
+#include <cstring>
 #include <vector>
 
 #include "common/console/money.h"
 #include "common/console/text.h"
 #include "common/data/account_file.h"
+#include "common/data/random_file.h"
 
 namespace drav::maintenance {
 namespace {
 
 constexpr int kKeyLength = 12;
+// Records of the new file gathered and written at a time.
+constexpr int kRecordsPerWrite = 8192;
 
-// Whole records at their places; bytes past the end of a short file read as zero bytes.
-class SortFile {
- public:
-  explicit SortFile(FileHandle& file) : file_(file) {}
-
-  std::string key(int n) { return read(n, kKeyLength); }
-
-  // Reads both records, then writes each into the other's place. When the second write fails the
-  // first record is put back, so the file holds every record still.
-  bool exchange(int i, int j) {
-    if (i == j) return true;
-    const std::string first = read(i, kAccountRecordLength);
-    const std::string second = read(j, kAccountRecordLength);
-    if (!write(i, second)) return false;
-    if (write(j, first)) return true;
-    write(i, first);
-    return false;
-  }
-
- private:
-  static std::int64_t offset(int n) { return std::int64_t{n - 1} * kAccountRecordLength; }
-
-  std::string read(int n, int length) {
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    file_.readAt(offset(n), std::span<char>(bytes.data(), bytes.size()));
-    return bytes;
-  }
-  bool write(int n, const std::string& record) {
-    return file_.writeAt(offset(n), std::span<const char>(record.data(), record.size()));
-  }
-
-  FileHandle& file_;
+struct SortEntry {
+  std::array<char, kKeyLength> key;
+  int recordNumber;  // where the record stands in the file before the sort
 };
+
+// Keys compare byte by byte as unsigned characters.
+bool lessThan(const SortEntry& a, const SortEntry& b) {
+  return std::memcmp(a.key.data(), b.key.data(), kKeyLength) < 0;
+}
 
 struct Range {
   int start, end;
@@ -59,20 +40,15 @@ int halfToEven(double value) {
   return static_cast<int>(std::nearbyint(value));
 }
 
-}  // namespace
-
-bool sortAccountFile(FileSystem& files, const std::string& path, int accountCount,
-                     const std::function<void(int passCount)>& onPass) {
-  if (accountCount < 2) return true;
-  const auto handle = files.open(path, OpenMode::ReadWrite);
-  if (!handle) return false;
-  SortFile file(*handle);
-
-  // Each partition leaves a left part (low..j) and a right part (i..high). The larger part is
-  // pushed and the smaller one partitioned at once, so the stack never holds more than about
-  // log2 of the count of ranges. The parts do not overlap, so the order in which they are taken
-  // changes neither the result nor the number of passes.
-  std::vector<Range> stack{{1, accountCount}};
+// entries[0] is record 1. Each partition leaves a left part (low..j) and a right part (i..high).
+// The larger part is pushed and the smaller one partitioned at once, so the stack never holds
+// more than about log2 of the count of ranges. The parts do not overlap, so the order in which
+// they are taken changes neither the result nor the number of passes.
+void partitionSort(std::vector<SortEntry>& entries,
+                   const std::function<void(int passCount)>& onPass) {
+  const int count = static_cast<int>(entries.size());
+  auto at = [&](int n) -> SortEntry& { return entries[static_cast<std::size_t>(n - 1)]; };
+  std::vector<Range> stack{{1, count}};
   int passCount = 0;
   while (!stack.empty()) {
     auto [low, high] = stack.back();
@@ -82,13 +58,12 @@ bool sortAccountFile(FileSystem& files, const std::string& path, int accountCoun
       const int middle = halfToEven((low + high) / 2.0);
       ++passCount;
       if (onPass) onPass(passCount);
-      const std::string pivot = file.key(middle);
+      const SortEntry pivot = at(middle);
       do {
-        // The bounds only matter if the file changed under the sort; the keys stop the scans.
-        while (i < high && file.key(i) < pivot) ++i;
-        while (j > low && pivot < file.key(j)) --j;
+        while (i < high && lessThan(at(i), pivot)) ++i;
+        while (j > low && lessThan(pivot, at(j))) --j;
         if (j >= i) {
-          if (!file.exchange(i, j)) return false;
+          std::swap(at(i), at(j));
           ++i;
           --j;
         }
@@ -102,7 +77,75 @@ bool sortAccountFile(FileSystem& files, const std::string& path, int accountCoun
       }
     } while (high > low);
   }
+}
+
+// Writes the records in their sorted order into `sorted`, a block at a time.
+bool writeSorted(RandomFile& source, FileHandle& sorted, const std::vector<SortEntry>& entries) {
+  const std::int64_t length = kAccountRecordLength;
+  const auto count = static_cast<std::int64_t>(entries.size());
+  std::vector<std::int64_t> wanted;
+  std::vector<std::int64_t> placeOf(static_cast<std::size_t>(count) + 1);
+  std::string block;
+  for (std::int64_t first = 0; first < count; first += kRecordsPerWrite) {
+    const std::int64_t records = std::min<std::int64_t>(kRecordsPerWrite, count - first);
+    wanted.clear();
+    for (std::int64_t p = first; p < first + records; ++p) {
+      const int n = entries[static_cast<std::size_t>(p)].recordNumber;
+      wanted.push_back(n);
+      placeOf[static_cast<std::size_t>(n)] = p - first;
+    }
+    std::sort(wanted.begin(), wanted.end());
+    block.assign(static_cast<std::size_t>(records * length), '\0');
+    gatherRecords(source, wanted, [&](std::int64_t n, std::string_view bytes) {
+      block.replace(static_cast<std::size_t>(placeOf[static_cast<std::size_t>(n)] * length),
+                    bytes.size(), bytes);
+    });
+    if (!sorted.writeAt(first * length, std::span<const char>(block.data(), block.size())))
+      return false;
+  }
   return true;
+}
+
+}  // namespace
+
+bool sortAccountFile(FileSystem& files, const std::string& path, int accountCount,
+                     const std::function<void(int passCount)>& onPass) {
+  if (accountCount < 2) return true;
+  WorkUnit unit(files, "the account sort");
+  auto raw = unit.begun() ? files.open(path, OpenMode::Read) : nullptr;
+  auto source = RandomFile::open(files, path, kAccountRecordLength, OpenMode::Read);
+  if (!raw || !source) return false;
+
+  std::vector<SortEntry> entries(static_cast<std::size_t>(accountCount));
+  SequentialRecords records(*source);
+  for (int n = 1; n <= accountCount; ++n) {
+    SortEntry& entry = entries[static_cast<std::size_t>(n - 1)];
+    std::memcpy(entry.key.data(), records.record(n).data(), kKeyLength);
+    entry.recordNumber = n;
+  }
+  partitionSort(entries, onPass);
+  bool inOrder = true;
+  for (int n = 1; n <= accountCount && inOrder; ++n)
+    inOrder = entries[static_cast<std::size_t>(n - 1)].recordNumber == n;
+  if (inOrder) return unit.commit();
+
+  // The new order goes to a file of its own, which then takes the old one's place; the bytes
+  // beyond the sorted records (more records, or part of one) follow as they were.
+  const std::string sortedPath = path + ".SRT";
+  {
+    auto sorted = files.open(sortedPath, OpenMode::Truncate);
+    if (!sorted || !writeSorted(*source, *sorted, entries)) return false;
+    const std::int64_t sortedBytes = std::int64_t{accountCount} * kAccountRecordLength;
+    std::string tail(static_cast<std::size_t>(std::max<std::int64_t>(0, raw->size() - sortedBytes)),
+                     '\0');
+    tail.resize(raw->readAt(sortedBytes, std::span<char>(tail.data(), tail.size())));
+    if (!tail.empty() &&
+        !sorted->writeAt(sortedBytes, std::span<const char>(tail.data(), tail.size())))
+      return false;
+  }
+  raw.reset();
+  source.reset();
+  return files.rename(sortedPath, path) && unit.commit();
 }
 
 int markerColumn(int passCount, int accountCount) {

@@ -1,5 +1,5 @@
 #pragma once
-// Sorting the account master file in place by account ID, with the progress screen.
+// Sorting the account master file by account ID, with the progress screen.
 #include <functional>
 #include <string>
 
@@ -8,9 +8,9 @@
 
 namespace drav::maintenance {
 
-// Sorts the first `accountCount` records of the file by their 12 key bytes, record by record on
-// the file itself. `onPass` hears the pass count as each partition pass begins. False when the
-// file cannot be opened or a write fails (the sort then stops; no record is lost).
+// Sorts the first `accountCount` records of the file by their 12 key bytes, as one unit of work.
+// `onPass` hears the pass count as each partition pass begins. False when the file cannot be
+// read or written; the file is then as it was.
 bool sortAccountFile(FileSystem& files, const std::string& path, int accountCount,
                      const std::function<void(int passCount)>& onPass = {});
 

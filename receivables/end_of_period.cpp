@@ -106,8 +106,7 @@ bool confirmYearEnd(ReceivablesState& state, PeriodClose& close) {
   }
 }
 
-// The accounts stayed as they were: the run stops before the summary data so that it can
-// simply be run again (the category rewrite gives the same result a second time).
+// Nothing of the close reached the files, so it can simply be run again.
 void showAccountsNotChanged(ReceivablesState& state) {
   Console& console = state.console;
   const Settings& s = state.settings;
@@ -121,30 +120,39 @@ void showAccountsNotChanged(ReceivablesState& state) {
   console.waitForKey();
 }
 
+// The whole close is one unit of work: categories, accounts and (at year end) the summary data
+// reach the files together, or a failure leaves every file as it was.
 void processClose(ReceivablesState& state, const PeriodClose& close) {
   Console& console = state.console;
   const Settings& s = state.settings;
   FileSystem& fs = state.platform.files;
+  const SummaryCategories summaryBefore = state.summary;
+  WorkUnit unit(fs, close.yearEnd ? "end of year" : "end of period");
   console.setColour(console.colours.text);
   console.clear();
   console.write(7, 10, "Updating Transaction Category File");
   console.present();
-  closeCategoryFile(fs, s.dataFile(kCategoryFileName), close.yearEnd);
+  bool ok = unit.begun() && closeCategoryFile(fs, s.dataFile(kCategoryFileName), close.yearEnd);
 
   console.write(8, 10, "Updating " + s.Noun + " Files");
   console.present();
-  const AccountsClosed accounts =
-      closeAccountFile(fs, s.dataFile(kAccountFileName), s.dataFile(kAccountWorkFileName), close);
-  if (!accounts.replaced) {
+  const AccountsClosed accounts = ok ? closeAccountFile(fs, s.dataFile(kAccountFileName),
+                                                        s.dataFile(kAccountWorkFileName), close)
+                                     : AccountsClosed{};
+  ok = ok && accounts.replaced;
+  if (ok && close.yearEnd) {
+    console.write(9, 10, "Updating Summary Files");
+    console.present();
+    ok = clearSummaryData(fs, state.summaryFileName(), s.dataFile(kBillingSummaryFileName),
+                          state.summary);
+  }
+  if (!ok || !unit.commit()) {
+    unit.rollback();
+    state.summary = summaryBefore;
     showAccountsNotChanged(state);
     return;
   }
   state.accountCount = accounts.kept;
-
-  if (!close.yearEnd) return;
-  console.write(9, 10, "Updating Summary Files");
-  console.present();
-  clearSummaryData(fs, state.summaryFileName(), s.dataFile(kBillingSummaryFileName), state.summary);
 }
 
 }  // namespace

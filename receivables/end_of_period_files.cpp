@@ -1,5 +1,6 @@
 // Closing a period in the files: categories in place, accounts through the work file, and at
 // year end the summary data.
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -78,8 +79,9 @@ bool closeCategoryFile(FileSystem& fs, const std::string& path, bool yearEnd) {
   auto file = RandomFile::open(fs, path, kCategoryRecordLength, OpenMode::ReadWrite);
   if (!file) return false;
   bool allWritten = true;
+  SequentialRecords records(*file);
   for (int n = 1; n <= count; ++n) {
-    TransactionCategory category = decodeCategory(file->read(n));
+    TransactionCategory category = decodeCategory(records.record(n));
     closeCategory(category, yearEnd);
     // A failed write leaves that record as it was; the others are still closed.
     if (!file->write(n, encodeCategory(category, CategoryWriter::Receivables))) allWritten = false;
@@ -97,8 +99,10 @@ AccountsClosed closeAccountFile(FileSystem& fs, const std::string& masterPath,
     auto work = RandomFile::open(fs, workPath, kAccountRecordLength, OpenMode::Truncate);
     ok = master && work;
     std::int64_t nextOutputRecord = 1;
+    std::optional<SequentialRecords> records;
+    if (ok) records.emplace(*master);
     for (int n = 1; ok && n <= count; ++n) {
-      std::string record = master->read(n);
+      std::string record(records->record(n));
       if (!closeAccountRecord(record, close)) {
         ++result.dropped;
         continue;

@@ -5,6 +5,7 @@
 
 #include "common/console/money.h"
 #include "common/console/text.h"
+#include "common/data/account_index.h"
 #include "common/data/random_file.h"
 
 namespace drav::transactions {
@@ -138,6 +139,23 @@ class CategoryStatistics {
   std::int64_t count_ = 0;
 };
 
+// The account master file for the run: opened once, its IDs held in an index.
+class PostingAccounts {
+ public:
+  PostingAccounts(FileSystem& fs, const std::string& path) {
+    file_ = RandomFile::open(fs, path, kAccountRecordLength, OpenMode::Update);
+    if (file_) index_ = AccountIndex::build(*file_);
+  }
+  bool open() const { return index_.has_value(); }
+  int find(const std::string& key) const { return index_ ? index_->find(key) : 0; }
+  Account read(int n) { return decodeAccount(file_->read(n)); }
+  bool write(int n, const Account& account) { return file_->write(n, encodeAccount(account)); }
+
+ private:
+  std::optional<RandomFile> file_;
+  std::optional<AccountIndex> index_;
+};
+
 }  // namespace
 
 PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int lastRecordNumber,
@@ -145,12 +163,16 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
                                SummaryCategories& summary,
                                const std::function<void(const PostedRecord&)>& onPosted) {
   PostingResult result;
-  // The transaction file and TRANS.CAT stay open for the run; accounts are opened per record.
+  const SummaryCategories summaryBefore = summary;
+  // The whole run is one unit: a file that fails leaves every file as it was before the run.
+  WorkUnit unit(fs, "posting");
   std::optional<RandomFile> transactions;
-  if (fs.exists(files.transactionFile))
+  if (unit.begun() && fs.exists(files.transactionFile))
     transactions = RandomFile::open(fs, files.transactionFile, kTransactionRecordLength);
-  AccountFile accounts(fs, files.accountFile);
+  PostingAccounts accounts(fs, files.accountFile);
   CategoryStatistics statistics(fs, files.categoryFile);
+  std::optional<SequentialRecords> records;
+  if (transactions) records.emplace(*transactions);
 
   auto stop = [&](PostingStop reason, const Transaction& record) {
     result.stop = reason;
@@ -161,41 +183,47 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
   for (int r = 1; r <= lastRecordNumber; ++r) {
     Transaction record;
     record.recordNumber = r;
-    if (!transactions) {
+    if (!records || !accounts.open()) {
       stop(PostingStop::FileFailed, record);
       break;
     }
-    record = decodeTransaction(transactions->read(r));
+    record = decodeTransaction(records->record(r));
     record.recordNumber = r;
     if (!qualifies(record, selection)) continue;
 
-    AccountSearch search = accounts.search(squeeze(record.accountId));
-    if (!search.found) {
+    const int found = accounts.find(squeeze(record.accountId));
+    if (found == 0) {
       stop(PostingStop::AccountNotFound, record);
       break;
     }
-    if (!search.account.active()) {
+    Account account = accounts.read(found);
+    if (!account.active()) {
       stop(PostingStop::AccountInactive, record);
       break;
     }
-    Account& account = search.account;
     const double signedAmount = applyToAccount(record, account, dateOrder);
-    // The effects go to disk first; only then is the record marked, so that it can never be
-    // counted twice. A failed write stops the run with this record unposted.
-    if (!statistics.update(record) || !accounts.write(search.recordNumber, account)) {
-      stop(PostingStop::FileFailed, record);
-      break;
-    }
     applyToSummary(record, summary);
     record.posted = '0';
-    if (!transactions->write(r, encodeTransaction(record, r))) {
+    if (!statistics.update(record) || !accounts.write(found, account) ||
+        !transactions->write(r, encodeTransaction(record, r))) {
       stop(PostingStop::FileFailed, record);
       break;
     }
     addToTotals(record, result.totals);
     if (onPosted) onPosted(PostedRecord{record, account, signedAmount});
   }
-  storeSummaryCategories(fs, files.summaryFile, summary);
+  // A record whose account is not on file or not active ends the run: what came before it is
+  // posted. A file that fails undoes the whole run.
+  const bool stored = result.stop != PostingStop::FileFailed &&
+                      storeSummaryCategories(fs, files.summaryFile, summary) && unit.commit();
+  if (!stored) {
+    unit.rollback();
+    summary = summaryBefore;
+    if (result.stop != PostingStop::FileFailed) {
+      result.stop = PostingStop::FileFailed;
+      result.stoppedAt = 0;
+    }
+  }
   return result;
 }
 

@@ -75,10 +75,10 @@ struct PostedRecord {
   double signedAmount;
 };
 
-// Posts records 1 to lastRecordNumber in file order. For each record the account (and the
-// category statistics) are written before the posted flag, so a record marked posted always has
-// its effects stored; a record that cannot be applied stops the run and stays unposted with every
-// later record. The summary table is written back at the end, also after a stop.
+// Posts records 1 to lastRecordNumber in file order, as one unit of work. A record whose account
+// is not on file or not active ends the run there: the records before it are posted, it and every
+// later one stay unposted. A data file that cannot be read or written undoes the whole run (the
+// summary table too) and the files are as they were before it.
 PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int lastRecordNumber,
                                PostingSelection selection, char dateOrder,
                                SummaryCategories& summary,

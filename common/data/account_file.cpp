@@ -99,29 +99,18 @@ bool AccountFile::append(const Account& account) {
   return file->write(count + 1, encodeAccount(account));
 }
 
-AccountSearch AccountFile::search(const std::string& key) {
-  AccountSearch search;
-  auto file = RandomFile::open(fs_, path_, kAccountRecordLength, OpenMode::Read);
-  if (!file) return search;
-  const int count = clampCount(file->count());
+Bisection bisectAccounts(int count, const std::function<int(int n)>& order) {
+  Bisection result;
   // An empty file holds nothing to match; a record beyond the end is never a match.
-  if (count == 0) return search;
-
-  // Each probe looks at the ID alone; the whole record is decoded once, for the last one read.
-  // std::string compares bytes as unsigned characters, and a beginning is the smaller.
-  std::string last;
-  auto probe = [&](int n) {  // -1: the record's ID lies before the key, 0: equal, 1: after it
-    search.probes.push_back(n);
-    search.recordNumber = n;
-    last = file->read(n);
-    const int order = squeeze(getText(last, kId.offset, kId.width)).compare(key);
-    return (order > 0) - (order < 0);
+  if (count <= 0) return result;
+  auto probe = [&](int n) {
+    result.recordNumber = n;
+    return order(n);
   };
-
-  int order = probe(1);
-  if (order < 0) {
-    order = probe(count);
-    if (order > 0) {
+  int found = probe(1);
+  if (found < 0) {
+    found = probe(count);
+    if (found > 0) {
       int high = count;
       int low = 1;
       do {
@@ -129,13 +118,32 @@ AccountSearch AccountFile::search(const std::string& key) {
         // probe 4.
         const int middle =
             static_cast<int>(std::nearbyint((static_cast<double>(low) + high) / 2.0));
-        order = probe(middle);
-        if (order > 0) high = middle - 1;
-        if (order < 0) low = middle + 1;
-      } while (order != 0 && high >= low);
+        found = probe(middle);
+        if (found > 0) high = middle - 1;
+        if (found < 0) low = middle + 1;
+      } while (found != 0 && high >= low);
     }
   }
-  search.found = order == 0;
+  result.found = found == 0;
+  return result;
+}
+
+AccountSearch AccountFile::search(const std::string& key) {
+  AccountSearch search;
+  auto file = RandomFile::open(fs_, path_, kAccountRecordLength, OpenMode::Read);
+  if (!file) return search;
+  // Each probe looks at the ID alone; the whole record is decoded once, for the last one read.
+  // std::string compares bytes as unsigned characters, and a beginning is the smaller.
+  std::string last;
+  const Bisection bisection = bisectAccounts(clampCount(file->count()), [&](int n) {
+    search.probes.push_back(n);
+    last = file->read(n);
+    const int order = squeeze(getText(last, kId.offset, kId.width)).compare(key);
+    return (order > 0) - (order < 0);
+  });
+  if (bisection.recordNumber == 0) return search;
+  search.found = bisection.found;
+  search.recordNumber = bisection.recordNumber;
   search.account = decodeAccount(last);
   return search;
 }

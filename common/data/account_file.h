@@ -1,5 +1,6 @@
 #pragma once
 // The account master file CUSTOMER.MAS: 302-byte records in ascending account-ID order.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,8 @@ struct Account {
   double payments = 0;
   std::string reference;
 
-  std::string squeezedId() const;                     // every blank removed
-  bool taxable() const { return taxExempt != "Y"; }   // the taxable flag
+  std::string squeezedId() const;                    // every blank removed
+  bool taxable() const { return taxExempt != "Y"; }  // the taxable flag
   double totalAccount() const { return charges + presentBalance + pastDue; }
   bool active() const { return status == "A"; }
 };
@@ -40,11 +41,20 @@ std::string encodeAccount(const Account& account);
 std::span<const FieldSpec> accountRecordFields();
 
 struct AccountSearch {
-  bool found = false;     // the found flag
-  int recordNumber = 0;   // the position of the last record read
-  Account account;        // the working account: the match, or the last record read
+  bool found = false;       // the found flag
+  int recordNumber = 0;     // the position of the last record read
+  Account account;          // the working account: the match, or the last record read
   std::vector<int> probes;  // the record numbers read, in order (kept for checks)
 };
+
+// The bisection of the account search over `count` records. `order(n)` compares record n's
+// squeezed ID with the key: -1 before it, 0 equal, 1 after it. Returns the last record probed
+// and whether it matched; with no records, nothing is probed.
+struct Bisection {
+  bool found = false;
+  int recordNumber = 0;
+};
+Bisection bisectAccounts(int count, const std::function<int(int n)>& order);
 
 class AccountFile {
  public:

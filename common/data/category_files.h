@@ -24,22 +24,23 @@ struct SummaryCategories {
 
 // False (the not-found flag) when the file does not exist.
 bool loadSummaryCategories(FileSystem& fs, const std::string& path, SummaryCategories& tables);
-bool storeSummaryCategories(FileSystem& fs, const std::string& path, const SummaryCategories& tables);
+bool storeSummaryCategories(FileSystem& fs, const std::string& path,
+                            const SummaryCategories& tables);
 
 struct TransactionCategory {
-  std::string description;   // 30
+  std::string description;  // 30
   double unitPrice = 0;
-  std::string taxable;       // "Y": sales tax applies
-  std::string autoBilling;   // "Y": charged by the automatic charges run
-  std::string autoAccountId; // 12
-  float summaryCategory = 0; // stored as the decimal text of the number, 3 characters
+  std::string taxable;        // "Y": sales tax applies
+  std::string autoBilling;    // "Y": charged by the automatic charges run
+  std::string autoAccountId;  // 12
+  float summaryCategory = 0;  // stored as the decimal text of the number, 3 characters
   float postedCount = 0;
   double postedAmount = 0;
   double postedQuantity = 0;
-  std::string autoStatus;    // "A": the automatic charge is made
-  std::string pendingFlag;   // "1": still to be made this period
-  int autoBillingDay = 0;    // 0..27; outside that read as 1
-  std::string tail;          // bytes 77..200 exactly as read (kept by the receivables rewrite)
+  std::string autoStatus;      // "A": the automatic charge is made
+  std::string pendingFlag;     // "1": still to be made this period
+  int autoBillingDay = 0;      // 0..27; outside that read as 1
+  std::string tail;            // bytes 77..200 exactly as read (kept by the receivables rewrite)
   std::string unitPriceBytes;  // the 8 stored bytes of the unit price
 };
 
@@ -75,6 +76,8 @@ struct CategoryPage {
 };
 // Page p holds categories 20p-19 to 20p.
 CategoryPage loadCategoryPage(FileSystem& fs, const std::string& path, int page, int categoryCount);
-inline int categoryPageCount(int categoryCount) { return (categoryCount + 19) / 20; }
+inline int categoryPageCount(int categoryCount) {
+  return (categoryCount + 19) / 20;
+}
 
 }  // namespace drav

@@ -354,7 +354,7 @@ bool JournaledFileSystem::write(FileState& state, std::int64_t offset, std::stri
   if (offset < 0) return false;
   if (!inUnit()) {
     // A change on its own is a unit of its own.
-    if (!beginUnit()) return false;
+    if (!beginUnit("a change")) return false;
     const bool written = write(state, offset, bytes);
     return commitUnit() && written;
   }
@@ -368,7 +368,7 @@ bool JournaledFileSystem::write(FileState& state, std::int64_t offset, std::stri
 bool JournaledFileSystem::truncate(FileState& state, std::int64_t size) {
   if (size < 0) return false;
   if (!inUnit()) {
-    if (!beginUnit()) return false;
+    if (!beginUnit("a change")) return false;
     const bool cut = truncate(state, size);
     return commitUnit() && cut;
   }
@@ -565,8 +565,9 @@ bool JournaledFileSystem::writeOut(FileState& state) {
 
 // ---- units ----
 
-bool JournaledFileSystem::beginUnit() {
+bool JournaledFileSystem::beginUnit(const std::string& runName) {
   if (depth_++ > 0) return true;
+  runName_ = runName;
   doomed_ = false;
   nonce_ = freshNonce();
   nextFileNumber_ = 1;

@@ -39,13 +39,11 @@ class JournaledFileSystem : public FileSystem {
   bool syncFolder(const std::string& folder) override { return inner_.syncFolder(folder); }
 
   // Units nest: an inner unit joins the outer one, and a rollback anywhere undoes the whole.
-  bool beginUnit() override;
+  bool beginUnit(const std::string& runName) override;
   bool commitUnit() override;
   void rollbackUnit() override;
 
   bool inUnit() const { return depth_ > 0; }
-  // The name the journal gives the run (shown if it has to be undone at the next start).
-  void setRunName(std::string name) { runName_ = std::move(name); }
   // Bytes of changes held before they are written out.
   void setChunkBytes(std::size_t bytes) { chunkBytes_ = bytes; }
   FileSystem& inner() { return inner_; }
@@ -79,7 +77,7 @@ class JournaledFileSystem : public FileSystem {
 
   FileSystem& inner_;
   std::string journalPath_;
-  std::string runName_ = "a run";
+  std::string runName_;
   std::size_t chunkBytes_ = 2u << 20;
   std::map<std::string, std::unique_ptr<FileState>> files_;
   std::map<std::string, std::string> canonicalNames_;  // within a unit

@@ -1,5 +1,6 @@
 #pragma once
-// The result of a command that checks and writes settings: its exit status and what to tell the operator.
+// The result of a command that checks and writes settings: its exit status and what to tell the
+// operator.
 #include <string>
 
 namespace drav {

@@ -33,6 +33,47 @@ std::string RandomFile::read(std::int64_t n) {
   return bytes;
 }
 
+std::string RandomFile::readBlock(std::int64_t first, std::int64_t count) {
+  if (first < 1 || count < 1) return {};
+  std::string bytes(static_cast<std::size_t>(count * recordLength_), '\0');
+  const std::size_t got =
+      file_->readAt((first - 1) * recordLength_, std::span<char>(bytes.data(), bytes.size()));
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(), '\0');
+  return bytes;
+}
+
+void gatherRecords(RandomFile& file, std::span<const std::int64_t> numbers,
+                   const std::function<void(std::int64_t n, std::string_view bytes)>& take) {
+  constexpr std::int64_t kGapBytes = 16 * 1024;
+  constexpr std::int64_t kReadBytes = 1 << 20;
+  const std::int64_t length = file.recordLength();
+  std::size_t at = 0;
+  while (at < numbers.size()) {
+    const std::int64_t first = numbers[at];
+    std::size_t end = at + 1;
+    while (end < numbers.size() && (numbers[end] - numbers[end - 1]) * length <= kGapBytes &&
+           (numbers[end] - first + 1) * length <= kReadBytes)
+      ++end;
+    const std::int64_t last = numbers[end - 1];
+    const std::string block = file.readBlock(first, last - first + 1);
+    for (std::size_t i = at; i < end; ++i)
+      take(numbers[i],
+           std::string_view(block).substr(static_cast<std::size_t>((numbers[i] - first) * length),
+                                          static_cast<std::size_t>(length)));
+    at = end;
+  }
+}
+
+std::string_view SequentialRecords::record(std::int64_t n) {
+  if (n < first_ || n >= first_ + loaded_) {
+    first_ = n;
+    loaded_ = blockRecords_;
+    block_ = file_.readBlock(first_, loaded_);
+  }
+  const auto length = static_cast<std::size_t>(file_.recordLength());
+  return std::string_view(block_).substr(static_cast<std::size_t>(n - first_) * length, length);
+}
+
 bool RandomFile::write(std::int64_t n, std::string_view bytes) {
   if (n < 1 || bytes.size() != static_cast<std::size_t>(recordLength_)) return false;
   return file_->writeAt((n - 1) * recordLength_, std::span<const char>(bytes.data(), bytes.size()));

@@ -3,8 +3,10 @@
 // the file length / record length rounded to nearest, halves to even. A record read past the end
 // of a short file comes back with its missing bytes as zero bytes, and the field codecs turn
 // those into blanks and zeros. Nothing ever writes a partial record.
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "common/platform/file_system.h"
@@ -26,6 +28,8 @@ class RandomFile {
   std::int64_t count();
   // Exactly recordLength bytes; bytes past the end of the file are zero bytes.
   std::string read(std::int64_t n);
+  // Records first .. first + count - 1 in one read; bytes past the end are zero bytes.
+  std::string readBlock(std::int64_t first, std::int64_t count);
   // `bytes` must be exactly one record; false when the write failed.
   bool write(std::int64_t n, std::string_view bytes);
   bool flush() { return file_->flush(); }
@@ -36,6 +40,28 @@ class RandomFile {
       : file_(std::move(file)), recordLength_(recordLength) {}
   std::unique_ptr<FileHandle> file_;
   int recordLength_;
+};
+
+// Reads the records numbered in `numbers` (ascending, each once) in a few large reads, the
+// records between near ones read along; `take(n, bytes)` hears each record, in ascending order.
+void gatherRecords(RandomFile& file, std::span<const std::int64_t> numbers,
+                   const std::function<void(std::int64_t n, std::string_view bytes)>& take);
+
+// Records read in ascending order a block at a time, so a pass over a file reads it in a few
+// large reads instead of one per record.
+class SequentialRecords {
+ public:
+  explicit SequentialRecords(RandomFile& file, int blockRecords = 1024)
+      : file_(file), blockRecords_(blockRecords) {}
+  // Record n; a record past the end of the file comes back as zero bytes.
+  std::string_view record(std::int64_t n);
+
+ private:
+  RandomFile& file_;
+  int blockRecords_;
+  std::int64_t first_ = 0;
+  std::int64_t loaded_ = 0;
+  std::string block_;
 };
 
 }  // namespace drav

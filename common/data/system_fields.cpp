@@ -268,9 +268,7 @@ Outcome setAssignment(std::string& record, std::string_view assignment) {
     return Outcome::usage("\"" + std::string(assignment) + "\" is not FIELD=VALUE");
   const std::string_view name = assignment.substr(0, equals);
   const SystemField* field = findField(name);
-  if (field == nullptr)
-    return Outcome::usage("unknown field \"" + std::string(name) +
-                          "\"");
+  if (field == nullptr) return Outcome::usage("unknown field \"" + std::string(name) + "\"");
   return setField(record, *field, assignment.substr(equals + 1));
 }
 

@@ -36,8 +36,8 @@ std::span<const FieldSpec> systemRecordFields();
 
 // What the programs hold for their whole run.
 struct Settings {
-  SystemRecord record;        // company name trimmed; other texts as stored
-  std::string dataPath;       // the data path field with every blank removed
+  SystemRecord record;   // company name trimmed; other texts as stored
+  std::string dataPath;  // the data path field with every blank removed
   std::string NOUN, Noun, noun;
   std::string nounAbbreviation;  // upper-cased and trimmed
   ColourSet colours;

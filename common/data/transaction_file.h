@@ -12,16 +12,16 @@ namespace drav {
 constexpr int kTransactionRecordLength = 117;
 
 struct Transaction {
-  std::string accountId;      // 12
-  std::string date;           // YYMMDD (stored followed by two blanks; read trimmed)
-  int recordNumber = 0;       // the record's own position
-  std::string description;    // 30
-  std::string comment;        // 30
+  std::string accountId;    // 12
+  std::string date;         // YYMMDD (stored followed by two blanks; read trimmed)
+  int recordNumber = 0;     // the record's own position
+  std::string description;  // 30
+  std::string comment;      // 30
   double amount = 0;
   double salesTax = 0;
   float summaryCategory = 0;  // 1..23
   double quantity = 0;
-  float category = 0;         // record number in TRANS.CAT; 0 for late charges
+  float category = 0;  // record number in TRANS.CAT; 0 for late charges
   char posted = '1';
   char billed = '1';
   char deleted = '1';

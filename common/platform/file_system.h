@@ -52,7 +52,8 @@ class FileSystem {
 
   // A unit of work: every change between beginUnit and commitUnit reaches the files all together
   // or not at all. A plain file system has no journal and changes its files at once.
-  virtual bool beginUnit() { return true; }
+  // `runName` names the run in the journal (and to the operator, if it must be undone).
+  virtual bool beginUnit(const std::string& /*runName*/) { return true; }
   virtual bool commitUnit() { return true; }
   virtual void rollbackUnit() {}
 };
@@ -90,12 +91,12 @@ std::string folderOf(const std::string& path);
 // A unit of work for a scope: begun on construction, rolled back on leaving the scope unless it
 // was committed.
 //
-//   WorkUnit unit(fs);
+//   WorkUnit unit(fs, "posting");
 //   ... change records ...
 //   if (!unit.commit()) report the failure;   // nothing of the unit reached the files
 class WorkUnit {
  public:
-  explicit WorkUnit(FileSystem& fs) : fs_(fs), open_(fs.beginUnit()) {}
+  WorkUnit(FileSystem& fs, const std::string& runName) : fs_(fs), open_(fs.beginUnit(runName)) {}
   ~WorkUnit() {
     if (open_) fs_.rollbackUnit();
   }

@@ -37,12 +37,16 @@ namespace keys {
 inline constexpr char kEnter = 13;
 inline constexpr char kBackspace = 8;
 inline constexpr char kEsc = 27;
-inline std::string scan(int code) { return std::string(1, '\0') + static_cast<char>(code); }
+inline std::string scan(int code) {
+  return std::string(1, '\0') + static_cast<char>(code);
+}
 inline const std::string kHome = scan(71), kUp = scan(72), kPgUp = scan(73), kLeft = scan(75),
                          kRight = scan(77), kEnd = scan(79), kDown = scan(80), kPgDn = scan(81),
                          kIns = scan(82), kDel = scan(83), kCtrlPgUp = scan(132),
                          kCtrlPgDn = scan(118);
-inline std::string f(int n) { return scan(58 + n); }  // F1..F10 are scan codes 59..68
+inline std::string f(int n) {
+  return scan(58 + n);
+}  // F1..F10 are scan codes 59..68
 }  // namespace keys
 
 class Terminal {

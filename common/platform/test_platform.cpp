@@ -23,7 +23,8 @@ std::string screenPicture(const ScreenBuffer& screen) {
     std::string text = screen.rowText(row);
     for (char& c : text) {
       auto byte = static_cast<unsigned char>(c);
-      if (byte < 32 || byte > 126) c = byte == 220 ? '_' : byte == 223 ? '~' : byte >= 176 && byte <= 178 ? ':' : '?';
+      if (byte < 32 || byte > 126)
+        c = byte == 220 ? '_' : byte == 223 ? '~' : byte >= 176 && byte <= 178 ? ':' : '?';
     }
     char label[8];
     std::snprintf(label, sizeof label, "%2d ", row);
@@ -77,10 +78,8 @@ class FaultyFile : public FileHandle {
     if (++owner_.writes == owner_.failWriteAt) return false;
     return inner_->append(bytes);
   }
-  bool flush() override {
-    if (++owner_.flushes == owner_.failFlushAt) return false;
-    return inner_->flush();
-  }
+  // Counted but not synced: a test never loses power, and syncs would only slow the suite.
+  bool flush() override { return ++owner_.flushes != owner_.failFlushAt; }
   bool truncate(std::int64_t size) override { return inner_->truncate(size); }
 
  private:

@@ -30,11 +30,14 @@ class HeadlessTerminal : public Terminal {
   explicit HeadlessTerminal(const std::string& typed) { type(typed); }
   // Adds keys to the end of the script.
   void type(const std::string& typed);
-  void present(const ScreenBuffer& screen) override { shown = screen; ++presents; }
+  void present(const ScreenBuffer& screen) override {
+    shown = screen;
+    ++presents;
+  }
   std::string readKey() override;
   void bell() override { ++bells; }
 
-  ScreenBuffer shown;   // the screen as last presented
+  ScreenBuffer shown;  // the screen as last presented
   int presents = 0;
   int bells = 0;
   std::size_t keysLeft() const { return keys_.size() - next_; }
@@ -50,9 +53,9 @@ class MemoryPrinter : public Printer {
   void write(std::string_view bytes) override;
   void endJob() override { inJob_ = false; }
 
-  bool offline = false;            // when set, every job fails to open
-  std::string bytes;               // everything printed, all jobs together
-  std::vector<std::string> jobs;   // one entry per job
+  bool offline = false;           // when set, every job fails to open
+  std::string bytes;              // everything printed, all jobs together
+  std::vector<std::string> jobs;  // one entry per job
 
  private:
   bool inJob_ = false;
@@ -82,8 +85,9 @@ class FaultyFileSystem : public PosixFileSystem {
  public:
   std::unique_ptr<FileHandle> open(const std::string& path, OpenMode mode) override;
   bool rename(const std::string& from, const std::string& to) override;
+  bool syncFolder(const std::string& /*folder*/) override { return true; }
 
-  int failWriteAt = 0;   // 0: never
+  int failWriteAt = 0;  // 0: never
   int failFlushAt = 0;
   int failRenameAt = 0;
   int writes = 0, flushes = 0, renames = 0;

@@ -61,7 +61,7 @@ TEST(FileEngine, ACommittedUnitLeavesEveryChangeAndNoJournal) {
   everyKindOfFile();
   PosixFileSystem posix;
   JournaledFileSystem fs(posix);
-  ASSERT_TRUE(fs.beginUnit());
+  ASSERT_TRUE(fs.beginUnit("the trial"));
   everyKindOfChange(fs);
   ASSERT_TRUE(fs.commitUnit());
 
@@ -88,7 +88,7 @@ TEST(FileEngine, ARolledBackUnitLeavesEveryFileAsItWas) {
   JournaledFileSystem fs(posix);
   fs.setChunkBytes(100);  // written out at once, so the rollback has something to undo
   {
-    WorkUnit unit(fs);
+    WorkUnit unit(fs, "the trial");
     everyKindOfChange(fs);
   }  // left without a commit
   EXPECT_EQ(test::describeDifference(before, folderState()), "");
@@ -99,7 +99,7 @@ TEST(FileEngine, ReadsSeeTheUnitsOwnChangesBeforeTheyAreWritten) {
   put("RECORDS.DAT", std::string(100, '.'));
   PosixFileSystem posix;
   JournaledFileSystem fs(posix);
-  WorkUnit unit(fs);
+  WorkUnit unit(fs, "the trial");
   auto file = RandomFile::open(fs, "RECORDS.DAT", 10);
   ASSERT_TRUE(file);
   ASSERT_TRUE(file->write(3, "0123456789"));
@@ -142,7 +142,7 @@ TEST(FileEngine, AUnitOfManyRecordsIsWrittenInChunksWithFewSyncs) {
   CountingSyncs counting;
   JournaledFileSystem fs(counting);
   fs.setChunkBytes(256 * 1024);
-  WorkUnit unit(fs);
+  WorkUnit unit(fs, "the trial");
   auto file = RandomFile::open(fs, "BIG.DAT", 100);
   for (int n = 1; n <= kRecords; n += 2) ASSERT_TRUE(file->write(n, std::string(100, 'N')));
   for (int n = 1; n <= 1000; ++n) ASSERT_TRUE(file->write(kRecords + n, std::string(100, 'A')));
@@ -159,7 +159,7 @@ TEST(FileEngine, AUnitOfManyRecordsIsWrittenInChunksWithFewSyncs) {
 bool unitCommits(FaultyFileSystem& faulty) {
   JournaledFileSystem fs(faulty);
   fs.setChunkBytes(100);
-  WorkUnit unit(fs);
+  WorkUnit unit(fs, "the trial");
   everyKindOfChange(fs);
   return unit.commit();
 }
@@ -197,13 +197,13 @@ TEST(FileEngine, AFailedWriteFlushOrRenameAnywhereLeavesTheFilesAsTheyWere) {
 
 TEST(FileEngine, AKillAtAnyPointLeavesTheFilesBeforeOrAfterTheUnit) {
   test::TempFolder folder;
-  test::KillPointTrial trial{everyKindOfFile, [](FileSystem& fs) {
-                               auto* engine = dynamic_cast<JournaledFileSystem*>(&fs);
-                               engine->setChunkBytes(100);
-                               WorkUnit unit(fs);
-                               everyKindOfChange(fs);
-                               unit.commit();
-                             }};
+  test::KillPointTrial trial(everyKindOfFile, [](FileSystem& fs) {
+    auto* engine = dynamic_cast<JournaledFileSystem*>(&fs);
+    engine->setChunkBytes(100);
+    WorkUnit unit(fs, "the trial");
+    everyKindOfChange(fs);
+    unit.commit();
+  });
   EXPECT_EQ(trial.run(), "");
 }
 
@@ -281,7 +281,7 @@ TEST(Journal, AJournalLeftByACutShortRunIsUndoneBeforeTheNextUnitBegins) {
   put("ONE.DAT", "AFTER!, longer");  // the run's change, made after the journal was synced
   PosixFileSystem posix;
   JournaledFileSystem fs(posix);
-  ASSERT_TRUE(fs.beginUnit());
+  ASSERT_TRUE(fs.beginUnit("the trial"));
   EXPECT_EQ(readAll(fs, "ONE.DAT"), "before");
   fs.rollbackUnit();
   EXPECT_FALSE(fileExists(kJournalFileName));

@@ -48,7 +48,8 @@ for program in DRAV DRAVARM3 DRAVTMU3 DRAVCMU3; do
   e2e_wait_at 11 20 "Key to CONTINUE ..."
   e2e_keys ENTER
   e2e_expect_end
-  [ -z "$(ls -A "$empty")" ] || e2e_fail "$program left files in a folder without a system file"
+  # The lock file stays (the lock itself ends with the program); nothing else is made.
+  [ -z "$(ls -A "$empty" | grep -vx DRAV.LCK)" ] || e2e_fail "$program left files in a folder without a system file"
 done
 
 e2e_log "a changed setting shows at the next start: noun and monochrome display"

@@ -31,7 +31,9 @@ std::string fileBytes(const std::string& path) {
   return out.str();
 }
 
-bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
+bool fileExists(const std::string& path) {
+  return std::filesystem::exists(path);
+}
 
 ProgramHarness::ProgramHarness() : fixture(files) {}
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/data/journaled_file_system.h"
 #include "common/platform/test_platform.h"
 #include "tests/support/fixture_builder.h"
 
@@ -64,7 +65,8 @@ class ProgramHarness {
   }
   void typeText(const std::string& keys) { terminal.type(keys); }
 
-  drav::Platform platform() { return {terminal, printer, starter, clock, files}; }
+  // The programs work through the file engine, as they do for real, over files that can fail.
+  drav::Platform platform() { return {terminal, printer, starter, clock, engine}; }
 
   // Runs a program on this harness; true when it waited for a key the script does not have,
   // false when it ended (by a hand-over or otherwise).
@@ -93,6 +95,7 @@ class ProgramHarness {
   drav::RecordingStarter starter;
   drav::FixedClock clock;
   drav::FaultyFileSystem files;
+  drav::JournaledFileSystem engine{files};
   FixtureBuilder fixture;
 };
 

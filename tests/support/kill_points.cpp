@@ -30,9 +30,10 @@ class KillPointFile : public FileHandle {
     owner_.point();
     return inner_->append(bytes);
   }
+  // A kill loses nothing the kernel holds: the point is the moment, the sync itself is skipped.
   bool flush() override {
     owner_.point();
-    return inner_->flush();
+    return true;
   }
   bool truncate(std::int64_t size) override {
     owner_.point();
@@ -79,9 +80,9 @@ bool KillPointFileSystem::rename(const std::string& from, const std::string& to)
   return PosixFileSystem::rename(from, to);
 }
 
-bool KillPointFileSystem::syncFolder(const std::string& folder) {
+bool KillPointFileSystem::syncFolder(const std::string& /*folder*/) {
   point();
-  return PosixFileSystem::syncFolder(folder);
+  return true;
 }
 
 FolderState folderState() {
@@ -93,6 +94,18 @@ FolderState folderState() {
     state[name] = fileBytes(name);
   }
   return state;
+}
+
+void restoreFolderState(const FolderState& state) {
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    std::filesystem::remove_all(entry.path());
+  PosixFileSystem posix;
+  for (const auto& [name, bytes] : state) {
+    const std::string folder = folderOf(name);
+    if (!folder.empty()) std::filesystem::create_directories(folder);
+    auto file = posix.open(name, OpenMode::Truncate);
+    if (file) file->writeAt(0, std::span<const char>(bytes.data(), bytes.size()));
+  }
 }
 
 std::string describeDifference(const FolderState& expected, const FolderState& actual) {

@@ -31,14 +31,20 @@ class KillPointFileSystem : public PosixFileSystem {
 // The files of the current folder, by name, with their bytes (the lock file left out).
 using FolderState = std::map<std::string, std::string>;
 FolderState folderState();
+// Makes the current folder hold exactly `state`.
+void restoreFolderState(const FolderState& state);
 // The differences between two states, one line each, for a failure message.
 std::string describeDifference(const FolderState& expected, const FolderState& actual);
 
 struct KillPointTrial {
+  KillPointTrial(std::function<void()> setUp, std::function<void(FileSystem& fs)> work,
+                 std::function<std::string()> check = {})
+      : setUp(std::move(setUp)), work(std::move(work)), check(std::move(check)) {}
+
   std::function<void()> setUp;               // writes the installation before the run
   std::function<void(FileSystem& fs)> work;  // the run, on the engine over the killing files
-  // Also true after recovery (e.g. soundness checks); "" when sound, else what is wrong.
-  std::function<std::string()> check = {};
+  // Asked after each recovery (soundness checks): "" when sound, else what is wrong.
+  std::function<std::string()> check;
 
   // Counts the points of the whole run; 0 when the run itself failed.
   int countPoints();

@@ -16,9 +16,9 @@ namespace drav::test {
 
 // What the random typist knows of one program: how its menu looks and what it offers.
 struct MenuShape {
-  std::string title;    // shown while the menu waits
-  std::string prompt;   // the text before the menu's answer, on the cursor's row
-  int operations;       // 1..operations are offered
+  std::string title;                      // shown while the menu waits
+  std::string prompt;                     // the text before the menu's answer, on the cursor's row
+  int operations;                         // 1..operations are offered
   std::vector<std::string> firstAnswers;  // typed after an operation's number now and then
 };
 
@@ -65,14 +65,15 @@ class RandomKeyTerminal : public Terminal {
   }
 
   std::string randomKey() {
-    static const char* const kWords[] = {"AB12",     "CD34",  "EF56", "ZZ",   "JUNE", "MAY",
-                                         "07/04/96", "12.50", "1e308", "-5",  "32768",
-                                         "99999999999999999999"};
-    static const char* const kSingles[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-                                           "Y", "N", "A", "C", "S", "P", "H", "x", " ", "-",
-                                           ".", "/", "\b", "y", "n"};
-    static const char kScanCodes[] = {0x47, 0x48, 0x49, 0x4b, 0x4d, 0x4f, 0x50,
-                                      0x51, 0x52, 0x53, static_cast<char>(0x84), 0x76, 0x3b, 0x44};
+    static const char* const kWords[] = {"AB12",  "CD34", "EF56",     "ZZ",
+                                         "JUNE",  "MAY",  "07/04/96", "12.50",
+                                         "1e308", "-5",   "32768",    "99999999999999999999"};
+    static const char* const kSingles[] = {"0", "1", "2", "3", "4",  "5", "6", "7", "8",
+                                           "9", "Y", "N", "A", "C",  "S", "P", "H", "x",
+                                           " ", "-", ".", "/", "\b", "y", "n"};
+    static const char kScanCodes[] = {
+        0x47, 0x48, 0x49, 0x4b, 0x4d, 0x4f, 0x50, 0x51, 0x52, 0x53, static_cast<char>(0x84),
+        0x76, 0x3b, 0x44};
     const int roll = number(0, 99);
     if (roll < 6) return std::string(1, '\0') + pick(kScanCodes);
     if (roll < 12) return pick(kWords);

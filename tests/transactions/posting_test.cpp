@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "common/data/file_checks.h"
+#include "common/data/journaled_file_system.h"
+#include "common/platform/test_platform.h"
+#include "tests/support/kill_points.h"
 #include "tests/transactions/posting_fixture.h"
 
 namespace drav::test {
@@ -347,26 +350,34 @@ TEST_F(Posting, StopsAtAnInactiveOrMissingAccountLeavingItAndLaterRecordsUnposte
   }
 }
 
-TEST_F(Posting, ARecordWhoseAccountCannotBeWrittenStaysUnpostedAndPostsOnceLater) {
-  FaultyFileSystem faulty;
-  fixture.accounts({withBalances("AB12", 0, 0)});
-  records({txn("AB12", 10, 12), txn("AB12", 10, 30)});
-  // Record 1 writes its account and then its flag; the third write is record 2's account.
-  faulty.failWriteAt = 3;
-  PostingResult result =
-      transactions::postTransactions(faulty, files, last, kPostAll, 'A', summary);
-  EXPECT_EQ(result.stop, PostingStop::FileFailed);
-  EXPECT_EQ(result.stoppedAt, 2);
-  EXPECT_EQ(postedFlag(1), '0');
-  EXPECT_EQ(postedFlag(2), '1');
+TEST_F(Posting, AFileThatFailsAnywhereUndoesTheWholeRunAndALaterRunPostsEachRecordOnce) {
+  fixture.accounts({withBalances("AB12", 0, 0), withBalances("CD34", 0, 0)});
+  records({txn("AB12", 10, 12), txn("CD34", 10, 30, 0, 1), txn("AB12", 1, 5)});
+  const FolderState before = folderState();
+  const SummaryCategories tablesBefore = summary;
+  for (const bool flushFails : {false, true}) {
+    for (int n = 1;; ++n) {
+      restoreFolderState(before);
+      FaultyFileSystem faulty;
+      (flushFails ? faulty.failFlushAt : faulty.failWriteAt) = n;
+      JournaledFileSystem engine(faulty);
+      SummaryCategories tables = tablesBefore;
+      const PostingResult result =
+          transactions::postTransactions(engine, files, last, kPostAll, 'A', tables);
+      if (!result.aborted()) break;  // the fault came after the run's last write
+      EXPECT_EQ(result.stop, PostingStop::FileFailed) << n;
+      EXPECT_EQ(describeDifference(before, folderState()), "")
+          << (flushFails ? "flush " : "write ") << n;
+      EXPECT_EQ(tables.amounts, tablesBefore.amounts) << n;
+    }
+  }
+  restoreFolderState(before);
+  const PostingResult result = post(kPostAll);
+  EXPECT_EQ(result.totals.posted, 3);
   EXPECT_EQ(accountOnFile(1).charges, 12);
-  expectSoundFiles();
-
-  result = post(kPostAll);
-  EXPECT_FALSE(result.aborted());
-  EXPECT_EQ(result.totals.posted, 1);
-  EXPECT_EQ(accountOnFile(1).charges, 42);
+  EXPECT_EQ(accountOnFile(2).charges, 30);
   EXPECT_EQ(summary.amounts[10], 42);
+  EXPECT_EQ(post(kPostAll).totals.posted, 0);
   expectSoundFiles();
 }
 

@@ -2,6 +2,7 @@
 // The real seams, one of each, for a program's main():
 //
 //   int main() { drav::RealPlatform real; return drav::maintenance::run(real.platform()); }
+#include "common/data/journaled_file_system.h"
 #include "common/platform/file_system.h"
 #include "common/platform/platform.h"
 #include "common/platform/real/exec_starter.h"
@@ -16,7 +17,9 @@ struct RealPlatform {
   FilePrinter printer;
   ExecStarter starter{terminal};
   SystemClock clock;
-  PosixFileSystem files;
+  PosixFileSystem disk;
+  // Every change to the data files goes through the file engine.
+  JournaledFileSystem files{disk};
 
   Platform& platform() { return platform_; }
 

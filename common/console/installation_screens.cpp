@@ -1,0 +1,53 @@
+#include "common/console/installation_screens.h"
+
+#include <vector>
+
+#include "common/console/text.h"
+
+namespace drav {
+namespace {
+
+// A framed message in the monochrome set: the system file, and with it the colours, is not
+// read yet.
+void framedMessage(Console& console, const std::vector<std::string>& lines) {
+  console.colours = ColourSet::mono();
+  console.setColour(console.colours.frame);
+  console.clear();
+  console.showCursor(false);
+  const int top = 12 - static_cast<int>(lines.size()) / 2 - 2;
+  console.boxedFrame(top, top + static_cast<int>(lines.size()) + 3, 6, 75);
+  console.setColour(console.colours.text);
+  int row = top + 2;
+  for (const std::string& line : lines) {
+    const std::string shown = line.substr(0, 66);
+    console.write(row++, 9, shown);
+  }
+  console.bell();
+  console.waitForKey();
+}
+
+}  // namespace
+
+void showInstallationInUse(Console& console, const LockHolder& holder) {
+  framedMessage(console, {"This installation is in use by another program.", "",
+                          "Program:   " + (holder.program.empty() ? "unknown" : holder.program),
+                          "Computer:  " + (holder.host.empty() ? "unknown" : holder.host),
+                          "Process:   " + (holder.processId > 0 ? std::to_string(holder.processId)
+                                                                : std::string("unknown")),
+                          "Since:     " + (holder.since.empty() ? "unknown" : holder.since), "",
+                          "Nothing has been changed.  Try again when that program has",
+                          "ended.  Key to CONTINUE ..."});
+}
+
+void showInstallationCannotBeLocked(Console& console, const std::string& reason) {
+  framedMessage(console, {"This installation cannot be locked for your use:", "", reason, "",
+                          "Nothing has been changed.  The data folder must be one",
+                          "you can write to.  Key to CONTINUE ..."});
+}
+
+void showRecoveryNote(Console& console, const std::string& note) {
+  framedMessage(console, {note.substr(0, 66), note.size() > 66 ? note.substr(66) : "", "",
+                          "Key to CONTINUE ..."});
+}
+
+}  // namespace drav

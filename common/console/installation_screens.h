@@ -1,0 +1,18 @@
+#pragma once
+// The screens a program shows before its own start when the installation cannot be used: another
+// program holds it, its lock cannot be taken, or a run cut short could not be put right.
+#include <string>
+
+#include "common/console/console.h"
+#include "common/platform/installation_lock.h"
+
+namespace drav {
+
+// Who holds the installation, where and since when; then a wait for a key.
+void showInstallationInUse(Console& console, const LockHolder& holder);
+// Why the lock cannot be taken; then a wait for a key.
+void showInstallationCannotBeLocked(Console& console, const std::string& reason);
+// What became of a run cut short, when there is something to say; then a wait for a key.
+void showRecoveryNote(Console& console, const std::string& note);
+
+}  // namespace drav

@@ -1,0 +1,33 @@
+#pragma once
+// The account IDs of CUSTOMER.MAS held in memory, read in one pass: a batch run answers each
+// account search from them, finding the very record the bisection of the file finds, with no
+// read of the file until the record itself is wanted.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/data/account_file.h"
+#include "common/data/random_file.h"
+
+namespace drav {
+
+class AccountIndex {
+ public:
+  // Reads the IDs and statuses of every record; empty when the file cannot be opened.
+  static std::optional<AccountIndex> build(RandomFile& file);
+
+  int count() const { return static_cast<int>(lengths_.size()); }
+  // The search by a squeezed, upper-case key: the record number found, or 0.
+  int find(std::string_view key) const;
+  std::string_view squeezedId(int n) const;
+  bool active(int n) const { return active_[static_cast<std::size_t>(n - 1)] != 0; }
+
+ private:
+  static constexpr std::size_t kIdWidth = 12;
+  std::vector<char> ids_;  // kIdWidth bytes per record, the squeezed ID first
+  std::vector<std::uint8_t> lengths_;
+  std::vector<std::uint8_t> active_;
+};
+
+}  // namespace drav
