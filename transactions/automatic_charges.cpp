@@ -1,10 +1,12 @@
 #include "transactions/automatic_charges.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "common/console/money.h"
 #include "common/console/text.h"
 #include "common/data/account_file.h"
+#include "common/data/account_index.h"
 #include "common/data/random_file.h"
 #include "transactions/posting.h"
 
@@ -49,59 +51,89 @@ Transaction automaticCharge(const TransactionCategory& category, int categoryNum
 
 }  // namespace
 
+AppendingFile::AppendingFile(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {
+  if (fs_.exists(path_)) {
+    file_ = RandomFile::open(fs_, path_, kTransactionRecordLength, OpenMode::Update);
+    usable_ = file_.has_value();
+  }
+}
+
+bool AppendingFile::write(std::int64_t n, std::string_view record) {
+  if (!file_) file_ = RandomFile::open(fs_, path_, kTransactionRecordLength, OpenMode::ReadWrite);
+  return file_ && file_->write(n, record);
+}
+
+// The end of an appending run: a file that failed undoes it, anything else commits what was
+// appended (a stop at an account not on file, or at a full file, keeps what came before it).
+AppendResult finishAppending(WorkUnit& unit, AppendResult result) {
+  if (result.stop != AppendStop::FileFailed && unit.commit()) return result;
+  unit.rollback();
+  result.stop = AppendStop::FileFailed;
+  result.lastWritten = 0;
+  result.appended = 0;
+  return result;
+}
+
 AppendResult appendAutomaticCharges(FileSystem& fs, const AutomaticChargeFiles& files,
                                     const Date& today, double salesTaxRate,
                                     const CommentPrompt& askComment) {
-  TransactionFile transactions(fs, files.transactionFile);
-  AccountFile accounts(fs, files.accountFile);
-  CategoryFile categories(fs, files.categoryFile);
   AppendResult result;
-  // A missing transaction file is created by the first append.
-  int next = transactions.exists() ? transactions.count() + 1 : 1;
-  result.firstRecord = next;
-  const int categoryCount = categories.exists() ? categories.count() : 0;
+  WorkUnit unit(fs, "automatic charges");
+  AppendingFile transactions(fs, files.transactionFile);
+  auto accounts = RandomFile::open(fs, files.accountFile, kAccountRecordLength, OpenMode::Read);
+  std::optional<AccountIndex> index;
+  if (accounts) index = AccountIndex::build(*accounts);
+  std::optional<RandomFile> categories;
+  if (fs.exists(files.categoryFile))
+    categories = RandomFile::open(fs, files.categoryFile, kCategoryRecordLength, OpenMode::Update);
+  if (!unit.begun() || !transactions.usable() || (fs.exists(files.categoryFile) && !categories)) {
+    result.stop = AppendStop::FileFailed;
+    return finishAppending(unit, result);
+  }
+  std::int64_t next = transactions.count() + 1;
+  result.firstRecord = static_cast<int>(next);
+  const std::int64_t categoryCount = categories ? categories->count() : 0;
+  std::optional<SequentialRecords> records;
+  if (categories) records.emplace(*categories);
 
   for (int n = 1; n <= categoryCount; ++n) {
-    TransactionCategory category;
-    if (!categories.read(n, category)) {
-      result.stop = AppendStop::FileFailed;
-      break;
-    }
+    TransactionCategory category = decodeCategory(records->record(n));
     category.autoBillingDay = billingDay(category.autoBillingDay);
     if (!automaticChargeDue(category, today.day)) continue;
 
     // The search compares squeezed, upper-case IDs; the record keeps the trimmed ID.
-    AccountSearch search = accounts.search(upperCase(squeeze(category.autoAccountId)));
-    if (!search.found) {
+    const int found = index ? index->find(upperCase(squeeze(category.autoAccountId))) : 0;
+    if (found == 0) {
       result.stop = AppendStop::AccountNotOnFile;
       result.accountId = trim(category.autoAccountId);
       break;
     }
-    if (!search.account.active()) continue;  // stays pending for a later run
+    const Account account = decodeAccount(accounts->read(found));
+    if (!account.active()) continue;  // stays pending for a later run
     // Record numbers are 16-bit: the file cannot grow past its last number.
     if (next > kMaxRecords) {
       result.stop = AppendStop::FileFull;
       break;
     }
     std::string comment = askComment ? askComment(category.autoAccountId) : std::string();
-    const Transaction record = automaticCharge(category, n, search.account.taxable(), today,
+    const Transaction record = automaticCharge(category, n, account.taxable(), today,
                                                salesTaxRate, std::move(comment));
-    if (!transactions.write(next, record)) {
+    if (!transactions.write(next, encodeTransaction(record, static_cast<int>(next)))) {
       result.stop = AppendStop::FileFailed;
       break;
     }
-    result.lastWritten = next;
+    result.lastWritten = static_cast<int>(next);
     ++next;
     ++result.appended;
     if (category.autoBillingDay != 0) {
       category.pendingFlag = "0";
-      if (!categories.write(n, category, CategoryWriter::Transactions)) {
+      if (!categories->write(n, encodeCategory(category, CategoryWriter::Transactions))) {
         result.stop = AppendStop::FileFailed;
         break;
       }
     }
   }
-  return result;
+  return finishAppending(unit, result);
 }
 
 }  // namespace drav::transactions

@@ -3,9 +3,11 @@
 // pending this billing period, appended to the transaction file; the category is then marked as
 // applied (unless it is charged on every run, billing day 0).
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/data/category_files.h"
+#include "common/data/random_file.h"
 #include "common/data/transaction_file.h"
 #include "common/platform/clock.h"
 #include "common/platform/file_system.h"
@@ -43,6 +45,27 @@ struct AutomaticChargeFiles {
 // returns the comment. Empty when no comments are wanted.
 using CommentPrompt = std::function<std::string(const std::string& accountId)>;
 
+// The transaction file an appending run adds to, opened once; a missing file is created by the
+// first record appended.
+class AppendingFile {
+ public:
+  AppendingFile(FileSystem& fs, std::string path);
+  bool usable() const { return usable_; }  // false when an existing file cannot be opened
+  std::int64_t count() { return file_ ? file_->count() : 0; }
+  bool write(std::int64_t n, std::string_view record);
+
+ private:
+  FileSystem& fs_;
+  std::string path_;
+  std::optional<RandomFile> file_;
+  bool usable_ = true;
+};
+
+// Commits an appending run, or undoes it when a file failed (then nothing was appended).
+AppendResult finishAppending(WorkUnit& unit, AppendResult result);
+
+// Appends the charges as one unit of work: a data file that cannot be written undoes the run,
+// a stop keeps what was appended before it.
 AppendResult appendAutomaticCharges(FileSystem& fs, const AutomaticChargeFiles& files,
                                     const Date& today, double salesTaxRate,
                                     const CommentPrompt& askComment = {});

@@ -50,19 +50,20 @@ std::optional<Transaction> lateChargeFor(const Account& account, const LateCharg
 
 AppendResult appendLateCharges(FileSystem& fs, const LateChargeFiles& files, int accountCount,
                                const LateChargeTexts& texts, const Date& today) {
-  TransactionFile transactions(fs, files.transactionFile);
-  AccountFile accounts(fs, files.accountFile);
   AppendResult result;
-  // A missing transaction file is created by the first append.
-  int next = transactions.exists() ? transactions.count() + 1 : 1;
-  result.firstRecord = next;
+  WorkUnit unit(fs, "late charges");
+  AppendingFile transactions(fs, files.transactionFile);
+  auto accounts = RandomFile::open(fs, files.accountFile, kAccountRecordLength, OpenMode::Read);
+  if (!unit.begun() || !transactions.usable() || !accounts) {
+    result.stop = AppendStop::FileFailed;
+    return finishAppending(unit, result);
+  }
+  std::int64_t next = transactions.count() + 1;
+  result.firstRecord = static_cast<int>(next);
+  SequentialRecords records(*accounts);
 
   for (int n = 1; n <= accountCount; ++n) {
-    Account account;
-    if (!accounts.read(n, account)) {
-      result.stop = AppendStop::FileFailed;
-      break;
-    }
+    const Account account = decodeAccount(records.record(n));
     std::optional<Transaction> record = lateChargeFor(account, texts, today);
     if (!record) continue;
     // Record numbers are 16-bit: the file cannot grow past its last number.
@@ -70,15 +71,15 @@ AppendResult appendLateCharges(FileSystem& fs, const LateChargeFiles& files, int
       result.stop = AppendStop::FileFull;
       break;
     }
-    if (!transactions.write(next, *record)) {
+    if (!transactions.write(next, encodeTransaction(*record, static_cast<int>(next)))) {
       result.stop = AppendStop::FileFailed;
       break;
     }
-    result.lastWritten = next;
+    result.lastWritten = static_cast<int>(next);
     ++next;
     ++result.appended;
   }
-  return result;
+  return finishAppending(unit, result);
 }
 
 }  // namespace drav::transactions
