@@ -78,8 +78,7 @@ void BM_SortWorkFile(benchmark::State& state) {
     state.PauseTiming();
     resetFiles(fs);
     state.ResumeTiming();
-    drav::receivables::copyToSortWorkFile(fs, "BENCH.TRN", "BENCH.SR1", kTransactions);
-    drav::receivables::sortWorkFileInPlace(fs, "BENCH.SR1", kTransactions, {});
+    drav::receivables::sortIntoWorkFile(fs, "BENCH.TRN", "BENCH.SR1", kTransactions, {});
   }
 }
 BENCHMARK(BM_SortWorkFile)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -215,10 +215,9 @@ class BillingRun {
     drawSortScreen(console_, files_.transactionFile, files_.sortWorkFile);
     state_.sortWorkFileName = files_.sortWorkFile;
     FileSystem& fs = state_.platform.files;
-    copyToSortWorkFile(fs, files_.transactionFile, files_.sortWorkFile, transactionCount_);
     SortMarker marker(console_, transactionCount_);
-    sortWorkFileInPlace(fs, files_.sortWorkFile, transactionCount_,
-                        [&](int step) { marker.step(step); });
+    sortIntoWorkFile(fs, files_.transactionFile, files_.sortWorkFile, transactionCount_,
+                     [&](int step) { marker.step(step); });
     marker.finish();
   }
 
@@ -370,6 +369,16 @@ class BillingRun {
         state_.platform.files, state_.platform.printer, settings_, passSetup, files_,
         accountFile,           transactionCount_};
     const BillingPassResult result = processTransactions(pass, state_.statement);
+    if (result.failed) {
+      newScreen();
+      console_.bell();
+      const std::string first = "A data file could not be written.  Nothing of this run is billed.";
+      const std::string second = "Bill again when the disk is ready ... Key to Continue";
+      console_.write(7, centreColumn(first), first);
+      console_.write(8, centreColumn(second), second);
+      console_.waitForKey();
+      return Step::Menu;
+    }
     if (result.stopped) {
       newScreen();
       console_.bell();

@@ -1,4 +1,6 @@
 // The receivables report's lines, its page control and its paper output.
+#include <optional>
+
 #include "common/console/money.h"
 #include "common/console/text.h"
 #include "common/data/random_file.h"
@@ -112,8 +114,10 @@ ReportTotals writeReceivablesReport(FileSystem& fs, const std::string& accountPa
   if (!file) count = 0;
   int lineCount = 0;
   int page = 1;
+  std::optional<SequentialRecords> records;
+  if (file) records.emplace(*file);
   for (int n = 1; n <= count; ++n) {
-    const Account account = decodeAccount(file->read(n));
+    const Account account = decodeAccount(records->record(n));
     // Every record passes the page control, listed or not.
     if (lineCount >= out.pageLines()) {
       out.nextPage();
