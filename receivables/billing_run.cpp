@@ -197,7 +197,8 @@ class BillingRun {
     if (listingStart_ >= names.size()) listingStart_ = 0;
     if (names.size() > kScreenful) {
       console_.setColour(console_.colours.text);
-      for (int row = 11; row <= kScreenRows; ++row) console_.write(row, 1, std::string(kScreenCols, ' '));
+      for (int row = 11; row <= kScreenRows; ++row)
+        console_.write(row, 1, std::string(kScreenCols, ' '));
     }
     console_.setColour(console_.colours.field);
     constexpr int columns[] = {12, 28, 44, 60};
@@ -408,8 +409,8 @@ class BillingRun {
   BillingOptions options_;
   BillingFileNames files_;
   int transactionCount_ = 0;
-  bool optionsChosen_ = false;  // the first account named has been found
-  bool listingShown_ = false;   // the directory listing stays on screen for the next prompt
+  bool optionsChosen_ = false;    // the first account named has been found
+  bool listingShown_ = false;     // the directory listing stays on screen for the next prompt
   std::size_t listingStart_ = 0;  // the first name of the next screenful of the listing
 };
 

@@ -20,7 +20,9 @@ void placeAt(std::string& line, int col, std::string_view text) {
   line += text;
 }
 
-std::string money(double amount) { return picture(amount, kMoneyPicture); }
+std::string money(double amount) {
+  return picture(amount, kMoneyPicture);
+}
 
 }  // namespace
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kRecord = kTransactionRecordLength;
 // Records of the work file gathered and written at a time.
-constexpr int kRecordsPerWrite = 8192;
+constexpr int kRecordsPerWrite = 4096;
 
 struct SortEntry {
   SortKey key;
@@ -94,8 +94,8 @@ SortKey sortKeyOf(std::string_view record) {
 bool sortIntoWorkFile(FileSystem& fs, const std::string& transactionFile,
                       const std::string& sortWorkFile, int count, const SortProgress& progress) {
   WorkUnit unit(fs, "the billing sort");
-  auto from = unit.begun() ? RandomFile::open(fs, transactionFile, kRecord, OpenMode::Read)
-                           : std::nullopt;
+  auto from =
+      unit.begun() ? RandomFile::open(fs, transactionFile, kRecord, OpenMode::Read) : std::nullopt;
   if (!from) return false;
   std::vector<SortEntry> entries(static_cast<std::size_t>(std::max(count, 0)));
   SequentialRecords records(*from);

@@ -44,7 +44,9 @@ void recomputeAfterCategoryChange(TransactionsState& state);
 // The rules of the steps, as plain values.
 
 // 1-6 are payments.
-inline bool isPayment(int summaryCategory) { return summaryCategory >= 1 && summaryCategory <= 6; }
+inline bool isPayment(int summaryCategory) {
+  return summaryCategory >= 1 && summaryCategory <= 6;
+}
 // The summary category stored: a taxable sale (7) to a tax-exempt account counts under 8.
 int storedSummaryCategory(int categorySummary, bool accountTaxable);
 // amount x rate when the category is taxable ("Y") and the account is too; otherwise 0.

@@ -1,6 +1,7 @@
 #include "transactions/posting_screen.h"
 
 #include "common/console/money.h"
+#include "common/console/text.h"
 #include "transactions/operations.h"
 #include "transactions/posting_register.h"
 
@@ -72,7 +73,7 @@ bool runPosting(TransactionsState& state, PostingSelection selection) {
       state.summary, [&](const PostedRecord& posted) {
         reg.line(posted);
         lineAt(console, 20,
-               picture(posted.signedAmount, "#####.##") + postedTo + posted.account.squeezedId());
+               picture(posted.signedAmount, "#####.##") + postedTo + squeeze(posted.accountId));
       });
 
   if (result.aborted()) {

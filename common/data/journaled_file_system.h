@@ -59,6 +59,7 @@ class JournaledFileSystem : public FileSystem {
 
   std::size_t read(FileState& state, std::int64_t offset, std::span<char> buffer);
   bool write(FileState& state, std::int64_t offset, std::string_view bytes);
+  bool writeDirect(FileState& state, std::int64_t offset, std::string_view bytes);
   bool truncate(FileState& state, std::int64_t size);
   std::int64_t size(FileState& state);
 
@@ -78,7 +79,7 @@ class JournaledFileSystem : public FileSystem {
   FileSystem& inner_;
   std::string journalPath_;
   std::string runName_;
-  std::size_t chunkBytes_ = 2u << 20;
+  std::size_t chunkBytes_ = 512u << 10;
   std::map<std::string, std::unique_ptr<FileState>> files_;
   std::map<std::string, std::string> canonicalNames_;  // within a unit
 
