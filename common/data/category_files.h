@@ -76,5 +76,9 @@ struct CategoryPage {
 // Page p holds categories 20p-19 to 20p.
 CategoryPage loadCategoryPage(FileSystem& fs, const std::string& path, int page, int categoryCount);
 inline int categoryPageCount(int categoryCount) { return (categoryCount + 19) / 20; }
+// The page after a paging key of the category list (PgUp, PgDn, Home, End, Ctrl+PgUp,
+// Ctrl+PgDn, Up, Down); the same page when the key does nothing there or is no paging key.
+int pageAfterKey(const std::string& key, int page, int pageCount);
+bool isPagingKey(const std::string& key);
 
 }  // namespace drav
