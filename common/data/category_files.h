@@ -2,6 +2,7 @@
 // The summary category file SUMMARY.CAT (exactly 23 records of 29 bytes) and the transaction
 // category file TRANS.CAT (201-byte records).
 #include <array>
+#include <optional>
 #include <string>
 
 #include "common/data/record_codec.h"
@@ -25,6 +26,11 @@ struct SummaryCategories {
 // False (the not-found flag) when the file does not exist.
 bool loadSummaryCategories(FileSystem& fs, const std::string& path, SummaryCategories& tables);
 bool storeSummaryCategories(FileSystem& fs, const std::string& path, const SummaryCategories& tables);
+// Replaces only the name bytes of the 23 records (names cut or padded to 20); amounts, flags and
+// the names not given stay byte for byte. `names` is indexed 1 to 23; an entry without a value
+// keeps its name. False, with nothing written, unless the file is exactly 23 records long.
+bool storeSummaryNames(FileSystem& fs, const std::string& path,
+                       const std::array<std::optional<std::string>, 24>& names);
 
 struct TransactionCategory {
   std::string description;   // 30
@@ -44,8 +50,9 @@ struct TransactionCategory {
 };
 
 // Which program rewrites a category: the transactions program writes the billing day and 122
-// blanks; the receivables program writes bytes 77..200 back exactly as it read them.
-enum class CategoryWriter { Transactions, Receivables };
+// blanks; the receivables program writes bytes 77..200 back exactly as it read them; the utility
+// writes the billing day and keeps the reserved bytes 79..200 as read (blanks for a new record).
+enum class CategoryWriter { Transactions, Receivables, Utility };
 
 class CategoryFile {
  public:
@@ -54,6 +61,9 @@ class CategoryFile {
   int count();
   bool read(int n, TransactionCategory& category);
   bool write(int n, const TransactionCategory& category, CategoryWriter writer);
+  // The utility's write of one whole record (a new one as record count + 1), flushed to disk
+  // before it returns; refused past record 32,767.
+  bool save(int n, const TransactionCategory& category);
 
  private:
   FileSystem& fs_;

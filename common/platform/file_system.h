@@ -42,6 +42,9 @@ class FileSystem {
   virtual bool rename(const std::string& from, const std::string& to) = 0;
   // Names of the plain files in a folder ("" is the current folder), in no particular order.
   virtual std::vector<std::string> list(const std::string& folder) = 0;
+  // Makes a folder and the missing folders above it ("" is the current folder); true when it is
+  // there afterwards. A file system that cannot make folders says false.
+  virtual bool makeFolders(const std::string& path) { return path.empty(); }
 };
 
 // POSIX files, with the path rules above. Shared by the programs and the tests.
@@ -52,6 +55,7 @@ class PosixFileSystem : public FileSystem {
   bool remove(const std::string& path) override;
   bool rename(const std::string& from, const std::string& to) override;
   std::vector<std::string> list(const std::string& folder) override;
+  bool makeFolders(const std::string& path) override;
 
   // The path as the operating system should see it: "\" becomes "/", and each part that does not
   // exist as written is replaced by the one entry of its folder that matches it ignoring case.
