@@ -33,12 +33,13 @@ void startFormScreen(Console& console, std::string_view title) {
 }
 
 void tell(Console& console, std::string_view text) {
-  const std::size_t room = kMessageWidth - kContinue.size();
-  std::string message(text.substr(0, room));
+  std::string message(text.substr(0, kMessageWidth));
   // The checks shared with the setup tool speak in lower case.
   if (!message.empty() && message[0] >= 'a' && message[0] <= 'z')
     message[0] = static_cast<char>(message[0] - 32);
-  messageLine(console, message + std::string(kContinue));
+  // A text too long for both keeps its words; any key continues all the same.
+  if (message.size() + kContinue.size() <= kMessageWidth) message += kContinue;
+  messageLine(console, message);
 }
 
 TextResult letterQuestion(Console& console, int row, int col, std::string_view prompt,

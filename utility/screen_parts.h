@@ -14,7 +14,8 @@ void startScreen(Console& console, std::string_view title);
 // The same with the form frame from row 3 to row 22, columns 7 to 75.
 void startFormScreen(Console& console, std::string_view title);
 
-// The message line with " ... Key to CONTINUE" after the text: bell, a key wait, then erased.
+// The message line with " ... Key to CONTINUE" after the text (when both fit its 78 characters):
+// bell, a key wait, then erased.
 // Every refusal is told this way, and what a save changed beyond the screen.
 void tell(Console& console, std::string_view text);
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/console/text.h"
 #include "tests/support/harness.h"
 #include "utility/utility.h"
 
