@@ -72,7 +72,7 @@ std::string summaryMisfit(int summary, bool taxable, bool automatic) {
   if (taxable && summaryKind(summary) == SummaryKind::ExemptSale)
     return "Summary category 8 is for tax-exempt sales";
   if (automatic && !chargedToTheAccount(summary))
-    return "An automatic charge counts under a charge (summary 7 to 20)";
+    return "An automatic charge must be a charge (summary 7 to 20)";
   return {};
 }
 
