@@ -2,7 +2,6 @@
 // or changing one. Codes are never deleted or renumbered (transactions name them by number); one
 // is retired by its description ("*") or, for an automatic charge, its status.
 #include <algorithm>
-#include <functional>
 #include <string>
 
 #include "common/console/editors.h"
@@ -46,7 +45,7 @@ void drawEntries(UtilityState& state, ListScreen& list) {
     const int row = kFirstRow + i;
     const int n = first + i;
     console.setColour(console.colours.text);
-    console.write(row, 1, std::string(80 - 1, ' '));
+    console.write(row, 1, std::string(kScreenCols - 1, ' '));  // column 80 would end the line
     if (n > list.count) continue;
     TransactionCategory c;
     list.file.read(n, c);
