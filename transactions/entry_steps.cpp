@@ -380,25 +380,4 @@ std::string paymentComment(std::string_view typed) {
   return ("Check No. " + std::string(typed)).substr(0, 30);
 }
 
-bool isPagingKey(const std::string& key) {
-  return key == keys::kHome || key == keys::kEnd || key == keys::kPgUp || key == keys::kPgDn ||
-         key == keys::kCtrlPgUp || key == keys::kCtrlPgDn || key == keys::kUp || key == keys::kDown;
-}
-
-int pageAfterKey(const std::string& key, int page, int pageCount) {
-  const int p = page, n = pageCount;
-  if (n <= 1) return p;  // a single page (or none) never turns
-  const bool first = p <= 1, last = p >= n;
-  auto half = [](int value) { return static_cast<int>(std::nearbyint(value / 2.0)); };
-  if (key == keys::kHome) return first ? p : 1;
-  if (key == keys::kEnd) return last ? p : n;
-  if (key == keys::kPgUp) return first ? p : p - 1;
-  if (key == keys::kPgDn) return last ? p : p + 1;
-  if (key == keys::kCtrlPgUp) return first ? p : (p <= 5 ? 1 : p - 5);
-  if (key == keys::kCtrlPgDn) return last ? p : std::min(p + 5, n);
-  if (key == keys::kUp) return first ? p : half(p);
-  if (key == keys::kDown) return last ? p : half(n + p);
-  return p;
-}
-
 }  // namespace drav::transactions

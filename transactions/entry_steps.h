@@ -59,10 +59,8 @@ std::string figureDescription(std::string_view figureText, std::string_view cate
 std::string perUnitPriceComment(double unitPrice);
 // A payment's comment whose value is not 0 is a check number.
 std::string paymentComment(std::string_view typed);
-// The category list page after a paging key (the same page when the key does nothing or is no
-// paging key).
-int pageAfterKey(const std::string& key, int page, int pageCount);
-// Whether a key is one of the paging keys of the category field.
-bool isPagingKey(const std::string& key);
+// The paging keys of the category list (common/data/category_files.h).
+using drav::isPagingKey;
+using drav::pageAfterKey;
 
 }  // namespace drav::transactions

@@ -37,6 +37,8 @@ class JournaledFileSystem : public FileSystem {
   std::vector<std::string> list(const std::string& folder) override;
   std::string canonicalPath(const std::string& path) override;
   bool syncFolder(const std::string& folder) override { return inner_.syncFolder(folder); }
+  // Folders are made at once and stay, even when the unit that made them is rolled back.
+  bool makeFolders(const std::string& path) override { return inner_.makeFolders(path); }
 
   // Units nest: an inner unit joins the outer one, and a rollback anywhere undoes the whole.
   bool beginUnit(const std::string& runName) override;
