@@ -7,7 +7,16 @@ namespace drav {
 int programMain(int /*argc*/, char** /*argv*/, const ProgramIdentity& /*identity*/,
                 ProgramRun run) {
   RealPlatform real;
-  return run(real.platform());
+  return runInterruptibly(real.platform(), run);
+}
+
+int runInterruptibly(Platform& platform, ProgramRun run) {
+  try {
+    return run(platform);
+  } catch (const ProgramInterrupted& stop) {
+    platform.terminal.suspend();
+    return stop.exitStatus();
+  }
 }
 
 }  // namespace drav
