@@ -161,6 +161,17 @@ for term in "${terminals[@]}"; do
   [ -z "$high" ] || e2e_fail "bytes above 127 reached a terminal of LANG=C: $(echo $high)"
 done
 
+e2e_log "LANG=C in a UTF-8 terminal: the bytes of a typed ü are refused, the keys after it kept"
+E2E_TERM=xterm-256color E2E_LANG=C E2E_CAPTURE="$E2E_TMP/typed-ascii" \
+  e2e_start "$inst" "$E2E_BIN/DRAVCMU3"
+e2e_wait_at 8 27 "CUSTOMER MAINTENANCE MENU"
+e2e_keys "1" ENTER "ZZ99" ENTER "Müller" ENTER
+e2e_wait_at 6 7 "x  3. Address1:"
+e2e_wait_at 5 19 "Mllera"  # the shades behind it show as the line-drawing set's "a"
+grep -qa $'\a' "$E2E_TMP/typed-ascii" || e2e_fail "no bell for the bytes of ü under LANG=C"
+e2e_keys CTRL_C
+e2e_expect_end 130
+
 e2e_log "a terminal without line drawing under LANG=C: frames and fields in plain ASCII"
 terminfo="$E2E_TMP/terminfo"
 mkdir -p "$terminfo"
@@ -192,6 +203,20 @@ if localedef -i en_US -f ISO-8859-1 "$locales/en_US.ISO-8859-1" >/dev/null 2>&1;
   e2e_expect_end 130
   high=$(bytes_above_127 "$E2E_TMP/latin1" | sort -u | tr '\n' ' ')
   [ "$high" = "e9 fc " ] || e2e_fail "the Latin-1 terminal got the bytes $high, not e9 (é) and fc (ü)"
+
+  e2e_log "a Latin-1 keyboard: its ü is typed as the code page's ü and echoed in Latin-1"
+  E2E_TERM=xterm-256color E2E_LANG=en_US.ISO-8859-1 E2E_CAPTURE="$E2E_TMP/latin1-typed" \
+    e2e_start "$inst" env LOCPATH="$locales" "$E2E_BIN/DRAVCMU3"
+  e2e_wait_at 8 27 "CUSTOMER MAINTENANCE MENU"
+  e2e_keys "1" ENTER "ZZ99" ENTER "M"
+  e2e_tmux send-keys -t "$E2E_SESSION" -H fc  # ü in Latin-1
+  e2e_keys "ller" ENTER
+  e2e_wait_for "3. Address1:"
+  sleep 0.3
+  e2e_keys CTRL_C
+  e2e_expect_end 130
+  high=$(bytes_above_127 "$E2E_TMP/latin1-typed" | sort -u | tr '\n' ' ')
+  [ "$high" = "fc " ] || e2e_fail "the typed ü came back as the bytes $high, not fc"
 else
   e2e_log "SKIP the Latin-1 terminal: localedef cannot make en_US.ISO-8859-1 here"
 fi

@@ -386,11 +386,11 @@ KeyInput NcursesTerminal::nextInput(int waitMs) {
     // An interrupt reads as a typed Ctrl-C, which the key wait turns into the end.
     if (interruptRequested()) return KeyInput::character(keys::kCtrlC);
     ::wtimeout(stdscr, waitMs < 0 ? kReadSliceMs : waitMs);
-    wint_t ch = 0;
-    const int result = ::wget_wch(stdscr, &ch);
+    int ch = 0;
+    const int result = readCharacter(ch);
     if (result == OK) {
       failedReads_ = 0;
-      return KeyInput::character(static_cast<int>(ch));
+      return KeyInput::character(ch);
     }
     if (result == KEY_CODE_YES && ch == KEY_RESIZE) {
       onResize();
@@ -405,6 +405,26 @@ KeyInput NcursesTerminal::nextInput(int waitMs) {
     }
     if (waitMs >= 0) return {};
   }
+}
+
+// Reads one character (a Unicode code point) or key code, as wget_wch does. In a locale of one
+// byte per character each byte is taken on its own, so that a byte the character set lacks (what
+// a UTF-8 keyboard sends under LANG=C) is one character to refuse, not the start of a wait for
+// the rest of a character that never comes.
+int NcursesTerminal::readCharacter(int& ch) {
+  if (MB_CUR_MAX > 1) {
+    wint_t wide = 0;
+    const int result = ::wget_wch(stdscr, &wide);
+    ch = static_cast<int>(wide);
+    return result;
+  }
+  const int byte = ::wgetch(stdscr);
+  if (byte == ERR) return ERR;
+  ch = byte;
+  if (byte >= KEY_MIN) return KEY_CODE_YES;
+  const wint_t wide = std::btowc(byte);
+  ch = wide == WEOF ? 0xFFFD : static_cast<int>(wide);  // U+FFFD: no character of the set
+  return OK;
 }
 
 // True when a read that found nothing did so because input has ended: the keyboard reads as

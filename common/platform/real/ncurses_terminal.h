@@ -50,6 +50,7 @@ class NcursesTerminal : public Terminal {
   void placeCursor();
   int pairFor(int foreground, int background);
   KeyInput nextInput(int waitMs);
+  int readCharacter(int& ch);
   bool inputGone() const;
   void onResize();
 
