@@ -41,7 +41,13 @@ e2e_wait_at 8 27 "CUSTOMER MAINTENANCE MENU"
 e2e_keys "1" ENTER "AB12" ENTER "Müller & Søn, Café" ENTER
 e2e_wait_at 5 19 "Müller & Sn, Café"
 grep -qa $'\a' "$E2E_TMP/typed" || e2e_fail "no bell for the letter the code page lacks"
-until e2e_row 4 | grep -q "Customer ID: ░"; do e2e_keys ENTER; done  # saved: the next account
+# ENTER through the other items and the save question, until the form waits for the next account.
+for item in $(seq 40); do
+  e2e_row 4 | grep -q "Customer ID: ░" && break
+  e2e_keys ENTER
+  sleep 0.15  # the screen catches up before the next look
+done
+e2e_wait_for "Customer ID: ░"
 e2e_keys ESC
 e2e_wait_at 8 27 "CUSTOMER MAINTENANCE MENU"
 [ "$(record_text "$inst/DATA/CUSTOMER.MAS" 302 1 12 20)" = $'M\x81ller & Sn, Caf\x82   ' ] ||
