@@ -291,10 +291,10 @@ TEST_F(Processing, BillDiskFileCollectsEveryStatementWithItsSeparator) {
   bill();
   const std::string disk = fileBytes("MAY.BLL");
   ASSERT_FALSE(disk.empty());
-  EXPECT_EQ(disk[0], '0');
+  EXPECT_EQ(disk[0], '\0');
   const std::size_t second = disk.find('\f') + 1;
   ASSERT_LT(second, disk.size());
-  EXPECT_EQ(disk[second], '0');
+  EXPECT_EQ(disk[second], '\0');
   EXPECT_EQ(disk.back(), '\f');
 }
 

@@ -35,8 +35,22 @@ bool takeInstallation(RealPlatform& real, const ProgramIdentity& identity) {
 
 int programMain(int /*argc*/, char** /*argv*/, const ProgramIdentity& identity, ProgramRun run) {
   RealPlatform real;
-  if (!takeInstallation(real, identity)) return 1;
-  return run(real.platform());
+  try {
+    if (!takeInstallation(real, identity)) return 1;
+  } catch (const ProgramInterrupted& stop) {
+    real.terminal.suspend();
+    return stop.exitStatus();
+  }
+  return runInterruptibly(real.platform(), run);
+}
+
+int runInterruptibly(Platform& platform, ProgramRun run) {
+  try {
+    return run(platform);
+  } catch (const ProgramInterrupted& stop) {
+    platform.terminal.suspend();
+    return stop.exitStatus();
+  }
 }
 
 }  // namespace drav
