@@ -153,7 +153,7 @@ BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page)
   BillingPassResult result;
   const StatementSetup& setup = pass.setup;
   const BillingOptions& options = setup.options;
-  auto sortFile = pass.fs.open(pass.files.sortWorkFile, OpenMode::ReadWrite);
+  auto sortFile = pass.fs.open(pass.files.sortWorkFile, OpenMode::Update);
   if (!sortFile) return result;
   const int count =
       std::min<int>(pass.transactionCount, static_cast<int>(sortFile->size() / kRecord));

@@ -176,8 +176,21 @@ class BillingRun {
     files_ = billingFileNames(transactionFile, settings_.dataPath);
     transactionCount_ = TransactionFile(state_.platform.files, transactionFile).count();
     optionsChosen_ = false;
-    sort();
+    if (!sort()) {
+      showNotWritten("The sort work file could not be written.  Nothing is billed.");
+      return Step::Menu;
+    }
     return Step::AllOrSpecific;
+  }
+
+  // A data file could not be written: the run stops with the files as they were.
+  void showNotWritten(const std::string& first) {
+    newScreen();
+    console_.bell();
+    const std::string second = "Bill again when the disk is ready ... Key to Continue";
+    console_.write(7, centreColumn(first), first);
+    console_.write(8, centreColumn(second), second);
+    console_.waitForKey();
   }
 
   // The *.TRN files of the data folder by their base names, four to a row.
@@ -212,14 +225,16 @@ class BillingRun {
     listingShown_ = true;
   }
 
-  void sort() {
+  bool sort() {
     drawSortScreen(console_, files_.transactionFile, files_.sortWorkFile);
     state_.sortWorkFileName = files_.sortWorkFile;
     FileSystem& fs = state_.platform.files;
     SortMarker marker(console_, transactionCount_);
-    sortIntoWorkFile(fs, files_.transactionFile, files_.sortWorkFile, transactionCount_,
-                     [&](int step) { marker.step(step); });
+    if (!sortIntoWorkFile(fs, files_.transactionFile, files_.sortWorkFile, transactionCount_,
+                          [&](int step) { marker.step(step); }))
+      return false;
     marker.finish();
+    return true;
   }
 
   Step askAllOrSpecific() {
@@ -371,13 +386,7 @@ class BillingRun {
         accountFile,           transactionCount_};
     const BillingPassResult result = processTransactions(pass, state_.statement);
     if (result.failed) {
-      newScreen();
-      console_.bell();
-      const std::string first = "A data file could not be written.  Nothing of this run is billed.";
-      const std::string second = "Bill again when the disk is ready ... Key to Continue";
-      console_.write(7, centreColumn(first), first);
-      console_.write(8, centreColumn(second), second);
-      console_.waitForKey();
+      showNotWritten("A data file could not be written.  Nothing of this run is billed.");
       return Step::Menu;
     }
     if (result.stopped) {
