@@ -295,12 +295,13 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
   SequentialRecords again(*transactions);
   for (std::size_t i = 0; i < postings.size(); ++i) {
     const int r = postings[i].recordNumber;
-    Transaction record = decodeTransaction(again.record(r));
-    record.recordNumber = r;
-    record.posted = '0';
+    const char postedFlag = '0';
     const std::int64_t flagAt = std::int64_t{r - 1} * kTransactionRecordLength + kPostedFlagOffset;
-    if (!flags->writeAt(flagAt, std::span<const char>(&record.posted, 1))) return fail(unit);
+    if (!flags->writeAt(flagAt, std::span<const char>(&postedFlag, 1))) return fail(unit);
     if (onPosted) {
+      Transaction record = decodeTransaction(again.record(r));
+      record.recordNumber = r;
+      record.posted = postedFlag;
       const std::string id(posted[i].id.data(), posted[i].id.size());
       onPosted(PostedRecord{record, id, posted[i].total, signedAmountOf(postings[i].effect)});
     }

@@ -571,6 +571,19 @@ bool JournaledFileSystem::writeOut(FileState& state) {
   };
 
   if (!ensureOpen(state, true) || !state.writable) return false;
+  if (!state.savesPages()) {
+    // Nothing of a new file is saved: its changes go out as they are held.
+    if (!writeJournal()) return false;
+    for (const auto& [offset, bytes] : state.held) {
+      if (!state.inner->writeAt(offset, std::span<const char>(bytes.data(), bytes.size())))
+        return false;
+      state.innerSize =
+          std::max(state.innerSize, offset + static_cast<std::int64_t>(bytes.size()));
+    }
+    state.written = true;
+    state.held.clear();
+    return true;
+  }
   auto it = state.held.begin();
   while (it != state.held.end()) {
     const std::int64_t start = pageFloor(it->first);
