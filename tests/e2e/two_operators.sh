@@ -44,6 +44,18 @@ records=$(record_count "$inst/DATA/DEMO.TRN" 117)
 refused DRAVARM3 DRAVTMU3 "$holder"
 [ "$(record_count "$inst/DATA/DEMO.TRN" 117)" = "$records" ] || e2e_fail "a refused program touched DEMO.TRN"
 
+e2e_log "a second installation on the same data folder is refused too"
+other="$E2E_TMP/branch"
+mkdir -p "$other"
+cp "$inst/DRAV.SYS" "$other/"
+"$E2E_BIN/drav-setup" set "$other" data-path=../shop/DATA/ >/dev/null || e2e_fail "no data-path set"
+before=$(digest)
+E2E_SESSION=second e2e_start "$other" "$E2E_BIN/DRAVCMU3"
+E2E_SESSION=second e2e_wait_for "Program:   DRAVTMU3"
+E2E_SESSION=second e2e_keys ENTER
+E2E_SESSION=second e2e_expect_end 1
+[ "$(digest)" = "$before" ] || e2e_fail "the refused program of the second installation changed files"
+
 e2e_log "when the first operator leaves, the second gets in"
 E2E_SESSION=first e2e_keys "0" ENTER
 E2E_SESSION=first e2e_wait_for "RECEIVABLES MENU"
