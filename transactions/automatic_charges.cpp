@@ -108,8 +108,7 @@ AppendResult appendAutomaticCharges(FileSystem& fs, const AutomaticChargeFiles& 
       result.accountId = trim(category.autoAccountId);
       break;
     }
-    const Account account = decodeAccount(accounts->read(found));
-    if (!account.active()) continue;  // stays pending for a later run
+    if (!index->active(found)) continue;  // stays pending for a later run
     // Record numbers are 16-bit: the file cannot grow past its last number.
     if (next > kMaxRecords) {
       result.stop = AppendStop::FileFull;
@@ -117,7 +116,7 @@ AppendResult appendAutomaticCharges(FileSystem& fs, const AutomaticChargeFiles& 
     }
     std::string comment = askComment ? askComment(category.autoAccountId) : std::string();
     const Transaction record =
-        automaticCharge(category, n, account.taxable(), today, salesTaxRate, std::move(comment));
+        automaticCharge(category, n, index->taxable(found), today, salesTaxRate, std::move(comment));
     if (!transactions.write(next, encodeTransaction(record, static_cast<int>(next)))) {
       result.stop = AppendStop::FileFailed;
       break;
