@@ -77,6 +77,9 @@ int run(Platform& platform) {
   SystemFileStatus status = loadSystemFile(platform.files, state.settings);
   if (status != SystemFileStatus::Loaded) {
     showSystemFileFailure(state.console, status);
+    // The screen sends the operator to the utility menu: without a system file DRAV takes them
+    // there, where one is offered with the standard settings.
+    if (status == SystemFileStatus::Missing && platform.starter.start("DRAVUMU3")) return 0;
     return 1;
   }
   state.console.colours = state.settings.colours;

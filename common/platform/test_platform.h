@@ -66,7 +66,7 @@ class MemoryPrinter : public Printer {
 class RecordingStarter : public ProgramStarter {
  public:
   // Programs that can be found; any other name fails to start.
-  std::set<std::string> available = {"DRAV", "DRAVARM3", "DRAVTMU3", "DRAVCMU3"};
+  std::set<std::string> available = {"DRAV", "DRAVARM3", "DRAVTMU3", "DRAVCMU3", "DRAVUMU3"};
   std::vector<std::string> attempts;  // every name asked for, in order
   bool start(const std::string& name) override;
 };

@@ -1,6 +1,6 @@
 # A business set up from nothing through the menus alone, on 4 July 1996, key by key as the
 # chapter "Setting up your business" of docs/OPERATOR.md gives them: the utility creates the system
-# file and the summary categories in an empty folder, DRAV's maintenance adds the first account,
+# file (DRAV, started in the empty folder, takes the operator there) and the summary categories, DRAV's maintenance adds the first account,
 # the utility adds three charge codes (one a monthly automatic charge for that account), and the
 # transaction and receivables menus enter, charge, post and bill with them. Each row of the
 # chapter's table is one step below; the waits between keys only let each screen appear.
@@ -22,10 +22,12 @@ utility_item() {
 }
 
 # The programs are found beside the one running; nothing of the package is on this PATH.
-PATH=/usr/bin:/bin e2e_start "$shop" "$E2E_BIN/DRAVUMU3"
+PATH=/usr/bin:/bin e2e_start "$shop" "$E2E_BIN/DRAV"
 
-e2e_log "create the system file"
+e2e_log "create the system file: DRAV sends the operator to the utility menu"
 e2e_wait_at 7 20 "A SYSTEM file has not been found!!"
+e2e_wait_at 11 20 "Key to CONTINUE ..."
+e2e_keys ENTER
 e2e_wait_for "Create one with the standard settings (Y or N):"
 e2e_keys ENTER
 e2e_wait_for "NEW SYSTEM FILE"

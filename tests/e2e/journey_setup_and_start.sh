@@ -47,6 +47,12 @@ for program in DRAV DRAVARM3 DRAVTMU3 DRAVCMU3; do
   e2e_wait_at 7 20 "A SYSTEM file has not been found!!"
   e2e_wait_at 11 20 "Key to CONTINUE ..."
   e2e_keys ENTER
+  if [ "$program" = DRAV ]; then
+    # DRAV takes the operator to the utility menu, which offers a new system file; declined,
+    # nothing is made.
+    e2e_wait_at 9 20 "Create one with the standard settings (Y or N): "
+    e2e_keys "N" ENTER
+  fi
   e2e_expect_end
   # The lock file stays (the lock itself ends with the program); nothing else is made.
   [ -z "$(ls -A "$empty" | grep -vx DRAV.LCK)" ] || e2e_fail "$program left files in a folder without a system file"

@@ -131,14 +131,24 @@ TEST_F(MainMenu, ProgramFoundOnTheRetryTakesOver) {
   EXPECT_EQ(h.terminal.keysLeft(), 0u);
 }
 
-TEST(MainMenuStart, MissingSystemFileShowsItsScreenAndEndsOnAnyKey) {
+TEST(MainMenuStart, MissingSystemFileShowsItsScreenThenStartsTheUtilityMenuOnAnyKey) {
   ProgramHarness h;
+  h.type(ESC);
+  Platform p = h.platform();
+  EXPECT_EQ(launcher::run(p), 0);
+  EXPECT_EQ(h.text(7, 20, 34), "A SYSTEM file has not been found!!");
+  EXPECT_EQ(h.text(11, 20, 19), "Key to CONTINUE ...");
+  EXPECT_EQ(h.starter.attempts, std::vector<std::string>{"DRAVUMU3"});
+}
+
+TEST(MainMenuStart, MissingSystemFileAndNoUtilityEndsAfterTheScreen) {
+  ProgramHarness h;
+  h.starter.available.erase("DRAVUMU3");
   h.type(ESC);
   Platform p = h.platform();
   EXPECT_EQ(launcher::run(p), 1);
   EXPECT_EQ(h.text(7, 20, 34), "A SYSTEM file has not been found!!");
-  EXPECT_EQ(h.text(11, 20, 19), "Key to CONTINUE ...");
-  EXPECT_TRUE(h.starter.attempts.empty());
+  EXPECT_EQ(h.starter.attempts, std::vector<std::string>{"DRAVUMU3"});
 }
 
 TEST(MainMenuStart, ShortSystemFileShowsTheOldVersionScreen) {
