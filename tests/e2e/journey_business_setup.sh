@@ -1,7 +1,7 @@
 # A business set up from nothing through the menus alone, on 4 July 1996, key by key as the
-# chapter "Setting up your business" of docs/OPERATOR.md gives them: the utility creates the system
-# file (DRAV, started in the empty folder, takes the operator there) and the summary categories, DRAV's maintenance adds the first account,
-# the utility adds three charge codes (one a monthly automatic charge for that account), and the
+# chapter "Setting up your business" of docs/OPERATOR.md gives them: DRAV, started in an empty
+# folder, takes the operator to the utility, which creates the system file and the summary
+# categories; DRAV's maintenance adds the first account, the utility adds three charge codes (one a monthly automatic charge for that account), and the
 # transaction and receivables menus enter, charge, post and bill with them. Each row of the
 # chapter's table is one step below; the waits between keys only let each screen appear.
 . "$(dirname "$0")/lib.sh" "$1"
