@@ -79,33 +79,6 @@ void partitionSort(std::vector<SortEntry>& entries,
   }
 }
 
-// Writes the records in their sorted order into `sorted`, a block at a time.
-bool writeSorted(RandomFile& source, FileHandle& sorted, const std::vector<SortEntry>& entries) {
-  const std::int64_t length = kAccountRecordLength;
-  const auto count = static_cast<std::int64_t>(entries.size());
-  std::vector<std::int64_t> wanted;
-  std::vector<std::int64_t> placeOf(static_cast<std::size_t>(count) + 1);
-  std::string block;
-  for (std::int64_t first = 0; first < count; first += kRecordsPerWrite) {
-    const std::int64_t records = std::min<std::int64_t>(kRecordsPerWrite, count - first);
-    wanted.clear();
-    for (std::int64_t p = first; p < first + records; ++p) {
-      const int n = entries[static_cast<std::size_t>(p)].recordNumber;
-      wanted.push_back(n);
-      placeOf[static_cast<std::size_t>(n)] = p - first;
-    }
-    std::sort(wanted.begin(), wanted.end());
-    block.assign(static_cast<std::size_t>(records * length), '\0');
-    gatherRecords(source, wanted, [&](std::int64_t n, std::string_view bytes) {
-      block.replace(static_cast<std::size_t>(placeOf[static_cast<std::size_t>(n)] * length),
-                    bytes.size(), bytes);
-    });
-    if (!sorted.writeAt(first * length, std::span<const char>(block.data(), block.size())))
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool sortAccountFile(FileSystem& files, const std::string& path, int accountCount,
@@ -134,7 +107,9 @@ bool sortAccountFile(FileSystem& files, const std::string& path, int accountCoun
   const std::string sortedPath = path + ".SRT";
   {
     auto sorted = files.open(sortedPath, OpenMode::Truncate);
-    if (!sorted || !writeSorted(*source, *sorted, entries)) return false;
+    std::vector<int> order(entries.size());
+    for (std::size_t p = 0; p < entries.size(); ++p) order[p] = entries[p].recordNumber;
+    if (!sorted || !writeInOrder(*source, *sorted, order, kRecordsPerWrite)) return false;
     const std::int64_t sortedBytes = std::int64_t{accountCount} * kAccountRecordLength;
     std::string tail(static_cast<std::size_t>(std::max<std::int64_t>(0, raw->size() - sortedBytes)),
                      '\0');

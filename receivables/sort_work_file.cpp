@@ -51,33 +51,6 @@ void partitionSort(std::vector<SortEntry>& entries, const SortProgress& progress
   }
 }
 
-// The work file in sort order, a block at a time; a short last record is completed with zero
-// bytes.
-bool writeInOrder(RandomFile& from, FileHandle& to, const std::vector<SortEntry>& entries) {
-  const auto count = static_cast<std::int64_t>(entries.size());
-  std::vector<std::int64_t> wanted;
-  std::vector<std::int64_t> placeOf(static_cast<std::size_t>(count) + 1);
-  std::string block;
-  for (std::int64_t first = 0; first < count; first += kRecordsPerWrite) {
-    const std::int64_t records = std::min<std::int64_t>(kRecordsPerWrite, count - first);
-    wanted.clear();
-    for (std::int64_t p = first; p < first + records; ++p) {
-      const int n = entries[static_cast<std::size_t>(p)].recordNumber;
-      wanted.push_back(n);
-      placeOf[static_cast<std::size_t>(n)] = p - first;
-    }
-    std::sort(wanted.begin(), wanted.end());
-    block.assign(static_cast<std::size_t>(records) * kRecord, '\0');
-    gatherRecords(from, wanted, [&](std::int64_t n, std::string_view bytes) {
-      block.replace(static_cast<std::size_t>(placeOf[static_cast<std::size_t>(n)]) * kRecord,
-                    bytes.size(), bytes);
-    });
-    if (!to.writeAt(first * kRecord, std::span<const char>(block.data(), block.size())))
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 SortKey sortKeyOf(std::string_view record) {
@@ -102,8 +75,11 @@ bool sortIntoWorkFile(FileSystem& fs, const std::string& transactionFile,
   for (int n = 1; n <= count; ++n)
     entries[static_cast<std::size_t>(n - 1)] = {sortKeyOf(records.record(n)), n};
   if (count > 1) partitionSort(entries, progress);
+  // The work file in sort order; a short last record is completed with zero bytes.
+  std::vector<int> order(entries.size());
+  for (std::size_t p = 0; p < entries.size(); ++p) order[p] = entries[p].recordNumber;
   auto to = fs.open(sortWorkFile, OpenMode::Truncate);
-  return to && writeInOrder(*from, *to, entries) && unit.commit();
+  return to && writeInOrder(*from, *to, order, kRecordsPerWrite) && unit.commit();
 }
 
 }  // namespace drav::receivables

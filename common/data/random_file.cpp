@@ -1,5 +1,9 @@
 #include "common/data/random_file.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 namespace drav {
 
 std::int64_t recordCountFor(std::int64_t fileLength, int recordLength) {
@@ -62,6 +66,32 @@ void gatherRecords(RandomFile& file, std::span<const std::int64_t> numbers,
                                           static_cast<std::size_t>(length)));
     at = end;
   }
+}
+
+bool writeInOrder(RandomFile& from, FileHandle& to, std::span<const int> order, int perWrite) {
+  const std::int64_t length = from.recordLength();
+  const auto count = static_cast<std::int64_t>(order.size());
+  std::vector<std::int64_t> wanted;
+  std::unordered_map<std::int64_t, std::int64_t> placeOf;
+  std::string block;
+  for (std::int64_t first = 0; first < count; first += perWrite) {
+    const std::int64_t records = std::min<std::int64_t>(perWrite, count - first);
+    wanted.clear();
+    placeOf.clear();
+    for (std::int64_t p = first; p < first + records; ++p) {
+      const int n = order[static_cast<std::size_t>(p)];
+      wanted.push_back(n);
+      placeOf[n] = p - first;
+    }
+    std::sort(wanted.begin(), wanted.end());
+    block.assign(static_cast<std::size_t>(records * length), '\0');
+    gatherRecords(from, wanted, [&](std::int64_t n, std::string_view bytes) {
+      block.replace(static_cast<std::size_t>(placeOf[n] * length), bytes.size(), bytes);
+    });
+    if (!to.writeAt(first * length, std::span<const char>(block.data(), block.size())))
+      return false;
+  }
+  return true;
 }
 
 std::string_view SequentialRecords::record(std::int64_t n) {

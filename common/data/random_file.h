@@ -47,6 +47,11 @@ class RandomFile {
 void gatherRecords(RandomFile& file, std::span<const std::int64_t> numbers,
                    const std::function<void(std::int64_t n, std::string_view bytes)>& take);
 
+// Writes the records of `from` into `to` from its start in the order given: record p of `to`
+// (from 1) is record order[p - 1] of `from` (each record named once). The records are gathered
+// and written `perWrite` at a time, so the work is a few large reads and writes.
+bool writeInOrder(RandomFile& from, FileHandle& to, std::span<const int> order, int perWrite);
+
 // Records read in ascending order a block at a time, so a pass over a file reads it in a few
 // large reads instead of one per record.
 class SequentialRecords {

@@ -171,28 +171,17 @@ TEST(FileEngine, AFailedWriteFlushOrRenameAnywhereLeavesTheFilesAsTheyWere) {
     everyKindOfFile();
     ASSERT_TRUE(unitCommits(counting));
   }
-  struct Fault {
-    const char* what;
-    int FaultyFileSystem::*at;
-    int calls;
-  };
-  for (const Fault& fault : {Fault{"write", &FaultyFileSystem::failWriteAt, counting.writes},
-                             Fault{"flush", &FaultyFileSystem::failFlushAt, counting.flushes},
-                             Fault{"rename", &FaultyFileSystem::failRenameAt, counting.renames}}) {
-    for (int n = 1; n <= fault.calls; ++n) {
-      test::TempFolder folder;
-      everyKindOfFile();
-      const FolderState before = folderState();
-      FaultyFileSystem faulty;
-      faulty.*fault.at = n;
-      // A fault before the commit point leaves nothing of the unit; one after it (tidying
-      // away what was moved aside) leaves the whole unit.
-      if (!unitCommits(faulty)) {
-        EXPECT_EQ(test::describeDifference(before, folderState()), "") << fault.what << " " << n;
-      }
-      EXPECT_FALSE(fileExists(kJournalFileName)) << fault.what << " " << n;
+  test::eachFailingCall(counting, [](FaultyFileSystem& faulty, const std::string& what) {
+    test::TempFolder folder;
+    everyKindOfFile();
+    const FolderState before = folderState();
+    // A fault before the commit point leaves nothing of the unit; one after it (tidying away
+    // what was moved aside) leaves the whole unit.
+    if (!unitCommits(faulty)) {
+      EXPECT_EQ(test::describeDifference(before, folderState()), "") << what;
     }
-  }
+    EXPECT_FALSE(fileExists(kJournalFileName)) << what;
+  });
 }
 
 TEST(FileEngine, AKillAtAnyPointLeavesTheFilesBeforeOrAfterTheUnit) {

@@ -147,15 +147,18 @@ std::vector<TrialRun> runs() {
        programRun(transactions::run, "2" ENTER "JUNE" ENTER "A" ENTER "N" ENTER ENTER "N" ENTER)},
       {"late charges", plain,
        programRun(transactions::run, "3" ENTER "JUNE" ENTER "A" ENTER "N" ENTER "Y" ENTER " ")},
-      {"billing", plain,
-       programRun(receivables::run, "2" ENTER "Y" ENTER "MAY" ENTER ENTER ENTER "N" ENTER ENTER
-                                    ENTER ENTER "x" ENTER),
+      {"billing",
+       plain,
+       programRun(receivables::run, "2" ENTER "Y" ENTER "MAY" ENTER ENTER ENTER
+                                    "N" ENTER ENTER ENTER ENTER "x" ENTER),
        {"MAY.SR1"}},
       {"end of period", plain, programRun(receivables::run, "3" ENTER "Y" ENTER "1" ENTER)},
       {"end of year", plain,
        programRun(receivables::run, "3" ENTER "Y" ENTER "2" ENTER "Y" ENTER "Y" ENTER)},
       {"account sort", [] { install(true); },
-       [](FileSystem& fs) { return !maintenance::sortAccountFile(fs, kAccountFileName, kAccounts); }},
+       [](FileSystem& fs) {
+         return !maintenance::sortAccountFile(fs, kAccountFileName, kAccounts);
+       }},
   };
 }
 
@@ -176,7 +179,8 @@ std::function<std::string()> asSoundAsBefore(const TrialRun& run) {
 }
 
 TEST_P(RunTrial, AKillAtAnyPointLeavesTheFilesBeforeOrAfterTheRun) {
-  KillPointTrial trial(run.setUp, [this](FileSystem& fs) { run.work(fs); }, asSoundAsBefore(run));
+  KillPointTrial trial(
+      run.setUp, [this](FileSystem& fs) { run.work(fs); }, asSoundAsBefore(run));
   trial.scratch = run.scratch;
   EXPECT_EQ(trial.run(), "") << run.name;
 }
@@ -193,34 +197,23 @@ TEST_P(RunTrial, AFailedWriteFlushOrRenameLeavesTheFilesAsTheyWere) {
   }
   const FolderState after = folderState(run.scratch);
   ASSERT_NE(before, after) << run.name << " changed nothing";
-  struct Fault {
-    const char* what;
-    int FaultyFileSystem::*at;
-    int calls;
-  };
-  for (const Fault& fault : {Fault{"write", &FaultyFileSystem::failWriteAt, counting.writes},
-                             Fault{"flush", &FaultyFileSystem::failFlushAt, counting.flushes},
-                             Fault{"rename", &FaultyFileSystem::failRenameAt, counting.renames}}) {
-    for (int n = 1; n <= fault.calls; ++n) {
-      restoreFolderState(before);
-      for (const std::string& name : run.scratch) std::remove(name.c_str());
-      FaultyFileSystem faulty;
-      faulty.*fault.at = n;
-      bool told = false;
-      {
-        JournaledFileSystem engine(faulty);
-        told = run.work(engine);
-      }
-      const FolderState state = folderState(run.scratch);
-      if (state == before) {
-        EXPECT_TRUE(told) << run.name << ": " << fault.what << " " << n << " failing said nothing";
-      }
-      EXPECT_TRUE(state == before || state == after)
-          << run.name << ": " << fault.what << " " << n << " failing left neither state:\n"
-          << describeDifference(before, state);
-      EXPECT_EQ(sound(), "") << run.name << ": " << fault.what << " " << n;
+  eachFailingCall(counting, [&](FaultyFileSystem& faulty, const std::string& what) {
+    restoreFolderState(before);
+    for (const std::string& name : run.scratch) std::remove(name.c_str());
+    bool told = false;
+    {
+      JournaledFileSystem engine(faulty);
+      told = run.work(engine);
     }
-  }
+    const FolderState state = folderState(run.scratch);
+    if (state == before) {
+      EXPECT_TRUE(told) << run.name << ": " << what << " failing said nothing";
+    }
+    EXPECT_TRUE(state == before || state == after)
+        << run.name << ": " << what << " failing left neither state:\n"
+        << describeDifference(before, state);
+    EXPECT_EQ(sound(), "") << run.name << ": " << what;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, RunTrial, ::testing::Range<std::size_t>(0, runs().size()),

@@ -98,6 +98,25 @@ FolderState folderState(const std::vector<std::string>& scratch) {
   return state;
 }
 
+void eachFailingCall(
+    const FaultyFileSystem& counted,
+    const std::function<void(FaultyFileSystem& faulty, const std::string& what)>& trial) {
+  struct Fault {
+    const char* what;
+    int FaultyFileSystem::*at;
+    int calls;
+  };
+  for (const Fault& fault : {Fault{"write", &FaultyFileSystem::failWriteAt, counted.writes},
+                             Fault{"flush", &FaultyFileSystem::failFlushAt, counted.flushes},
+                             Fault{"rename", &FaultyFileSystem::failRenameAt, counted.renames}}) {
+    for (int n = 1; n <= fault.calls; ++n) {
+      FaultyFileSystem faulty;
+      faulty.*fault.at = n;
+      trial(faulty, std::string(fault.what) + " " + std::to_string(n));
+    }
+  }
+}
+
 void restoreFolderState(const FolderState& state) {
   for (const auto& entry : std::filesystem::directory_iterator("."))
     std::filesystem::remove_all(entry.path());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/platform/file_system.h"
+#include "common/platform/test_platform.h"
 
 namespace drav::test {
 
@@ -37,6 +38,12 @@ FolderState folderState(const std::vector<std::string>& scratch = {});
 void restoreFolderState(const FolderState& state);
 // The differences between two states, one line each, for a failure message.
 std::string describeDifference(const FolderState& expected, const FolderState& actual);
+
+// Calls `trial(faulty, what)` once for each write, flush and rename that `counted` saw, with a
+// fresh faulty file system that fails that one call; `what` names it ("write 3").
+void eachFailingCall(
+    const FaultyFileSystem& counted,
+    const std::function<void(FaultyFileSystem& faulty, const std::string& what)>& trial);
 
 struct KillPointTrial {
   KillPointTrial(std::function<void()> setUp, std::function<void(FileSystem& fs)> work,
