@@ -8,12 +8,12 @@
 #include "common/data/account_file.h"
 #include "common/data/category_files.h"
 #include "common/data/record_codec.h"
+#include "common/data/system_fields.h"
 #include "common/data/system_file.h"
 #include "common/data/transaction_file.h"
 #include "tools/starter_data.h"
-#include "common/data/system_fields.h"
 
-namespace drav::setup {
+namespace drav::ctl {
 namespace {
 
 // The settings of a new installation before the operator's own.
@@ -94,7 +94,7 @@ std::string transactionBytes(Date today, double salesTaxRate) {
 Outcome readSystemFile(FileSystem& fs, const std::string& folder, std::string& bytes) {
   const std::string path = inFolder(folder, kSystemFileName);
   if (!readWholeFile(fs, path, bytes))
-    return Outcome::failed("no system file " + path + " (create one with drav-setup " +
+    return Outcome::failed("no system file " + path + " (make one with dravctl init " +
                            (folder == "." ? std::string() : folder + " ") + "first)");
   if (static_cast<int>(bytes.size()) < kSystemRecordLength)
     return Outcome::failed(path + " is " + std::to_string(bytes.size()) +
@@ -164,7 +164,9 @@ Outcome createInstallation(FileSystem& fs, const CreateRequest& request, std::os
   // The system file comes last: the programs start only when all the data is in place.
   for (const File& file : files) {
     if (!file.write(file.path)) return Outcome::failed("cannot write " + file.path);
-    out << "wrote " << file.path << " (" << file.what << ")\n";
+    out << "wrote "
+        << (request.shownFolder.empty() ? file.path : inFolder(request.shownFolder, file.path))
+        << " (" << file.what << ")\n";
   }
   return Outcome::done();
 }
@@ -209,4 +211,4 @@ Outcome setFields(FileSystem& fs, const std::string& folder,
   return Outcome::done();
 }
 
-}  // namespace drav::setup
+}  // namespace drav::ctl

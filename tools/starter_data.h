@@ -9,7 +9,7 @@
 #include "common/data/transaction_file.h"
 #include "common/platform/clock.h"
 
-namespace drav::setup {
+namespace drav::ctl {
 
 // Named so that each kind of transaction has its slots: 1-6 payments, 7 taxable sales,
 // 8 tax-exempt sales, 9-20 charges, 21 sales tax, 22 service charges, 23 credits.
@@ -31,4 +31,4 @@ inline constexpr const char* kDemoTransactionFile = "DEMO.TRN";
 // sales tax at `salesTaxRate`.
 std::vector<Transaction> demoTransactions(Date today, double salesTaxRate);
 
-}  // namespace drav::setup
+}  // namespace drav::ctl

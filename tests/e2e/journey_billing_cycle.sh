@@ -1,4 +1,4 @@
-# One billing period through the real programs, on 4 July 1996: drav-setup makes the demo
+# One billing period through the real programs, on 4 July 1996: dravctl init makes the demo
 # installation; from DRAV the operator adds an account in maintenance, goes through the
 # receivables menu to the transaction menu, enters charges and a payment, applies the automatic
 # and the late charges, posts, goes back to the receivables menu, bills to disk and to LPT1,
@@ -10,7 +10,7 @@ e2e_require_faketime
 expect_programs
 
 inst="$E2E_TMP/shop"
-"$E2E_BIN/drav-setup" --demo "$inst" >/dev/null || e2e_fail "drav-setup --demo failed"
+"$E2E_BIN/dravctl" init --demo "$inst" >/dev/null || e2e_fail "dravctl init --demo failed"
 data="$inst/DATA"
 
 # The programs are found beside the one running; nothing of the package is on this PATH.

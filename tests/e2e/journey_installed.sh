@@ -12,7 +12,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || e2e_fail "cmake --inst
 expect_programs "$prefix/bin"
 
 inst="$E2E_TMP/demo"
-"$prefix/bin/drav-setup" --demo "$inst" >/dev/null || e2e_fail "the installed drav-setup failed"
+"$prefix/bin/dravctl" init --demo "$inst" >/dev/null || e2e_fail "the installed dravctl failed"
 PATH=/usr/bin:/bin e2e_start "$inst" "$prefix/bin/DRAV"
 e2e_wait_at 8 27 "DRAV MAIN MENU"
 
