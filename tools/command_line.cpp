@@ -179,10 +179,7 @@ Outcome parseArguments(std::span<const std::string> args, const Command& command
 
 std::span<const Command> commands() {
   static const std::vector<Command> kCommands = {
-      initCommand(),
-      showCommand(),
-      setCommand(),
-      helpCommand(),
+      initCommand(), showCommand(), setCommand(), checkCommand(), helpCommand(),
   };
   return kCommands;
 }

@@ -67,5 +67,6 @@ std::span<const Command> commands();
 Command initCommand();
 Command showCommand();
 Command setCommand();
+Command checkCommand();
 
 }  // namespace drav::ctl
