@@ -159,10 +159,23 @@ Outcome parseArguments(std::span<const std::string> args, const Command& command
     } else {
       for (std::size_t k = 1; k < arg.size(); ++k) {
         const OptionSpec* option = findOption(command, "", arg[k]);
-        if (option == nullptr || option->takesValue)
+        if (option == nullptr)
           return Outcome::usage("unknown option -" + std::string(1, arg[k]) + " for " +
                                 std::string(command.name));
-        parsed.options[std::string(option->name.substr(2))] = "";
+        const std::string name(option->name.substr(2));
+        if (!option->takesValue) {
+          parsed.options[name] = "";
+          continue;
+        }
+        // "-oFILE" or "-o FILE".
+        if (k + 1 < arg.size()) {
+          parsed.options[name] = arg.substr(k + 1);
+        } else if (i + 1 < args.size()) {
+          parsed.options[name] = args[++i];
+        } else {
+          return Outcome::usage("-" + std::string(1, arg[k]) + " needs a value");
+        }
+        break;
       }
     }
   }
@@ -179,7 +192,7 @@ Outcome parseArguments(std::span<const std::string> args, const Command& command
 
 std::span<const Command> commands() {
   static const std::vector<Command> kCommands = {
-      initCommand(), showCommand(), setCommand(), checkCommand(), helpCommand(),
+      initCommand(), showCommand(), setCommand(), checkCommand(), exportCommand(), helpCommand(),
   };
   return kCommands;
 }

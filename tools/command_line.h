@@ -68,5 +68,6 @@ Command initCommand();
 Command showCommand();
 Command setCommand();
 Command checkCommand();
+Command exportCommand();
 
 }  // namespace drav::ctl
