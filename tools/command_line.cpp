@@ -192,7 +192,8 @@ Outcome parseArguments(std::span<const std::string> args, const Command& command
 
 std::span<const Command> commands() {
   static const std::vector<Command> kCommands = {
-      initCommand(), showCommand(), setCommand(), checkCommand(), exportCommand(), helpCommand(),
+      initCommand(),   showCommand(),     setCommand(),       checkCommand(),   exportCommand(),
+      importCommand(), snapshotCommand(), snapshotsCommand(), restoreCommand(), helpCommand(),
   };
   return kCommands;
 }

@@ -69,5 +69,9 @@ Command showCommand();
 Command setCommand();
 Command checkCommand();
 Command exportCommand();
+Command importCommand();
+Command snapshotCommand();
+Command snapshotsCommand();
+Command restoreCommand();
 
 }  // namespace drav::ctl

@@ -285,8 +285,8 @@ void checkCategories(Context& c) {
     const std::string summary = records[i].substr(52, 3);
     if (auto p = wholeInRange(t.summaryCategory, 1, kSummaryCategories); !p.empty())
       judge.add(n, "summary category number", quoted(summary) + ": " + p);
-    judgeChoice(t.taxable, "YN", n, "taxable flag", judge);
-    judgeChoice(t.autoBilling, "YN", n, "automatic billing flag", judge);
+    judgeChoice(t.taxable, "YN ", n, "taxable flag", judge);
+    judgeChoice(t.autoBilling, "YN ", n, "automatic billing flag", judge);
     judgeChoice(t.pendingFlag, "01", n, "automatic billing pending flag", judge);
     if (auto p = wholeInRange(getInt16(records[i], 77), 0, 27); !p.empty())
       judge.add(n, "automatic billing day", p);
@@ -310,7 +310,7 @@ void checkSummary(Context& c) {
     const long n = static_cast<long>(i + 1);
     judgeTexts(fields, records[i], n, judge);
     judgeNumbers(fields, records[i], n, judge);
-    judgeChoice(records[i].substr(28, 1), "YN", n, "summary update flag", judge);
+    judgeChoice(records[i].substr(28, 1), "UN", n, "summary update flag", judge);
   }
 }
 

@@ -174,4 +174,11 @@ expect_printed "$(columns 10 "Total Accounts Receivables: \$    951.98")"
 grep -qaxF "$(due "AMOUNT NOW DUE:" 126.65) "$'\r' "$data/JULY.BLL" ||
   e2e_fail "BROWN's statement is not in JULY.BLL"
 
+e2e_log "the runs kept their snapshots, and the period's files are sound"
+snapshots=$("$E2E_BIN/dravctl" snapshots "$inst") || e2e_fail "dravctl snapshots failed"
+for run in posting billing "end of period"; do
+  grep -q "  before $run  " <<<"$snapshots" || e2e_fail "no snapshot before $run: $snapshots"
+done
+"$E2E_BIN/dravctl" check "$inst" >"$E2E_TMP/check" || e2e_fail "dravctl check: $(cat "$E2E_TMP/check")"
+
 echo "PASS"

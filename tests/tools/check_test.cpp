@@ -106,7 +106,7 @@ TEST_F(Check, EachDamageGivesItsFinding) {
       {"DATA/SUMMARY.CAT", [](std::string& b) { b.resize(22 * 29); },
        "DATA/SUMMARY.CAT: 22 records; the file holds exactly 23"},
       {"DATA/SUMMARY.CAT", [](std::string& b) { b[28] = '?'; },
-       "DATA/SUMMARY.CAT: record 1: summary update flag: \"?\" is not \"Y\" or \"N\""},
+       "DATA/SUMMARY.CAT: record 1: summary update flag: \"?\" is not \"U\" or \"N\""},
       {"DRAV.SYS", [](std::string& b) { b[172] = 'Q'; },
        "DRAV.SYS: record 1: display mode: \"Q\" is not \"C\" or \"M\""},
       {"DRAV.SYS", [](std::string& b) { putDouble(b, 183, 2); },
