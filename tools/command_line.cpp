@@ -192,8 +192,9 @@ Outcome parseArguments(std::span<const std::string> args, const Command& command
 
 std::span<const Command> commands() {
   static const std::vector<Command> kCommands = {
-      initCommand(),   showCommand(),     setCommand(),       checkCommand(),   exportCommand(),
-      importCommand(), snapshotCommand(), snapshotsCommand(), restoreCommand(), helpCommand(),
+      initCommand(),    showCommand(),   setCommand(),      checkCommand(),
+      exportCommand(),  importCommand(), snapshotCommand(), snapshotsCommand(),
+      restoreCommand(), pdfCommand(),    helpCommand(),
   };
   return kCommands;
 }

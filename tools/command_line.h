@@ -73,5 +73,6 @@ Command importCommand();
 Command snapshotCommand();
 Command snapshotsCommand();
 Command restoreCommand();
+Command pdfCommand();
 
 }  // namespace drav::ctl
