@@ -85,6 +85,30 @@ e2e_wait_at 8 27 "DRAV MAIN MENU"
 e2e_keys ESC
 e2e_expect_end 0
 
+e2e_log "a printer command that does not exist: the run goes on, the top row says so once"
+expect_status 0 "$ctl" set "$shop" "printer=command:no-such-printer-program -d office"
+PATH=$plain_path e2e_start "$shop" "$E2E_BIN/DRAVARM3"
+e2e_wait_for "RECEIVABLES MENU"
+receivables_report ""
+e2e_wait_for "Align Paper and press key when ready ..."
+e2e_keys ENTER
+e2e_wait_for "A print job was not delivered: the printer command no-such-printer-program"
+e2e_wait_for "cannot be started: No such file or directory"
+e2e_wait_for "RECEIVABLES MENU"
+e2e_keys "0"
+e2e_wait_gone "A print job was not delivered"
+e2e_keys ENTER
+e2e_wait_at 8 27 "DRAV MAIN MENU"
+e2e_keys ESC
+e2e_expect_end 0
+expect_status 0 "$ctl" set "$shop" printer=LPT1
+
+e2e_log "a reader that quits ends the output, never dravctl"
+set +o pipefail
+"$ctl" export csv accounts -C "$shop" | head -c 1 >/dev/null
+[ "${PIPESTATUS[0]}" -le 1 ] || e2e_fail "dravctl export ended by a signal when its reader quit"
+set -o pipefail
+
 e2e_log "without SUMMARY.CAT the receivables program says so and hands over to DRAV"
 mv "$shop/DATA/SUMMARY.CAT" "$E2E_TMP/SUMMARY.CAT"
 PATH=$plain_path e2e_start "$shop" "$E2E_BIN/DRAVARM3"

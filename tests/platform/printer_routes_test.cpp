@@ -212,6 +212,9 @@ TEST_F(Routes, TheNoticeShowsAtTheNextKeyAndTheScreenIsAsItWas) {
   const ScreenBuffer noticed = withNotice(screen, "A print job was not delivered");
   EXPECT_EQ(noticed.rowText(1).substr(25, 29), "A print job was not delivered");
   EXPECT_EQ(noticed.at(1, 26).bg, 4);
+  const ScreenBuffer longer = withNotice(screen, std::string(70, 'a') + " " + std::string(20, 'b'));
+  EXPECT_EQ(longer.rowText(1).substr(4, 70), std::string(70, 'a'));
+  EXPECT_EQ(longer.rowText(2).substr(29, 20), std::string(20, 'b'));
 }
 
 }  // namespace

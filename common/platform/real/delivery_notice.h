@@ -1,6 +1,6 @@
 #pragma once
 // The operator is told of print jobs that were not delivered: when the program next waits for a
-// key after the job, row 1 shows the reason, with a bell, until that key. The key goes to the
+// key after the job, the top row shows the reason, with a bell, until that key. The key goes to the
 // program as usual and the screen is as it was; nothing else of the run changes.
 #include "common/platform/real/routed_printer.h"
 #include "common/platform/terminal.h"
@@ -23,7 +23,7 @@ class DeliveryNoticeTerminal : public Terminal {
   ScreenBuffer last_;
 };
 
-// The screen with the notice on row 1, centred, bright white on red.
+// The screen with the notice on row 1 (and row 2 when it is longer), centred, white on red.
 ScreenBuffer withNotice(const ScreenBuffer& screen, const std::string& notice);
 
 }  // namespace drav
