@@ -1,7 +1,8 @@
-// The maintenance program's sort of CUSTOMER.MAS, in place on a full file of 32,767 accounts.
+// The maintenance program's sort of CUSTOMER.MAS on a full file of 32,767 accounts.
 #include <benchmark/benchmark.h>
 
 #include "bench/generate.h"
+#include "bench/measure.h"
 #include "common/data/account_file.h"
 #include "common/platform/file_system.h"
 #include "maintenance/account_sort.h"
@@ -23,7 +24,8 @@ const drav::bench::ScratchInstallation& sortInstallation() {
 // Each round starts from the same file; writing it is not timed.
 void sortFile(benchmark::State& state, drav::bench::AccountOrder order) {
   sortInstallation();
-  drav::PosixFileSystem fs;
+  drav::bench::RealFiles real;
+  drav::FileSystem& fs = real.files;
   const std::string bytes = drav::bench::accountFileBytes(kAccounts, order);
   int passes = 0;
   for (auto _ : state) {
@@ -31,6 +33,7 @@ void sortFile(benchmark::State& state, drav::bench::AccountOrder order) {
     drav::replaceFile(fs, drav::kAccountFileName, bytes);
     state.ResumeTiming();
     passes = 0;
+    drav::bench::PeakMemory peak(state);
     const bool sorted = drav::maintenance::sortAccountFile(fs, drav::kAccountFileName, kAccounts,
                                                            [&](int pass) { passes = pass; });
     benchmark::DoNotOptimize(sorted);

@@ -3,10 +3,15 @@
 // reads every account.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
 #include "bench/generate.h"
+#include "bench/measure.h"
 #include "common/data/account_file.h"
 #include "common/data/category_files.h"
+#include "common/platform/real/file_printer.h"
 #include "common/platform/test_platform.h"
+#include "transactions/automatic_charges.h"
 #include "transactions/late_charges.h"
 #include "transactions/posting.h"
 #include "transactions/transactions.h"
@@ -30,7 +35,8 @@ void regenerate(const ScratchInstallation& data) {
 
 void BM_PostAllTransactions(benchmark::State& state) {
   ScratchInstallation data;
-  drav::PosixFileSystem fs;
+  drav::bench::RealFiles real;
+  drav::FileSystem& fs = real.files;
   const drav::transactions::PostingFiles files{data.size().transactionFile, drav::kAccountFileName,
                                                drav::kCategoryFileName, drav::kSummaryFileName};
   int posted = 0;
@@ -40,6 +46,7 @@ void BM_PostAllTransactions(benchmark::State& state) {
     drav::SummaryCategories summary;
     drav::loadSummaryCategories(fs, drav::kSummaryFileName, summary);
     state.ResumeTiming();
+    drav::bench::PeakMemory peak(state);
     const auto result = drav::transactions::postTransactions(
         fs, files, data.size().transactions, drav::transactions::kPostAll, 'A', summary);
     posted = result.totals.posted;
@@ -58,14 +65,16 @@ void BM_PostAllThroughTheScreen(benchmark::State& state) {
     state.PauseTiming();
     regenerate(data);
     drav::HeadlessTerminal terminal("5\rBENCH\rY\r 0\r");
-    drav::MemoryPrinter printer;
+    std::filesystem::remove("LPT1");
+    drav::FilePrinter printer;  // LPT1 in the current folder
     drav::RecordingStarter starter;
     drav::FixedClock clock;
-    drav::PosixFileSystem fs;
-    drav::Platform platform{terminal, printer, starter, clock, fs};
+    drav::bench::RealFiles real;
+    drav::Platform platform{terminal, printer, starter, clock, real.files};
     state.ResumeTiming();
+    drav::bench::PeakMemory peak(state);
     drav::transactions::run(platform);
-    printed = printer.bytes.size();
+    printed = std::filesystem::file_size("LPT1");
   }
   state.counters["printed bytes"] = static_cast<double>(printed);
   state.SetItemsProcessed(state.iterations() * data.size().transactions);
@@ -74,13 +83,15 @@ BENCHMARK(BM_PostAllThroughTheScreen)->Unit(benchmark::kMillisecond)->Iterations
 
 void BM_AppendLateCharges(benchmark::State& state) {
   ScratchInstallation data({.transactions = 0});
-  drav::PosixFileSystem fs;
+  drav::bench::RealFiles real;
+  drav::FileSystem& fs = real.files;
   const int accounts = data.size().accounts;
   int appended = 0;
   for (auto _ : state) {
     state.PauseTiming();
     fs.remove("LATE.TRN");
     state.ResumeTiming();
+    drav::bench::PeakMemory peak(state);
     const auto result = drav::transactions::appendLateCharges(
         fs, {"LATE.TRN", drav::kAccountFileName}, accounts, {"LATE", "CHARGE"}, {1996, 7, 4});
     appended = result.appended;
@@ -89,5 +100,48 @@ void BM_AppendLateCharges(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * accounts);
 }
 BENCHMARK(BM_AppendLateCharges)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A full TRANS.CAT of 32,767 recurring charges, every one due on every run (billing day 0), each
+// to an account of its own: the run appends a full transaction file.
+std::string everyCategoryAutomatic(int count, int accounts) {
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(count) * drav::kCategoryRecordLength);
+  for (int i = 1; i <= count; ++i) {
+    drav::TransactionCategory c;
+    c.description = "MONTHLY SERVICE " + std::to_string(i);
+    c.unitPrice = 10 + i % 90;
+    c.taxable = i % 3 == 0 ? "Y" : "N";
+    c.autoBilling = "Y";
+    c.autoAccountId = drav::bench::accountId((i * 7919) % accounts + 1);
+    c.summaryCategory = static_cast<float>(7 + i % 14);
+    c.autoStatus = "A";
+    c.pendingFlag = "1";
+    c.autoBillingDay = 0;
+    bytes += drav::encodeCategory(c, drav::CategoryWriter::Transactions);
+  }
+  return bytes;
+}
+
+void BM_AppendAutomaticCharges(benchmark::State& state) {
+  ScratchInstallation data({.transactions = 0});
+  drav::bench::RealFiles real;
+  drav::FileSystem& fs = real.files;
+  regenerate(data);
+  drav::replaceFile(fs, drav::kCategoryFileName,
+                    everyCategoryAutomatic(drav::kMaxRecords, data.size().accounts));
+  int appended = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs.remove("AUTO.TRN");
+    state.ResumeTiming();
+    drav::bench::PeakMemory peak(state);
+    const auto result = drav::transactions::appendAutomaticCharges(
+        fs, {"AUTO.TRN", drav::kAccountFileName, drav::kCategoryFileName}, {1996, 7, 4}, 0.0625);
+    appended = result.appended;
+  }
+  state.counters["appended"] = appended;
+  state.SetItemsProcessed(state.iterations() * appended);
+}
+BENCHMARK(BM_AppendAutomaticCharges)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The billing run on a full-size transaction file: 32,767 posted transactions over 5,000
-// accounts, copied, sorted, billed to the bill disk file (and to LPT1), every transaction marked
-// billed; driven through the receivables menu with a key script. The sort alone is timed too.
+// accounts, sorted into the work file, billed to the bill disk file (and to LPT1), every
+// transaction marked billed; driven through the receivables menu with a key script. The sort alone
+// is timed too.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "bench/generate.h"
+#include "bench/measure.h"
 #include "bench/receivables_run.h"
 #include "common/data/transaction_file.h"
 #include "common/platform/file_system.h"
@@ -44,12 +46,14 @@ void resetFiles(drav::FileSystem& fs) {
 
 void billingBenchmark(benchmark::State& state, const std::string& keys) {
   installation();
-  drav::PosixFileSystem fs;
+  drav::bench::RealFiles real;
+  drav::FileSystem& fs = real.files;
   drav::FilePrinter printer;  // LPT1 in the current folder
   for (auto _ : state) {
     state.PauseTiming();
     resetFiles(fs);
     state.ResumeTiming();
+    drav::bench::PeakMemory peak(state);
     drav::bench::runReceivables(keys, printer, fs);
   }
   std::string reg;
@@ -70,16 +74,17 @@ void BM_BillingToDiskAndPrinter(benchmark::State& state) {
 }
 BENCHMARK(BM_BillingToDiskAndPrinter)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The copy and the in-place sort of the work file alone.
+// The sort of the work file alone.
 void BM_SortWorkFile(benchmark::State& state) {
   installation();
-  drav::PosixFileSystem fs;
+  drav::bench::RealFiles real;
+  drav::FileSystem& fs = real.files;
   for (auto _ : state) {
     state.PauseTiming();
     resetFiles(fs);
     state.ResumeTiming();
-    drav::receivables::copyToSortWorkFile(fs, "BENCH.TRN", "BENCH.SR1", kTransactions);
-    drav::receivables::sortWorkFileInPlace(fs, "BENCH.SR1", kTransactions, {});
+    drav::bench::PeakMemory peak(state);
+    drav::receivables::sortIntoWorkFile(fs, "BENCH.TRN", "BENCH.SR1", kTransactions, {});
   }
 }
 BENCHMARK(BM_SortWorkFile)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench/generate.h"
+#include "bench/measure.h"
 #include "bench/receivables_run.h"
 #include "common/data/account_file.h"
 #include "common/platform/file_system.h"
@@ -29,12 +30,14 @@ void restoreAccounts(drav::FileSystem& fs) {
 
 void closeBenchmark(benchmark::State& state, const std::string& keys) {
   installation();
-  drav::PosixFileSystem fs;
+  drav::bench::RealFiles real;
+  drav::FileSystem& fs = real.files;
   drav::MemoryPrinter printer;
   for (auto _ : state) {
     state.PauseTiming();
     restoreAccounts(fs);
     state.ResumeTiming();
+    drav::bench::PeakMemory peak(state);
     drav::bench::runReceivables(keys, printer, fs);
   }
   state.counters["accounts"] = drav::AccountFile(fs, drav::kAccountFileName).count();
@@ -47,19 +50,23 @@ void BM_EndOfYearWithDeletion(benchmark::State& state) {
 BENCHMARK(BM_EndOfYearWithDeletion)->Unit(benchmark::kMillisecond);
 
 // Menu 3, proceed, 1 (end of billing period).
-void BM_EndOfBillingPeriod(benchmark::State& state) { closeBenchmark(state, "3\rY\r1\r\x1b"); }
+void BM_EndOfBillingPeriod(benchmark::State& state) {
+  closeBenchmark(state, "3\rY\r1\r\x1b");
+}
 BENCHMARK(BM_EndOfBillingPeriod)->Unit(benchmark::kMillisecond);
 
 // Menu 4, continue, printer, paper aligned.
 void BM_ReceivablesReportToLpt1(benchmark::State& state) {
   installation();
-  drav::PosixFileSystem fs;
+  drav::bench::RealFiles real;
+  drav::FileSystem& fs = real.files;
   restoreAccounts(fs);
   drav::FilePrinter printer;  // LPT1 in the current folder
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove("LPT1");
     state.ResumeTiming();
+    drav::bench::PeakMemory peak(state);
     drav::bench::runReceivables("4\rY\rP\r \x1b", printer, fs);
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size("LPT1"));

@@ -1,5 +1,6 @@
 #pragma once
-// DRAV, the main menu: starts the receivables, transactions and account maintenance programs.
+// DRAV, the main menu: starts the receivables, transactions, account maintenance and utility
+// programs.
 #include "common/platform/platform.h"
 
 namespace drav::launcher {

@@ -14,7 +14,8 @@ struct MenuItem {
   const char* option;
   const char* program;
 };
-constexpr MenuItem kItems[] = {{"0", ""}, {"1", "DRAVARM3"}, {"2", "DRAVTMU3"}, {"3", "DRAVCMU3"}};
+constexpr MenuItem kItems[] = {
+    {"0", ""}, {"1", "DRAVARM3"}, {"2", "DRAVTMU3"}, {"3", "DRAVCMU3"}, {"4", "DRAVUMU3"}};
 
 void drawMenu(LauncherState& state) {
   Console& console = state.console;
@@ -27,6 +28,7 @@ void drawMenu(LauncherState& state) {
   console.write(11, 27, "1 - Receivables Menu");
   console.write(12, 27, "2 - Transaction Menu");
   console.write(13, 27, "3 - " + state.settings.Noun + " Maintenance");
+  console.write(14, 27, "4 - Utility Menu");
   console.write(16, 28, "Option: ");
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kKeyLength = 12;
 // Records of the new file gathered and written at a time.
-constexpr int kRecordsPerWrite = 8192;
+constexpr int kRecordsPerWrite = 2048;
 
 struct SortEntry {
   std::array<char, kKeyLength> key;

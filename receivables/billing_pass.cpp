@@ -5,6 +5,8 @@
 #include "common/console/money.h"
 #include "common/console/text.h"
 #include "common/data/account_file.h"
+#include "common/data/account_index.h"
+#include "common/data/random_file.h"
 #include "common/data/transaction_file.h"
 #include "receivables/charge_summary.h"
 #include "receivables/statement.h"
@@ -38,21 +40,36 @@ class SortWorkReader {
   std::string block_;
 };
 
-// The account search, remembering its last answer: the master file does not change during a
-// pass, and every record of an account that gets no statement looks the account up again.
+// The account search from an index of the IDs, remembering its last answer: the master file does
+// not change during a pass, and every record of an account that gets no statement looks the
+// account up again. The work file comes in account order, so the records are read forward in
+// blocks.
 class AccountLookup {
  public:
-  explicit AccountLookup(AccountFile file) : file_(std::move(file)) {}
+  AccountLookup(FileSystem& fs, const std::string& path) {
+    file_ = RandomFile::open(fs, path, kAccountRecordLength, OpenMode::Read);
+    if (file_) {
+      index_ = AccountIndex::build(*file_);
+      records_.emplace(*file_, 256);
+    }
+  }
   const AccountSearch& find(const std::string& key) {
     if (!last_ || key != lastKey_) {
-      last_ = file_.search(key);
+      last_ = AccountSearch{};
       lastKey_ = key;
+      if (const int n = index_ ? index_->find(key) : 0; n > 0) {
+        last_->found = true;
+        last_->recordNumber = n;
+        last_->account = decodeAccount(records_->record(n));
+      }
     }
     return *last_;
   }
 
  private:
-  AccountFile file_;
+  std::optional<RandomFile> file_;
+  std::optional<AccountIndex> index_;
+  std::optional<SequentialRecords> records_;
   std::string lastKey_;
   std::optional<AccountSearch> last_;
 };
@@ -112,18 +129,38 @@ bool markBilled(FileSystem& fs, const std::string& path, int recordNumber) {
   return file->writeAt(offset + kBilledOffset, std::span<const char>(&billed, 1));
 }
 
+namespace {
+BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page);
+}  // namespace
+
 BillingPassResult processTransactions(const BillingPass& pass, StatementPage& page) {
+  // The pass is one unit of work: the billed flags, DRAV.SUM and the run summary, the statement
+  // number and the register, label and bill files reach the disk together. A stop at an account
+  // not on file ends the pass with what came before it; a file that fails undoes the pass.
+  const double statementNumberBefore = pass.settings.record.lastStatementNumber;
+  WorkUnit unit(pass.fs, "billing");
+  BillingPassResult result = billTransactions(pass, page);
+  if (unit.begun() && unit.commit()) return result;
+  unit.rollback();
+  pass.settings.record.lastStatementNumber = statementNumberBefore;
+  result.failed = true;
+  return result;
+}
+
+namespace {
+
+BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page) {
   BillingPassResult result;
   const StatementSetup& setup = pass.setup;
   const BillingOptions& options = setup.options;
-  auto sortFile = pass.fs.open(pass.files.sortWorkFile, OpenMode::ReadWrite);
+  auto sortFile = pass.fs.open(pass.files.sortWorkFile, OpenMode::Update);
   if (!sortFile) return result;
   const int count =
       std::min<int>(pass.transactionCount, static_cast<int>(sortFile->size() / kRecord));
   Outputs outputs(pass);
   StatementPrinter printer(setup, outputs.targets, page, &outputs.labels);
   SortWorkReader reader(*sortFile, count);
-  AccountLookup lookup(AccountFile(pass.fs, pass.accountFile));
+  AccountLookup lookup(pass.fs, pass.accountFile);
 
   page.statementNumber = pass.settings.record.lastStatementNumber + 1;
   page.openStatement = false;
@@ -190,5 +227,7 @@ BillingPassResult processTransactions(const BillingPass& pass, StatementPage& pa
   if (page.openStatement) finishStatement();
   return result;
 }
+
+}  // namespace
 
 }  // namespace drav::receivables

@@ -15,6 +15,7 @@ namespace drav::receivables {
 struct BillingPassResult {
   int statements = 0;
   bool stopped = false;   // a transaction's account is not in the account master file
+  bool failed = false;    // a data file could not be written: the pass was undone
   std::string missingId;  // its account ID, trimmed, as stored in the transaction
 };
 

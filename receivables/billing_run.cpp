@@ -177,8 +177,21 @@ class BillingRun {
     files_ = billingFileNames(transactionFile, settings_.dataPath);
     transactionCount_ = TransactionFile(state_.platform.files, transactionFile).count();
     optionsChosen_ = false;
-    sort();
+    if (!sort()) {
+      showNotWritten("The sort work file could not be written.  Nothing is billed.");
+      return Step::Menu;
+    }
     return Step::AllOrSpecific;
+  }
+
+  // A data file could not be written: the run stops with the files as they were.
+  void showNotWritten(const std::string& first) {
+    newScreen();
+    console_.bell();
+    const std::string second = "Bill again when the disk is ready ... Key to Continue";
+    console_.write(7, centreColumn(first), first);
+    console_.write(8, centreColumn(second), second);
+    console_.waitForKey();
   }
 
   // The *.TRN files of the data folder by their base names, four to a row.
@@ -198,7 +211,8 @@ class BillingRun {
     if (listingStart_ >= names.size()) listingStart_ = 0;
     if (names.size() > kScreenful) {
       console_.setColour(console_.colours.text);
-      for (int row = 11; row <= kScreenRows; ++row) console_.write(row, 1, std::string(kScreenCols, ' '));
+      for (int row = 11; row <= kScreenRows; ++row)
+        console_.write(row, 1, std::string(kScreenCols, ' '));
     }
     console_.setColour(console_.colours.field);
     constexpr int columns[] = {12, 28, 44, 60};
@@ -212,15 +226,16 @@ class BillingRun {
     listingShown_ = true;
   }
 
-  void sort() {
+  bool sort() {
     drawSortScreen(console_, files_.transactionFile, files_.sortWorkFile);
     state_.sortWorkFileName = files_.sortWorkFile;
     FileSystem& fs = state_.platform.files;
-    copyToSortWorkFile(fs, files_.transactionFile, files_.sortWorkFile, transactionCount_);
     SortMarker marker(console_, transactionCount_);
-    sortWorkFileInPlace(fs, files_.sortWorkFile, transactionCount_,
-                        [&](int step) { marker.step(step); });
+    if (!sortIntoWorkFile(fs, files_.transactionFile, files_.sortWorkFile, transactionCount_,
+                          [&](int step) { marker.step(step); }))
+      return false;
     marker.finish();
+    return true;
   }
 
   Step askAllOrSpecific() {
@@ -372,6 +387,10 @@ class BillingRun {
         state_.platform.files, state_.platform.printer, settings_, passSetup, files_,
         accountFile,           transactionCount_};
     const BillingPassResult result = processTransactions(pass, state_.statement);
+    if (result.failed) {
+      showNotWritten("A data file could not be written.  Nothing of this run is billed.");
+      return Step::Menu;
+    }
     if (result.stopped) {
       newScreen();
       console_.bell();
@@ -401,8 +420,8 @@ class BillingRun {
   BillingOptions options_;
   BillingFileNames files_;
   int transactionCount_ = 0;
-  bool optionsChosen_ = false;  // the first account named has been found
-  bool listingShown_ = false;   // the directory listing stays on screen for the next prompt
+  bool optionsChosen_ = false;    // the first account named has been found
+  bool listingShown_ = false;     // the directory listing stays on screen for the next prompt
   std::size_t listingStart_ = 0;  // the first name of the next screenful of the listing
 };
 

@@ -20,6 +20,7 @@ const FieldSpec& accountField(std::string_view name) {
 
 // The amounts a close changes; the rest of the record is copied byte for byte.
 struct ClosedFields {
+  const FieldSpec& status = accountField("status");
   const FieldSpec& charges = accountField("charges");
   const FieldSpec& presentBalance = accountField("present balance");
   const FieldSpec& pastDue = accountField("past due");
@@ -54,10 +55,17 @@ bool droppedAtClose(const Account& aged, const PeriodClose& close) {
 }
 
 bool closeAccountRecord(std::string& record, const PeriodClose& close) {
-  Account account = decodeAccount(record);
+  const ClosedFields& f = closedFields();
+  // Only the fields a close reads or changes are taken from the record.
+  Account account;
+  account.status = getText(record, f.status.offset, f.status.width);
+  account.charges = getDouble(record, f.charges.offset);
+  account.presentBalance = getDouble(record, f.presentBalance.offset);
+  account.pastDue = getDouble(record, f.pastDue.offset);
+  account.ytd = getDouble(record, f.ytd.offset);
+  account.payments = getDouble(record, f.payments.offset);
   ageAccount(account, close.yearEnd);
   if (droppedAtClose(account, close)) return false;
-  const ClosedFields& f = closedFields();
   putDouble(record, f.charges.offset, account.charges);
   putDouble(record, f.presentBalance.offset, account.presentBalance);
   putDouble(record, f.pastDue.offset, account.pastDue);

@@ -47,7 +47,7 @@ void PrintTargets::formFeed() {
 
 void PrintTargets::diskSeparator() {
   if (!disk_.out) return;
-  disk_.out->push_back('0');
+  disk_.out->push_back('\0');
   ++disk_.column;
 }
 

@@ -29,7 +29,7 @@ class PrintTargets {
   void plainLineEnd();
   // The page end of most forms: a form feed and nothing after it.
   void formFeed();
-  // The character that starts every statement in the bill disk file.
+  // The byte 0 that starts every statement in the bill disk file (it takes a column).
   void diskSeparator();
 
   int lineCounter = 0;  // line ends written on the current page

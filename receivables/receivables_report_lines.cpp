@@ -1,7 +1,10 @@
 // The receivables report's lines, its page control and its paper output.
+#include <optional>
+
 #include "common/console/money.h"
 #include "common/console/text.h"
 #include "common/data/random_file.h"
+#include "common/data/record_codec.h"
 #include "receivables/receivables_report.h"
 #include "receivables/receivables_state.h"
 
@@ -18,7 +21,29 @@ void placeAt(std::string& line, int col, std::string_view text) {
   line += text;
 }
 
-std::string money(double amount) { return picture(amount, kMoneyPicture); }
+std::string money(double amount) {
+  return picture(amount, kMoneyPicture);
+}
+
+const FieldSpec& accountField(std::string_view name) {
+  for (const FieldSpec& field : accountRecordFields())
+    if (field.name == name) return field;
+  return accountRecordFields()[0];
+}
+
+// The fields of an account the report shows, taken from the record without the rest.
+Account reportFieldsOf(std::string_view record) {
+  static const FieldSpec& id = accountField("account ID");
+  static const FieldSpec& charges = accountField("charges");
+  static const FieldSpec& presentBalance = accountField("present balance");
+  static const FieldSpec& pastDue = accountField("past due");
+  Account account;
+  account.id = getText(record, id.offset, id.width);
+  account.charges = getDouble(record, charges.offset);
+  account.presentBalance = getDouble(record, presentBalance.offset);
+  account.pastDue = getDouble(record, pastDue.offset);
+  return account;
+}
 
 }  // namespace
 
@@ -112,8 +137,10 @@ ReportTotals writeReceivablesReport(FileSystem& fs, const std::string& accountPa
   if (!file) count = 0;
   int lineCount = 0;
   int page = 1;
+  std::optional<SequentialRecords> records;
+  if (file) records.emplace(*file);
   for (int n = 1; n <= count; ++n) {
-    const Account account = decodeAccount(file->read(n));
+    const Account account = reportFieldsOf(records->record(n));
     // Every record passes the page control, listed or not.
     if (lineCount >= out.pageLines()) {
       out.nextPage();

@@ -1,43 +1,82 @@
 #include "receivables/sort_work_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "common/data/random_file.h"
 #include "common/data/transaction_file.h"
 
 namespace drav::receivables {
 namespace {
 
 constexpr int kRecord = kTransactionRecordLength;
-constexpr std::int64_t offsetOf(int n) {
-  return static_cast<std::int64_t>(n - 1) * kRecord;
-}
+// Records of the work file gathered and written at a time.
+constexpr int kRecordsPerWrite = 4096;
+
+struct SortEntry {
+  SortKey key;
+  int recordNumber;  // in the transaction file
+};
 
 bool lessThan(const SortKey& a, const SortKey& b) {
   return std::memcmp(a.data(), b.data(), a.size()) < 0;
 }
 
-class SortFile {
- public:
-  explicit SortFile(FileHandle& file) : file_(file) {}
-
-  SortKey key(int n) {
-    std::string head(22, '\0');
-    file_.readAt(offsetOf(n), std::span<char>(head.data(), head.size()));
-    return sortKeyOf(head);
+void partitionSort(std::vector<SortEntry>& entries, const SortProgress& progress) {
+  const int count = static_cast<int>(entries.size());
+  auto at = [&](int n) -> SortEntry& { return entries[static_cast<std::size_t>(n - 1)]; };
+  std::vector<std::pair<int, int>> stack{{1, count}};
+  int step = 0;
+  while (!stack.empty()) {
+    auto [left, right] = stack.back();
+    stack.pop_back();
+    while (right > left) {
+      int i = left, j = right;
+      const SortKey pivot = at(static_cast<int>(std::nearbyint((left + right) / 2.0))).key;
+      if (progress) progress(++step);
+      do {
+        while (lessThan(at(i).key, pivot)) ++i;
+        while (lessThan(pivot, at(j).key)) --j;
+        if (i <= j) {
+          if (i != j) std::swap(at(i), at(j));
+          ++i;
+          --j;
+        }
+      } while (i <= j);
+      if (i < right) stack.emplace_back(i, right);
+      right = j;
+    }
   }
-  bool swap(int i, int j) {
-    std::string a(kRecord, '\0'), b(kRecord, '\0');
-    file_.readAt(offsetOf(i), std::span<char>(a.data(), a.size()));
-    file_.readAt(offsetOf(j), std::span<char>(b.data(), b.size()));
-    return file_.writeAt(offsetOf(i), std::span<const char>(b.data(), b.size())) &&
-           file_.writeAt(offsetOf(j), std::span<const char>(a.data(), a.size()));
-  }
+}
 
- private:
-  FileHandle& file_;
-};
+// The work file in sort order, a block at a time; a short last record is completed with zero
+// bytes.
+bool writeInOrder(RandomFile& from, FileHandle& to, const std::vector<SortEntry>& entries) {
+  const auto count = static_cast<std::int64_t>(entries.size());
+  std::vector<std::int64_t> wanted;
+  std::vector<std::int64_t> placeOf(static_cast<std::size_t>(count) + 1);
+  std::string block;
+  for (std::int64_t first = 0; first < count; first += kRecordsPerWrite) {
+    const std::int64_t records = std::min<std::int64_t>(kRecordsPerWrite, count - first);
+    wanted.clear();
+    for (std::int64_t p = first; p < first + records; ++p) {
+      const int n = entries[static_cast<std::size_t>(p)].recordNumber;
+      wanted.push_back(n);
+      placeOf[static_cast<std::size_t>(n)] = p - first;
+    }
+    std::sort(wanted.begin(), wanted.end());
+    block.assign(static_cast<std::size_t>(records) * kRecord, '\0');
+    gatherRecords(from, wanted, [&](std::int64_t n, std::string_view bytes) {
+      block.replace(static_cast<std::size_t>(placeOf[static_cast<std::size_t>(n)]) * kRecord,
+                    bytes.size(), bytes);
+    });
+    if (!to.writeAt(first * kRecord, std::span<const char>(block.data(), block.size())))
+      return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -52,54 +91,19 @@ SortKey sortKeyOf(std::string_view record) {
   return key;
 }
 
-bool copyToSortWorkFile(FileSystem& fs, const std::string& transactionFile,
-                        const std::string& sortWorkFile, int count) {
-  auto from = fs.open(transactionFile, OpenMode::Read);
+bool sortIntoWorkFile(FileSystem& fs, const std::string& transactionFile,
+                      const std::string& sortWorkFile, int count, const SortProgress& progress) {
+  WorkUnit unit(fs, "the billing sort");
+  auto from =
+      unit.begun() ? RandomFile::open(fs, transactionFile, kRecord, OpenMode::Read) : std::nullopt;
   if (!from) return false;
+  std::vector<SortEntry> entries(static_cast<std::size_t>(std::max(count, 0)));
+  SequentialRecords records(*from);
+  for (int n = 1; n <= count; ++n)
+    entries[static_cast<std::size_t>(n - 1)] = {sortKeyOf(records.record(n)), n};
+  if (count > 1) partitionSort(entries, progress);
   auto to = fs.open(sortWorkFile, OpenMode::Truncate);
-  if (!to) return false;
-  // Whole records in blocks; a short last record is completed with zero bytes.
-  constexpr int kBlockRecords = 512;
-  std::string block;
-  for (int first = 1; first <= count; first += kBlockRecords) {
-    const int records = std::min(kBlockRecords, count - first + 1);
-    block.assign(static_cast<std::size_t>(records) * kRecord, '\0');
-    from->readAt(offsetOf(first), std::span<char>(block.data(), block.size()));
-    if (!to->writeAt(offsetOf(first), std::span<const char>(block.data(), block.size())))
-      return false;
-  }
-  return to->flush();
-}
-
-bool sortWorkFileInPlace(FileSystem& fs, const std::string& sortWorkFile, int count,
-                         const SortProgress& progress) {
-  if (count <= 1) return true;
-  auto handle = fs.open(sortWorkFile, OpenMode::ReadWrite);
-  if (!handle) return false;
-  SortFile file(*handle);
-  std::vector<std::pair<int, int>> stack{{1, count}};
-  int step = 0;
-  while (!stack.empty()) {
-    auto [left, right] = stack.back();
-    stack.pop_back();
-    while (right > left) {
-      int i = left, j = right;
-      const SortKey pivot = file.key(static_cast<int>(std::nearbyint((left + right) / 2.0)));
-      if (progress) progress(++step);
-      do {
-        while (lessThan(file.key(i), pivot)) ++i;
-        while (lessThan(pivot, file.key(j))) --j;
-        if (i <= j) {
-          if (i != j && !file.swap(i, j)) return false;
-          ++i;
-          --j;
-        }
-      } while (i <= j);
-      if (i < right) stack.emplace_back(i, right);
-      right = j;
-    }
-  }
-  return handle->flush();
+  return to && writeInOrder(*from, *to, entries) && unit.commit();
 }
 
 }  // namespace drav::receivables

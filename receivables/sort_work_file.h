@@ -1,6 +1,6 @@
 #pragma once
-// The sort work file of a billing run: a copy of the transaction file, sorted in place by
-// account, date and record number, one record at a time through the file.
+// The sort work file of a billing run: a copy of the transaction file, sorted by account, date
+// and record number.
 #include <array>
 #include <functional>
 #include <string>
@@ -16,17 +16,15 @@ namespace drav::receivables {
 using SortKey = std::array<unsigned char, 22>;
 SortKey sortKeyOf(std::string_view record);
 
-// Copies records 1..count of the transaction file, unchanged, into the sort work file (created
-// or emptied). False when either file cannot be opened or written.
-bool copyToSortWorkFile(FileSystem& fs, const std::string& transactionFile,
-                        const std::string& sortWorkFile, int count);
-
 // Called before every partition step with the number of steps so far, counted from 1.
 using SortProgress = std::function<void(int step)>;
 
-// Sorts records 1..count of the sort work file in place: an iterative quicksort with an explicit
-// stack of ranges. Only the pivot key and the two records of a swap are held in memory.
-bool sortWorkFileInPlace(FileSystem& fs, const std::string& sortWorkFile, int count,
-                         const SortProgress& progress);
+// Writes records 1..count of the transaction file, unchanged, into the sort work file (created or
+// emptied) in sort order, as one unit of work. The keys are sorted in memory by the partition
+// scheme of the work-file sort (an iterative quicksort with an explicit stack of ranges), so the
+// steps, and with them the progress shown, are those of that sort. False when either file cannot
+// be read or written; the work file is then as it was.
+bool sortIntoWorkFile(FileSystem& fs, const std::string& transactionFile,
+                      const std::string& sortWorkFile, int count, const SortProgress& progress);
 
 }  // namespace drav::receivables

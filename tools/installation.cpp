@@ -8,6 +8,7 @@
 #include "common/data/account_file.h"
 #include "common/data/category_files.h"
 #include "common/data/record_codec.h"
+#include "common/data/summary_categories.h"
 #include "common/data/system_fields.h"
 #include "common/data/system_file.h"
 #include "common/data/transaction_file.h"
@@ -16,22 +17,6 @@
 namespace drav::ctl {
 namespace {
 
-// The settings of a new installation before the operator's own.
-const std::vector<std::string> kDefaults = {
-    "data-path=DATA/",
-    "display-mode=C",
-    "omit-heading=N",
-    "form-code=",
-    "date-order=A",
-    "currency=$",
-    "billing-period=MONTH",
-    "noun=customer",
-    "noun-abbreviation=CUS",
-    "service-message1=Thank you for your business",
-    "service-message2=%",
-    "late-charge1=Your account is past due.",
-    "late-charge2=Please remit promptly.",
-};
 const std::vector<std::string> kDemoDefaults = {
     "company-name=DEMO HARDWARE & SUPPLY",
     "address1=1 MAIN STREET",
@@ -111,8 +96,7 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 }
 
 Outcome createInstallation(FileSystem& fs, const CreateRequest& request, std::ostream& out) {
-  std::string record = encodeSystemRecord(SystemRecord{});
-  for (const std::string& assignment : kDefaults) setAssignment(record, assignment);
+  std::string record = standardSystemRecord();
   if (request.demo)
     for (const std::string& assignment : kDemoDefaults) setAssignment(record, assignment);
   for (const std::string& assignment : request.assignments) {
@@ -136,7 +120,7 @@ Outcome createInstallation(FileSystem& fs, const CreateRequest& request, std::os
   std::vector<File> files = {
       {dataFile(folder, dataPath, kSummaryFileName), "23 summary categories",
        [&fs](const std::string& path) {
-         return storeSummaryCategories(fs, path, summaryCategories());
+         return storeSummaryCategories(fs, path, standardSummaryCategories());
        }},
       {dataFile(folder, dataPath, kCategoryFileName), "transaction categories",
        bytes(categoryBytes(request.demo ? demoCategories() : starterCategories()))},

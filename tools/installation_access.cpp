@@ -76,6 +76,20 @@ Outcome takeForWriting(const InstallationFolder& folder, std::ostream& out) {
   if (!note.empty()) out << note << "\n";
   if (recovered.outcome == Recovery::Failed)
     return Outcome::failed("a run cut short could not be put right; nothing was changed");
+  // As the programs do: a data folder of its own is locked too, so that two installations that
+  // share their data cannot both be at it.
+  Settings settings;
+  if (loadSystemFile(disk, settings) != SystemFileStatus::Loaded) return Outcome::done();
+  const std::string data = PosixFileSystem::resolve(settings.dataPath);
+  if (data.empty() || !std::filesystem::is_directory(data)) return Outcome::done();
+  const LockOutcome dataLock =
+      takeInstallationLock(std::filesystem::absolute(data, error).string(), "dravctl");
+  if (dataLock.state == LockState::HeldElsewhere)
+    return Outcome::failed("the data folder " + settings.dataPath + " is in use by " +
+                           describeHolder(dataLock.holder) + "; nothing was changed");
+  if (dataLock.state == LockState::CannotLock)
+    return Outcome::failed("the data folder " + settings.dataPath +
+                           " cannot be locked: " + dataLock.reason);
   return Outcome::done();
 }
 

@@ -56,42 +56,6 @@ enum DemoCategory {
 
 }  // namespace
 
-SummaryCategories summaryCategories() {
-  static const char* const kNames[24] = {
-      "",
-      "CASH PAYMENTS",
-      "CHECK PAYMENTS",
-      "CREDIT CARD PAYMENTS",
-      "BANK TRANSFERS",
-      "OTHER PAYMENTS",
-      "PREPAYMENTS",
-      "TAXABLE SALES",
-      "TAX-EXEMPT SALES",
-      "LABOUR",
-      "RENTALS",
-      "SERVICE CONTRACTS",
-      "DELIVERY",
-      "INSTALLATION",
-      "REPAIRS",
-      "SUPPLIES",
-      "CONSULTING",
-      "FREIGHT",
-      "INTEREST",
-      "MISCELLANEOUS",
-      "OTHER CHARGES",
-      "SALES TAX",
-      "SERVICE CHARGES",
-      "CREDITS",
-  };
-  SummaryCategories tables;
-  for (int n = 1; n <= kSummaryCategories; ++n) {
-    tables.names[n] = kNames[n];
-    tables.amounts[n] = 0;
-    tables.updateFlags[n] = "N";
-  }
-  return tables;
-}
-
 std::vector<TransactionCategory> starterCategories() {
   // A price of 1.00 makes the typed figure the amount.
   return {

@@ -1,6 +1,6 @@
 #pragma once
-// What a new installation holds: the 23 summary categories, the starter transaction categories,
-// and the demo accounts, categories and transaction file.
+// What a new installation holds beside its 23 summary categories (common/data): the starter
+// transaction categories, and the demo accounts, categories and transaction file.
 #include <string>
 #include <vector>
 
@@ -10,10 +10,6 @@
 #include "common/platform/clock.h"
 
 namespace drav::ctl {
-
-// Named so that each kind of transaction has its slots: 1-6 payments, 7 taxable sales,
-// 8 tax-exempt sales, 9-20 charges, 21 sales tax, 22 service charges, 23 credits.
-SummaryCategories summaryCategories();
 
 // The categories every installation starts with: payments, sales, a general charge, a credit
 // and a memo.

@@ -108,16 +108,15 @@ AppendResult appendAutomaticCharges(FileSystem& fs, const AutomaticChargeFiles& 
       result.accountId = trim(category.autoAccountId);
       break;
     }
-    const Account account = decodeAccount(accounts->read(found));
-    if (!account.active()) continue;  // stays pending for a later run
+    if (!index->active(found)) continue;  // stays pending for a later run
     // Record numbers are 16-bit: the file cannot grow past its last number.
     if (next > kMaxRecords) {
       result.stop = AppendStop::FileFull;
       break;
     }
     std::string comment = askComment ? askComment(category.autoAccountId) : std::string();
-    const Transaction record = automaticCharge(category, n, account.taxable(), today,
-                                               salesTaxRate, std::move(comment));
+    const Transaction record =
+        automaticCharge(category, n, index->taxable(found), today, salesTaxRate, std::move(comment));
     if (!transactions.write(next, encodeTransaction(record, static_cast<int>(next)))) {
       result.stop = AppendStop::FileFailed;
       break;

@@ -150,12 +150,12 @@ void printControlReport(TransactionsState& state) {
   if (console.escapeFlag()) return;
 
   const ControlReportHeading heading{state.transactionFileName, state.settings.record.companyName,
-                                     state.settings.NOUN, reportDate(state.today, state.dateOrder()),
-                                     state.dateOrder()};
+                                     state.settings.NOUN,
+                                     reportDate(state.today, state.dateOrder()), state.dateOrder()};
   TransactionFile file = state.transactionFile();
-  const std::string bytes = controlReportBytes(heading, file, state.firstRecordOfRun,
-                                               state.lastWrittenRecord, state.summary,
-                                               state.controlTotals);
+  const std::string bytes =
+      controlReportBytes(heading, file, state.firstRecordOfRun, state.lastWrittenRecord,
+                         state.summary, state.controlTotals);
   Printer& printer = state.platform.printer;
   if (!printer.beginJob()) return;
   printer.write(bytes);

@@ -44,7 +44,8 @@ Outcome save(TransactionsState& state) {
     return Outcome::Leave;
   }
   if (!state.transactionFile().write(state.nextRecordNumber, t)) {
-    messageLine(state.console, "Transaction Not Saved, the file cannot be written ... Key to CONTINUE");
+    messageLine(state.console,
+                "Transaction Not Saved, the file cannot be written ... Key to CONTINUE");
     return Outcome::Abandoned;
   }
   state.lastWrittenRecord = state.nextRecordNumber;

@@ -16,7 +16,9 @@ constexpr int kAutomaticColour = 10;  // light green
 constexpr int kPlainColour = 7;       // key help, and automatic categories in monochrome
 const std::string kCurrency = "$";
 
-bool isKey(const std::string& key, char code) { return key.size() == 1 && key[0] == code; }
+bool isKey(const std::string& key, char code) {
+  return key.size() == 1 && key[0] == code;
+}
 
 void writeBright(Console& console, int row, int col, int width, std::string_view text) {
   console.setColour(console.colours.bright);
@@ -24,7 +26,9 @@ void writeBright(Console& console, int row, int col, int width, std::string_view
   console.write(row, col, text);
 }
 
-char firstCharacter(std::string_view text) { return text.empty() ? ' ' : text[0]; }
+char firstCharacter(std::string_view text) {
+  return text.empty() ? ' ' : text[0];
+}
 
 int categorySummary(const TransactionCategory& category) {
   const float sc = category.summaryCategory;
@@ -102,7 +106,8 @@ bool readCategoryNumber(TransactionsState& state, std::string& text) {
     }
   }
   text = digits;
-  writeBright(console, 7, 44, 4, digits.empty() ? std::string() : picture(numericValue(digits), "####"));
+  writeBright(console, 7, 44, 4,
+              digits.empty() ? std::string() : picture(numericValue(digits), "####"));
   return true;
 }
 
@@ -151,10 +156,12 @@ void drawCategoryList(TransactionsState& state) {
   const int firstNumber = 20 * (state.categoryPage - 1);
   for (int i = 1; i <= 20; ++i) {
     const bool automatic = state.page.autoBilling[i] == "Y";
-    console.setColour(automatic ? (colours.monochrome ? kPlainColour : kAutomaticColour) : colours.text);
+    console.setColour(automatic ? (colours.monochrome ? kPlainColour : kAutomaticColour)
+                                : colours.text);
     const int row = 16 + (i - 1) % 10;
     const int col = i <= 10 ? 2 : 46;
-    console.write(row, col, picture(firstNumber + i, "####") + " " + fitWidth(state.page.description[i], 30));
+    console.write(row, col,
+                  picture(firstNumber + i, "####") + " " + fitWidth(state.page.description[i], 30));
   }
   console.setColour(colours.text);
 }
@@ -181,7 +188,8 @@ void showBalancePanel(TransactionsState& state) {
 void showAmounts(TransactionsState& state) {
   Console& console = state.console;
   console.setColour(console.colours.field);
-  console.write(12, 20, "Sales Tax: " + picture(centsRounding(state.transaction.salesTax), "###.##"));
+  console.write(12, 20,
+                "Sales Tax: " + picture(centsRounding(state.transaction.salesTax), "###.##"));
   console.write(12, 45, "Amount: " + picture(state.transaction.amount, "#####.##"));
 }
 
@@ -249,7 +257,8 @@ bool categoryStep(TransactionsState& state) {
     const long number = std::lround(numericValue(text));
     if (text.empty() || number == 0) continue;
     TransactionCategory category;
-    if (number > state.categoryCount || !state.categories().read(static_cast<int>(number), category)) {
+    if (number > state.categoryCount ||
+        !state.categories().read(static_cast<int>(number), category)) {
       messageLine(console, "Transaction Category Not On File");
       state.rememberedCategoryText.clear();
       continue;
@@ -307,7 +316,8 @@ bool amountStep(TransactionsState& state) {
   state.rememberedQuantity = figure.number;
   t.quantity = figure.number;
   t.amount = centsRounding(figure.number * state.category.unitPrice);
-  t.salesTax = salesTaxFor(t.amount, state.category, state.account.taxable(), state.settings.record.salesTaxRate);
+  t.salesTax = salesTaxFor(t.amount, state.category, state.account.taxable(),
+                           state.settings.record.salesTaxRate);
   showAmounts(state);
   return true;
 }
@@ -368,27 +378,6 @@ std::string perUnitPriceComment(double unitPrice) {
 std::string paymentComment(std::string_view typed) {
   if (numericValue(typed) == 0) return std::string(typed);
   return ("Check No. " + std::string(typed)).substr(0, 30);
-}
-
-bool isPagingKey(const std::string& key) {
-  return key == keys::kHome || key == keys::kEnd || key == keys::kPgUp || key == keys::kPgDn ||
-         key == keys::kCtrlPgUp || key == keys::kCtrlPgDn || key == keys::kUp || key == keys::kDown;
-}
-
-int pageAfterKey(const std::string& key, int page, int pageCount) {
-  const int p = page, n = pageCount;
-  if (n <= 1) return p;  // a single page (or none) never turns
-  const bool first = p <= 1, last = p >= n;
-  auto half = [](int value) { return static_cast<int>(std::nearbyint(value / 2.0)); };
-  if (key == keys::kHome) return first ? p : 1;
-  if (key == keys::kEnd) return last ? p : n;
-  if (key == keys::kPgUp) return first ? p : p - 1;
-  if (key == keys::kPgDn) return last ? p : p + 1;
-  if (key == keys::kCtrlPgUp) return first ? p : (p <= 5 ? 1 : p - 5);
-  if (key == keys::kCtrlPgDn) return last ? p : std::min(p + 5, n);
-  if (key == keys::kUp) return first ? p : half(p);
-  if (key == keys::kDown) return last ? p : half(n + p);
-  return p;
 }
 
 }  // namespace drav::transactions

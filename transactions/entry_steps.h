@@ -44,7 +44,9 @@ void recomputeAfterCategoryChange(TransactionsState& state);
 // The rules of the steps, as plain values.
 
 // 1-6 are payments.
-inline bool isPayment(int summaryCategory) { return summaryCategory >= 1 && summaryCategory <= 6; }
+inline bool isPayment(int summaryCategory) {
+  return summaryCategory >= 1 && summaryCategory <= 6;
+}
 // The summary category stored: a taxable sale (7) to a tax-exempt account counts under 8.
 int storedSummaryCategory(int categorySummary, bool accountTaxable);
 // amount x rate when the category is taxable ("Y") and the account is too; otherwise 0.
@@ -57,10 +59,8 @@ std::string figureDescription(std::string_view figureText, std::string_view cate
 std::string perUnitPriceComment(double unitPrice);
 // A payment's comment whose value is not 0 is a check number.
 std::string paymentComment(std::string_view typed);
-// The category list page after a paging key (the same page when the key does nothing or is no
-// paging key).
-int pageAfterKey(const std::string& key, int page, int pageCount);
-// Whether a key is one of the paging keys of the category field.
-bool isPagingKey(const std::string& key);
+// The paging keys of the category list (common/data/category_files.h).
+using drav::isPagingKey;
+using drav::pageAfterKey;
 
 }  // namespace drav::transactions

@@ -173,7 +173,8 @@ bool chooseTransactionFile(TransactionsState& state) {
   if (state.recordCount > 0 && appends(state.operation)) {
     const int shift = listed ? 3 + listedRows : 0;
     switch (appendOrCreate(state, shift)) {
-      case Existing::Abort: return false;
+      case Existing::Abort:
+        return false;
       case Existing::Append:
         state.appending = true;
         state.nextRecordNumber = state.firstRecordOfRun = state.recordCount + 1;

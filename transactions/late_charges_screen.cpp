@@ -25,15 +25,29 @@ bool confirmLateCharges(TransactionsState& state) {
 
 void applyLateCharges(TransactionsState& state) {
   if (!confirmLateCharges(state)) return;
+  // Posting the payments and appending the charges are one unit of work: both reach the files,
+  // or (a file that fails, a kill) neither does.
+  WorkUnit unit(state.platform.files, "late charges");
   // Payments already received lower the balance the charge is computed on.
-  if (runPosting(state, kPostPayments)) return;
-
+  if (runPosting(state, kPostPayments)) {
+    // A stop at an account keeps what was posted before it.
+    if (!unit.commit())
+      loadSummaryCategories(state.platform.files, state.summaryFileName(), state.summary);
+    return;
+  }
   showAppending(state, "Appending Late Charges to " + state.transactionFileName);
   clearControlTotals(state);
   const LateChargeFiles files{state.transactionFileName, state.settings.dataFile(kAccountFileName)};
   const LateChargeTexts texts{state.settings.record.lateCharge1, state.settings.record.lateCharge2};
-  const AppendResult result =
+  AppendResult result =
       appendLateCharges(state.platform.files, files, state.accountCount, texts, state.today);
+  if (!unit.commit()) {
+    // Undone, the payments' posting too: the summary table is as the file holds it again.
+    loadSummaryCategories(state.platform.files, state.summaryFileName(), state.summary);
+    result.stop = AppendStop::FileFailed;
+    result.lastWritten = 0;
+    result.appended = 0;
+  }
   endAppending(state, result);
 }
 

@@ -2,6 +2,8 @@
 // Posting carries the transactions of one file into the accounts, the summary category totals and
 // the transaction category statistics, and marks each carried record as posted. The file work
 // here takes plain values; the screen and the register are fed through a callback.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -27,8 +29,24 @@ int wholeNumber(float value);
 // Not deleted, not posted, not billed, and of a selected kind.
 bool qualifies(const Transaction& record, PostingSelection selection);
 
-// The record's effect on its account; returns the signed amount shown for it (charges
-// amount + tax, payments and credits the negative amount).
+// What a record does to its account, taken from the record once: its kind and amounts, and for
+// a payment the payment date as shown and the check number.
+struct AccountEffect {
+  double amount = 0;
+  double salesTax = 0;
+  std::array<char, 8> paymentDate{};
+  std::array<char, 7> checkNo{};
+  TransactionKind kind = TransactionKind::Charge;
+  std::uint8_t paymentDateLength = 0;
+  std::uint8_t checkNoLength = 0;
+};
+AccountEffect effectOf(const Transaction& record, char dateOrder);
+// The signed amount shown for a record: charges amount + tax, payments and credits the negative
+// amount.
+double signedAmountOf(const AccountEffect& effect);
+// Applies the effect to the account; returns the signed amount.
+double applyEffect(const AccountEffect& effect, Account& account);
+// The record's effect on its account; returns the signed amount shown for it.
 double applyToAccount(const Transaction& record, Account& account, char dateOrder);
 // The record's effect on the summary table: its amount into its summary category (flagged "U"),
 // its sales tax into 21, and for a credit the amount out of 1.
@@ -68,10 +86,11 @@ struct PostingFiles {
   std::string summaryFile;
 };
 
-// One posted record, after its effects and its posted flag are stored.
+// One posted record, as the screen and the register show it.
 struct PostedRecord {
   const Transaction& record;
-  const Account& account;  // as written back
+  const std::string& accountId;  // the account's ID as stored
+  double accountTotal;           // the account's total after this record
   double signedAmount;
 };
 

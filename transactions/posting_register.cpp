@@ -45,9 +45,9 @@ void PostingRegister::header() {
 void PostingRegister::line(const PostedRecord& posted) {
   if (lineCount_ == 0) header();
   const Transaction& record = posted.record;
-  print(recordColumns(record, settings_.dateOrder(), posted.account.id, posted.signedAmount)
+  print(recordColumns(record, settings_.dateOrder(), posted.accountId, posted.signedAmount)
             .add("  ")
-            .add(picture(posted.account.totalAccount(), "#####.##"))
+            .add(picture(posted.accountTotal, "#####.##"))
             .str());
   if (++lineCount_ > kLinesPerPage) {
     formFeed();

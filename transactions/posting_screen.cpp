@@ -2,6 +2,7 @@
 
 #include "common/console/money.h"
 #include "common/console/snapshot_notice.h"
+#include "common/console/text.h"
 #include "transactions/operations.h"
 #include "transactions/posting_register.h"
 
@@ -74,7 +75,7 @@ bool runPosting(TransactionsState& state, PostingSelection selection) {
       state.summary, [&](const PostedRecord& posted) {
         reg.line(posted);
         lineAt(console, 20,
-               picture(posted.signedAmount, "#####.##") + postedTo + posted.account.squeezedId());
+               picture(posted.signedAmount, "#####.##") + postedTo + squeeze(posted.accountId));
       });
 
   if (result.aborted()) {

@@ -27,15 +27,16 @@ void writeLines(Console& console, int row, int col, std::initializer_list<std::s
 // The data files the program cannot work without; false when one is missing (its message has
 // been shown and answered).
 bool summaryFound(TransactionsState& state) {
-  if (loadSummaryCategories(state.platform.files, state.summaryFileName(), state.summary)) return true;
+  if (loadSummaryCategories(state.platform.files, state.summaryFileName(), state.summary))
+    return true;
   Console& console = state.console;
   console.locate(7, 20);
   console.bell();
-  writeLines(console, 7, 20,
-             {"A SUMMARY file has not been found!", "Transactions cannot be processed without",
-              "defined SUMMARY CATEGORIES.  Proceed to the",
-              "Category Maintenance Menu and create the ",
-              "categories in Charge Code Maintenance.", "", "Key to CONTINUE ..."});
+  writeLines(
+      console, 7, 20,
+      {"A SUMMARY file has not been found!", "Transactions cannot be processed without",
+       "defined SUMMARY CATEGORIES.  Proceed to the", "Category Maintenance Menu and create the ",
+       "categories in Charge Code Maintenance.", "", "Key to CONTINUE ..."});
   return false;
 }
 
@@ -49,10 +50,10 @@ bool accountsFound(TransactionsState& state) {
   const Settings& s = state.settings;
   console.locate(1, 15);
   console.bell();
-  writeLines(console, 1, 15,
-             {"A " + s.Noun + " File Has Not Been Found!!  There must",
-              "be " + s.noun + "s on file before transactions can be",
-              "processed.  Key to CONTINUE ..."});
+  writeLines(
+      console, 1, 15,
+      {"A " + s.Noun + " File Has Not Been Found!!  There must",
+       "be " + s.noun + "s on file before transactions can be", "processed.  Key to CONTINUE ..."});
   return false;
 }
 
@@ -82,11 +83,11 @@ void drawMenu(TransactionsState& state) {
   Console& console = state.console;
   clearWithFrame(console, 7, 19, 24, 54);
   console.write(6, 32, "TRANSACTION MENU");
-  writeLines(console, 9, 26,
-             {"0 - Exit To Receivables Menu", "1 - Enter Transactions",
-              "2 - Apply Automatic Charges", "3 - Apply Late Charges", "4 - Delete Transactions",
-              "5 - Post All Transactions", "6 - Post Payments", "7 - Post Charges",
-              "8 - Edit Transactions"});
+  writeLines(
+      console, 9, 26,
+      {"0 - Exit To Receivables Menu", "1 - Enter Transactions", "2 - Apply Automatic Charges",
+       "3 - Apply Late Charges", "4 - Delete Transactions", "5 - Post All Transactions",
+       "6 - Post Payments", "7 - Post Charges", "8 - Edit Transactions"});
   console.write(20, 30, "Command: ");
 }
 
@@ -111,13 +112,27 @@ void runOperation(TransactionsState& state) {
       state.rememberedQuantity = 0;
       enterTransactions(state);
       return;
-    case Operation::AutomaticCharges: applyAutomaticCharges(state); return;
-    case Operation::LateCharges: applyLateCharges(state); return;
-    case Operation::Delete: deleteTransactions(state); return;
-    case Operation::PostAll: postAll(state); return;
-    case Operation::PostPayments: postPayments(state); return;
-    case Operation::PostCharges: postCharges(state); return;
-    case Operation::Edit: editTransactions(state); return;
+    case Operation::AutomaticCharges:
+      applyAutomaticCharges(state);
+      return;
+    case Operation::LateCharges:
+      applyLateCharges(state);
+      return;
+    case Operation::Delete:
+      deleteTransactions(state);
+      return;
+    case Operation::PostAll:
+      postAll(state);
+      return;
+    case Operation::PostPayments:
+      postPayments(state);
+      return;
+    case Operation::PostCharges:
+      postCharges(state);
+      return;
+    case Operation::Edit:
+      editTransactions(state);
+      return;
   }
 }
 

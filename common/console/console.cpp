@@ -7,7 +7,10 @@ namespace {
 constexpr auto kPresentInterval = std::chrono::milliseconds(40);
 }
 
-Console::Console(Terminal& terminal) : terminal_(terminal) {}
+Console::Console(Terminal& terminal) : terminal_(terminal) {
+  colours.noColour = terminal.noColour();
+  colours = ColourSet::colour();
+}
 
 void Console::setColour(int foreground) {
   fg_ = foreground;
@@ -96,9 +99,12 @@ void Console::bell() { terminal_.bell(); }
 
 const std::string& Console::waitForKey() {
   escape_ = false;
+  stopIfInterrupted();
   present();
   keyText_ = terminal_.readKey();
-  if (!keyText_.empty() && keyText_[0] == 27) escape_ = true;
+  if (keyText_.size() == 1 && keyText_[0] == keys::kCtrlC) requestInterrupt(kCtrlCExitStatus);
+  stopIfInterrupted();
+  if (!keyText_.empty() && keyText_[0] == keys::kEsc) escape_ = true;
   return keyText_;
 }
 

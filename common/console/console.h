@@ -20,11 +20,21 @@ inline constexpr char kUpperHalf = static_cast<char>(223);
 inline constexpr char kLightShade = static_cast<char>(176);
 }  // namespace cp437
 
+// The colour roles in use. On a terminal that is to show no colour, every set assigned becomes
+// the monochrome set, so that screens and editors need not know.
+struct ConsoleColours : ColourSet {
+  ConsoleColours& operator=(const ColourSet& set) {
+    ColourSet::operator=(noColour ? ColourSet::mono() : set);
+    return *this;
+  }
+  bool noColour = false;
+};
+
 class Console {
  public:
   explicit Console(Terminal& terminal);
 
-  ColourSet colours;  // set once the system file is loaded
+  ConsoleColours colours;  // set once the system file is loaded
 
   // A colour change names a foreground and uses the background colour behind it.
   void setColour(int foreground);
@@ -61,7 +71,8 @@ class Console {
 
   void bell();
 
-  // Waits for one key; keeps it as the key text and sets the escape flag for ESC.
+  // Waits for one key; keeps it as the key text and sets the escape flag for ESC. Ctrl-C, or an
+  // end asked for by a signal, throws ProgramInterrupted instead.
   const std::string& waitForKey();
   const std::string& keyText() const { return keyText_; }
   void setKeyText(std::string text) { keyText_ = std::move(text); }

@@ -23,7 +23,8 @@ struct TextResult {
   bool escaped = false;  // ESC pressed
 };
 
-// A row of light shades, typed characters replace them; 32..126 accepted up to the width.
+// A row of light shades, typed characters replace them up to the width: 32..126 and the upper
+// half of code page 437 (128..255).
 TextResult textEditor(Console& console, FieldPosition field);
 // The same, entered with a key already read; the caller has drawn the field.
 TextResult textEditorWithFirstKey(Console& console, FieldPosition field, const std::string& firstKey);

@@ -35,6 +35,14 @@ namespace {
 
 bool isKey(const std::string& key, char code) { return key.size() == 1 && key[0] == code; }
 
+// A typed character the text editors take: the printable ASCII characters and the letters and
+// signs of the upper half of code page 437 (the terminal has refused what the code page lacks).
+bool isTypedCharacter(const std::string& key) {
+  if (key.size() != 1) return false;
+  const auto byte = static_cast<unsigned char>(key[0]);
+  return (byte >= 32 && byte <= 126) || byte >= 128;
+}
+
 // Runs the text editor's key loop from `key` on; returns true when ESC ended it.
 bool textKeys(Console& console, FieldPosition field, std::string& text, std::string key) {
   int count = static_cast<int>(text.size());
@@ -50,7 +58,7 @@ bool textKeys(Console& console, FieldPosition field, std::string& text, std::str
         --count;
         text.pop_back();
       }
-    } else if (key.size() == 1 && key[0] >= 32 && key[0] <= 126 && count < field.width) {
+    } else if (isTypedCharacter(key) && count < field.width) {
       text += key[0];
       ++count;
       console.print(key);

@@ -49,7 +49,8 @@ ExactDigits exactDigits(double magnitude, int minFraction) {
                                  std::chars_format::fixed, precision);
   std::string text(buffer.data(), ec == std::errc() ? end : buffer.data());
   const std::size_t point = text.find('.');
-  ExactDigits digits{text.substr(0, point), point == std::string::npos ? "" : text.substr(point + 1)};
+  ExactDigits digits{text.substr(0, point),
+                     point == std::string::npos ? "" : text.substr(point + 1)};
   digits.whole.erase(0, digits.whole.find_first_not_of('0'));
   if (digits.whole.find_first_not_of('0') == std::string::npos) digits.whole.clear();
   digits.fraction.resize(std::max<std::size_t>(digits.fraction.size(), minFraction + 1), '0');
@@ -66,6 +67,35 @@ bool incrementDigits(std::string& digits) {
     digits[i] = '0';
   }
   return false;
+}
+
+// The digits of a magnitude rounded to `after` decimals, half away from zero as the exact double
+// decides. Most values are far from a half once scaled: the scaled double decides those (its own
+// rounding error cannot cross a half); the rest are decided on the exact decimal expansion.
+std::string roundedDigits(double magnitude, int after) {
+  static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+  if (after >= 0 && after <= 10) {
+    const double scaled = magnitude * kPowers[after];
+    if (scaled < 1e15) {
+      const double whole = std::floor(scaled);
+      const double fraction = scaled - whole;
+      // The product is within 2^-52 of itself in relative terms, and a power of ten is exact.
+      const double margin = scaled * 4.5e-16 + 1e-300;
+      if (std::fabs(fraction - 0.5) > margin) {
+        const auto rounded = static_cast<long long>(whole) + (fraction > 0.5 ? 1 : 0);
+        std::string digits = std::to_string(rounded);
+        if (digits.size() < static_cast<std::size_t>(after))
+          digits.insert(0, static_cast<std::size_t>(after) - digits.size(), '0');
+        if (rounded == 0) digits.assign(static_cast<std::size_t>(after), '0');
+        return digits;
+      }
+    }
+  }
+  ExactDigits exact = exactDigits(magnitude, after);
+  std::string digits = exact.whole + exact.fraction.substr(0, after);
+  const bool roundUp = exact.fraction[after] >= '5';
+  if (roundUp && !incrementDigits(digits)) digits.insert(0, "1");
+  return digits;
 }
 
 struct PictureShape {
@@ -89,12 +119,10 @@ PictureShape shapeOf(std::string_view pictureText) {
 // decision is taken on the exact stored double, so 1.005 (just below the half) shows 1.00.
 std::string picture(double value, std::string_view pictureText) {
   const PictureShape shape = shapeOf(pictureText);
-  if (!std::isfinite(value)) return std::string("%") + (std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF");
+  if (!std::isfinite(value))
+    return std::string("%") + (std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF");
 
-  ExactDigits exact = exactDigits(std::fabs(value), shape.after);
-  std::string digits = exact.whole + exact.fraction.substr(0, shape.after);
-  const bool roundUp = exact.fraction[shape.after] >= '5';
-  if (roundUp && !incrementDigits(digits)) digits.insert(0, "1");
+  std::string digits = roundedDigits(std::fabs(value), shape.after);
   std::string whole = digits.substr(0, digits.size() - shape.after);
   const std::string decimals = digits.substr(digits.size() - shape.after);
   whole.erase(0, whole.find_first_not_of('0'));
@@ -117,11 +145,10 @@ namespace {
 template <typename Number>
 std::string charsOf(Number magnitude, std::chars_format format, std::optional<int> precision = {}) {
   std::array<char, 128> buffer{};
-  auto [end, ec] = precision
-                       ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                       format, *precision)
-                       : std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                       format);
+  auto [end, ec] =
+      precision ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, format,
+                                *precision)
+                : std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, format);
   return std::string(buffer.data(), ec == std::errc() ? end : buffer.data());
 }
 
@@ -166,16 +193,22 @@ std::string shortestText(Number value, Number low, Number high, int mostDigits) 
 
 }  // namespace
 
-std::string decimalText(double value) { return shortestText(value, 1e-7, 1e16, 16); }
+std::string decimalText(double value) {
+  return shortestText(value, 1e-7, 1e16, 16);
+}
 
-std::string decimalText(float value) { return shortestText(value, 1e-7f, 1e7f, 7); }
+std::string decimalText(float value) {
+  return shortestText(value, 1e-7f, 1e7f, 7);
+}
 
 double numericValue(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  auto isDigit = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+  auto isDigit = [&](std::size_t at) {
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+  };
   const std::size_t wholeStart = i;
   while (isDigit(i)) ++i;
   std::string number(text.substr(wholeStart, i - wholeStart));
@@ -232,9 +265,13 @@ int monthLength(int month, int year) {
   }
 }
 
-DateCheck improper() { return {false, "", std::string(kImproperDate)}; }
+DateCheck improper() {
+  return {false, "", std::string(kImproperDate)};
+}
 
-std::string leadingZero(const std::string& part) { return part.size() == 1 ? "0" + part : part; }
+std::string leadingZero(const std::string& part) {
+  return part.size() == 1 ? "0" + part : part;
+}
 
 int wholeNumber(const std::string& digits) {
   int value = 0;

@@ -9,8 +9,9 @@ std::optional<AccountIndex> AccountIndex::build(RandomFile& file) {
   const std::int64_t count = std::min<std::int64_t>(file.count(), INT_MAX);
   index.ids_.resize(static_cast<std::size_t>(count) * kIdWidth);
   index.lengths_.resize(static_cast<std::size_t>(count));
-  index.active_.resize(static_cast<std::size_t>(count));
+  index.flags_.resize(static_cast<std::size_t>(count));
   const int statusOffset = accountRecordFields()[17].offset;
+  const int taxExemptOffset = accountRecordFields()[8].offset;
   SequentialRecords records(file);
   for (std::int64_t n = 1; n <= count; ++n) {
     const std::string_view record = records.record(n);
@@ -19,7 +20,10 @@ std::optional<AccountIndex> AccountIndex::build(RandomFile& file) {
     for (std::size_t i = 0; i < kIdWidth; ++i)
       if (record[i] != ' ') index.ids_[at * kIdWidth + length++] = record[i];
     index.lengths_[at] = static_cast<std::uint8_t>(length);
-    index.active_[at] = record[static_cast<std::size_t>(statusOffset)] == 'A' ? 1 : 0;
+    std::uint8_t flags = 0;
+    if (record[static_cast<std::size_t>(statusOffset)] == 'A') flags |= kActive;
+    if (record[static_cast<std::size_t>(taxExemptOffset)] == 'Y') flags |= kTaxExempt;
+    index.flags_[at] = flags;
   }
   return index;
 }

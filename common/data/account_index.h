@@ -1,7 +1,7 @@
 #pragma once
-// The account IDs of CUSTOMER.MAS held in memory, read in one pass: a batch run answers each
-// account search from them, finding the very record the bisection of the file finds, with no
-// read of the file until the record itself is wanted.
+// The account IDs of CUSTOMER.MAS held in memory, read in one pass, with each account's status
+// and tax exemption: a batch run answers each account search from them, finding the very record
+// the bisection of the file finds, with no read of the file until the record itself is wanted.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,13 +21,16 @@ class AccountIndex {
   // The search by a squeezed, upper-case key: the record number found, or 0.
   int find(std::string_view key) const;
   std::string_view squeezedId(int n) const;
-  bool active(int n) const { return active_[static_cast<std::size_t>(n - 1)] != 0; }
+  bool active(int n) const { return (flags_[static_cast<std::size_t>(n - 1)] & kActive) != 0; }
+  // The taxable flag: set unless the tax exempt field is exactly "Y".
+  bool taxable(int n) const { return (flags_[static_cast<std::size_t>(n - 1)] & kTaxExempt) == 0; }
 
  private:
   static constexpr std::size_t kIdWidth = 12;
   std::vector<char> ids_;  // kIdWidth bytes per record, the squeezed ID first
   std::vector<std::uint8_t> lengths_;
-  std::vector<std::uint8_t> active_;
+  static constexpr std::uint8_t kActive = 1, kTaxExempt = 2;
+  std::vector<std::uint8_t> flags_;
 };
 
 }  // namespace drav

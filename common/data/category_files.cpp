@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "common/console/money.h"
 #include "common/data/random_file.h"
+#include "common/platform/terminal.h"
 
 namespace drav {
 namespace {
@@ -56,6 +58,9 @@ constexpr FieldSpec kUnitPrice = kCategoryFields[1];
 // Bytes 77 to 200: what the receivables program does not map and writes back as it read them.
 constexpr int kTailOffset = 77;
 constexpr int kTailWidth = kCategoryRecordLength - kTailOffset;
+// Bytes 79 to 200, the reserved field, within the tail.
+constexpr FieldSpec kReserved = kCategoryFields[12];
+constexpr int kReservedInTail = kReserved.offset - kTailOffset;
 
 // Bytes exactly as stored (zero bytes included), zero bytes past the end of a short record.
 std::string rawBytes(std::string_view bytes, int offset, int width) {
@@ -102,6 +107,21 @@ bool storeSummaryCategories(FileSystem& fs, const std::string& path,
   return replaceFile(fs, path, bytes);
 }
 
+bool storeSummaryNames(FileSystem& fs, const std::string& path,
+                       const std::array<std::optional<std::string>, 24>& names) {
+  std::string bytes;
+  if (!readWholeFile(fs, path, bytes)) return false;
+  if (bytes.size() != static_cast<std::size_t>(kSummaryCategories * kSummaryRecordLength))
+    return false;
+  const FieldSpec name = kSummaryFields[0];
+  for (int n = 1; n <= kSummaryCategories; ++n) {
+    if (!names[static_cast<std::size_t>(n)]) continue;
+    putText(bytes, (n - 1) * kSummaryRecordLength + name.offset, name.width,
+            *names[static_cast<std::size_t>(n)]);
+  }
+  return replaceFile(fs, path, bytes);
+}
+
 TransactionCategory decodeCategory(std::string_view bytes) {
   TransactionCategory category;
   decodeFields(kCategoryBindings, bytes, category);
@@ -121,6 +141,9 @@ std::string encodeCategory(const TransactionCategory& category, CategoryWriter w
   // built in memory has none and is written as the transactions program writes it.
   if (writer == CategoryWriter::Receivables && !category.tail.empty())
     putText(bytes, kTailOffset, kTailWidth, category.tail);
+  if (writer == CategoryWriter::Utility &&
+      category.tail.size() == static_cast<std::size_t>(kTailWidth))
+    putText(bytes, kReserved.offset, kReserved.width, category.tail.substr(kReservedInTail));
   return bytes;
 }
 
@@ -147,6 +170,12 @@ bool CategoryFile::write(int n, const TransactionCategory& category, CategoryWri
   return file && file->write(n, encodeCategory(category, writer));
 }
 
+bool CategoryFile::save(int n, const TransactionCategory& category) {
+  if (n < 1 || n > kMaxRecords) return false;
+  auto file = RandomFile::open(fs_, path_, kCategoryRecordLength, OpenMode::ReadWrite);
+  return file && file->write(n, encodeCategory(category, CategoryWriter::Utility)) && file->flush();
+}
+
 CategoryPage loadCategoryPage(FileSystem& fs, const std::string& path, int page,
                               int categoryCount) {
   CategoryPage entries;
@@ -164,6 +193,27 @@ CategoryPage loadCategoryPage(FileSystem& fs, const std::string& path, int page,
     entries.autoBilling[entry] = category.autoBilling;
   }
   return entries;
+}
+
+bool isPagingKey(const std::string& key) {
+  return key == keys::kHome || key == keys::kEnd || key == keys::kPgUp || key == keys::kPgDn ||
+         key == keys::kCtrlPgUp || key == keys::kCtrlPgDn || key == keys::kUp || key == keys::kDown;
+}
+
+int pageAfterKey(const std::string& key, int page, int pageCount) {
+  const int p = page, n = pageCount;
+  if (n <= 1) return p;  // a single page (or none) never turns
+  const bool first = p <= 1, last = p >= n;
+  auto half = [](int value) { return static_cast<int>(std::nearbyint(value / 2.0)); };
+  if (key == keys::kHome) return first ? p : 1;
+  if (key == keys::kEnd) return last ? p : n;
+  if (key == keys::kPgUp) return first ? p : p - 1;
+  if (key == keys::kPgDn) return last ? p : p + 1;
+  if (key == keys::kCtrlPgUp) return first ? p : (p <= 5 ? 1 : p - 5);
+  if (key == keys::kCtrlPgDn) return last ? p : std::min(p + 5, n);
+  if (key == keys::kUp) return first ? p : half(p);
+  if (key == keys::kDown) return last ? p : half(n + p);
+  return p;
 }
 
 }  // namespace drav

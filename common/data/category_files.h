@@ -2,6 +2,7 @@
 // The summary category file SUMMARY.CAT (exactly 23 records of 29 bytes) and the transaction
 // category file TRANS.CAT (201-byte records).
 #include <array>
+#include <optional>
 #include <string>
 
 #include "common/data/record_codec.h"
@@ -26,6 +27,11 @@ struct SummaryCategories {
 bool loadSummaryCategories(FileSystem& fs, const std::string& path, SummaryCategories& tables);
 bool storeSummaryCategories(FileSystem& fs, const std::string& path,
                             const SummaryCategories& tables);
+// Replaces only the name bytes of the 23 records (names cut or padded to 20); amounts, flags and
+// the names not given stay byte for byte. `names` is indexed 1 to 23; an entry without a value
+// keeps its name. False, with nothing written, unless the file is exactly 23 records long.
+bool storeSummaryNames(FileSystem& fs, const std::string& path,
+                       const std::array<std::optional<std::string>, 24>& names);
 
 struct TransactionCategory {
   std::string description;  // 30
@@ -45,8 +51,9 @@ struct TransactionCategory {
 };
 
 // Which program rewrites a category: the transactions program writes the billing day and 122
-// blanks; the receivables program writes bytes 77..200 back exactly as it read them.
-enum class CategoryWriter { Transactions, Receivables };
+// blanks; the receivables program writes bytes 77..200 back exactly as it read them; the utility
+// writes the billing day and keeps the reserved bytes 79..200 as read (blanks for a new record).
+enum class CategoryWriter { Transactions, Receivables, Utility };
 
 class CategoryFile {
  public:
@@ -55,6 +62,9 @@ class CategoryFile {
   int count();
   bool read(int n, TransactionCategory& category);
   bool write(int n, const TransactionCategory& category, CategoryWriter writer);
+  // The utility's write of one whole record (a new one as record count + 1), flushed to disk
+  // before it returns; refused past record 32,767.
+  bool save(int n, const TransactionCategory& category);
 
  private:
   FileSystem& fs_;
@@ -79,5 +89,9 @@ CategoryPage loadCategoryPage(FileSystem& fs, const std::string& path, int page,
 inline int categoryPageCount(int categoryCount) {
   return (categoryCount + 19) / 20;
 }
+// The page after a paging key of the category list (PgUp, PgDn, Home, End, Ctrl+PgUp,
+// Ctrl+PgDn, Up, Down); the same page when the key does nothing there or is no paging key.
+int pageAfterKey(const std::string& key, int page, int pageCount);
+bool isPagingKey(const std::string& key);
 
 }  // namespace drav

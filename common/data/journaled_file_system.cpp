@@ -12,11 +12,14 @@ namespace {
 
 // Changes closer than this are written as one block, the bytes between read and written back.
 constexpr std::int64_t kBlockGap = 16 * 1024;
-constexpr std::int64_t kLargestBlock = 1 << 20;
+constexpr std::int64_t kLargestBlock = 256 << 10;
 // Blocks read and patched before their journal entries are synced and they are written.
-constexpr std::int64_t kBlocksPerSync = 2 << 20;
-// What a held change costs beyond its bytes, counted against the chunk.
-constexpr std::size_t kHeldOverhead = 64;
+constexpr std::int64_t kBlocksPerSync = 512 << 10;
+// What a held change costs beyond its bytes (its place in the map), counted against the chunk.
+constexpr std::size_t kHeldOverhead = 96;
+// A write this large that needs nothing saved (a new file, or past the file's first length) goes
+// to the file at once instead of being held: it is already a block.
+constexpr std::size_t kDirectWrite = 64 * 1024;
 
 std::int64_t pageFloor(std::int64_t offset) {
   return offset / kJournalPageSize * kJournalPageSize;
@@ -360,9 +363,33 @@ bool JournaledFileSystem::write(FileState& state, std::int64_t offset, std::stri
   }
   if (doomed_ || !ensureOpen(state, true) || !state.writable || !touch(state, true)) return false;
   if (bytes.empty()) return true;
+  if (bytes.size() >= kDirectWrite && writeDirect(state, offset, bytes)) return true;
+  if (doomed_) return false;
   hold(state.held, offset, bytes);
   pendingBytes_ += bytes.size() + kHeldOverhead;
   return pendingBytes_ < chunkBytes_ || checkpoint();
+}
+
+// A large write over nothing the journal must save goes out at once, once the journal knows the
+// file's first length. False (and nothing done) when the write must be held after all.
+bool JournaledFileSystem::writeDirect(FileState& state, std::int64_t offset,
+                                      std::string_view bytes) {
+  if (state.savesPages() && offset < state.originalSize) return false;
+  const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
+  auto overlap = state.held.lower_bound(offset);
+  if (overlap != state.held.begin()) {
+    auto before = std::prev(overlap);
+    if (before->first + static_cast<std::int64_t>(before->second.size()) > offset) return false;
+  }
+  if (overlap != state.held.end() && overlap->first < end) return false;
+  if (!writeJournal()) return false;
+  if (!state.inner->writeAt(offset, std::span<const char>(bytes.data(), bytes.size()))) {
+    doomed_ = true;
+    return false;
+  }
+  state.innerSize = std::max(state.innerSize, end);
+  state.written = true;
+  return true;
 }
 
 bool JournaledFileSystem::truncate(FileState& state, std::int64_t size) {
@@ -544,6 +571,19 @@ bool JournaledFileSystem::writeOut(FileState& state) {
   };
 
   if (!ensureOpen(state, true) || !state.writable) return false;
+  if (!state.savesPages()) {
+    // Nothing of a new file is saved: its changes go out as they are held.
+    if (!writeJournal()) return false;
+    for (const auto& [offset, bytes] : state.held) {
+      if (!state.inner->writeAt(offset, std::span<const char>(bytes.data(), bytes.size())))
+        return false;
+      state.innerSize =
+          std::max(state.innerSize, offset + static_cast<std::int64_t>(bytes.size()));
+    }
+    state.written = true;
+    state.held.clear();
+    return true;
+  }
   auto it = state.held.begin();
   while (it != state.held.end()) {
     const std::int64_t start = pageFloor(it->first);

@@ -37,6 +37,8 @@ class JournaledFileSystem : public FileSystem {
   std::vector<std::string> list(const std::string& folder) override;
   std::string canonicalPath(const std::string& path) override;
   bool syncFolder(const std::string& folder) override { return inner_.syncFolder(folder); }
+  // Folders are made at once and stay, even when the unit that made them is rolled back.
+  bool makeFolders(const std::string& path) override { return inner_.makeFolders(path); }
 
   // Units nest: an inner unit joins the outer one, and a rollback anywhere undoes the whole.
   bool beginUnit(const std::string& runName) override;
@@ -59,6 +61,7 @@ class JournaledFileSystem : public FileSystem {
 
   std::size_t read(FileState& state, std::int64_t offset, std::span<char> buffer);
   bool write(FileState& state, std::int64_t offset, std::string_view bytes);
+  bool writeDirect(FileState& state, std::int64_t offset, std::string_view bytes);
   bool truncate(FileState& state, std::int64_t size);
   std::int64_t size(FileState& state);
 
@@ -78,7 +81,7 @@ class JournaledFileSystem : public FileSystem {
   FileSystem& inner_;
   std::string journalPath_;
   std::string runName_;
-  std::size_t chunkBytes_ = 2u << 20;
+  std::size_t chunkBytes_ = 512u << 10;
   std::map<std::string, std::unique_ptr<FileState>> files_;
   std::map<std::string, std::string> canonicalNames_;  // within a unit
 

@@ -45,7 +45,7 @@ std::string RandomFile::readBlock(std::int64_t first, std::int64_t count) {
 void gatherRecords(RandomFile& file, std::span<const std::int64_t> numbers,
                    const std::function<void(std::int64_t n, std::string_view bytes)>& take) {
   constexpr std::int64_t kGapBytes = 16 * 1024;
-  constexpr std::int64_t kReadBytes = 1 << 20;
+  constexpr std::int64_t kReadBytes = 256 * 1024;
   const std::int64_t length = file.recordLength();
   std::size_t at = 0;
   while (at < numbers.size()) {

@@ -1,5 +1,6 @@
 #include "common/data/record_codec.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace drav {
@@ -14,6 +15,12 @@ unsigned char byteAt(std::string_view record, int index) {
 // `width` bytes at `offset` read as a little-endian unsigned number, whatever the host order.
 std::uint64_t getLittleEndian(std::string_view record, int offset, int width) {
   std::uint64_t value = 0;
+  if (offset >= 0 &&
+      static_cast<std::size_t>(offset) + static_cast<std::size_t>(width) <= record.size()) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(record.data()) + offset;
+    for (int i = width - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+    return value;
+  }
   for (int i = width - 1; i >= 0; --i) value = (value << 8) | byteAt(record, offset + i);
   return value;
 }
@@ -32,9 +39,22 @@ void putLittleEndian(std::string& record, int offset, int width, std::uint64_t v
   }
 }
 
+bool within(std::string_view record, int offset, int width) {
+  return offset >= 0 && width >= 0 &&
+         static_cast<std::size_t>(offset) + static_cast<std::size_t>(width) <= record.size();
+}
+
 }  // namespace
 
 std::string getText(std::string_view record, int offset, int width) {
+  if (within(record, offset, width)) {
+    std::string text(
+        record.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(width)));
+    // Zero bytes are what a read past the end of a short file gives: they stand for blanks.
+    for (char& c : text)
+      if (c == '\0') c = ' ';
+    return text;
+  }
   std::string text(static_cast<std::size_t>(width), ' ');
   for (int i = 0; i < width; ++i) {
     unsigned char byte = byteAt(record, offset + i);
@@ -64,10 +84,10 @@ std::int16_t getInt16(std::string_view record, int offset) {
 
 void putText(std::string& record, int offset, int width, std::string_view text) {
   reach(record, offset, width);
-  for (int i = 0; i < width; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    record[static_cast<std::size_t>(offset) + at] = at < text.size() ? text[at] : ' ';
-  }
+  const auto start = static_cast<std::size_t>(offset);
+  const std::size_t kept = std::min(text.size(), static_cast<std::size_t>(width));
+  std::memcpy(record.data() + start, text.data(), kept);
+  std::memset(record.data() + start + kept, ' ', static_cast<std::size_t>(width) - kept);
 }
 
 void putDouble(std::string& record, int offset, double value) {

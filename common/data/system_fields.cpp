@@ -15,34 +15,43 @@ namespace {
 using K = FieldKind;
 
 constexpr std::array<SystemField, 23> kFields{{
-    {"company-name", 1, K::Text, "company name, printed at the head of statements"},
-    {"address1", 2, K::Text, "company address line 1"},
-    {"address2", 3, K::Text, "company address line 2"},
-    {"city", 4, K::Text, "company city"},
-    {"state", 5, K::Text, "company state"},
-    {"zip", 6, K::Text, "company ZIP code"},
-    {"telephone", 7, K::Text, "company telephone"},
-    {"data-path", 8, K::Path, "folder of the data files, relative to the installation folder"},
-    {"display-mode", 9, K::Choice, "C colour, M monochrome"},
-    {"omit-heading", 10, K::Choice,
+    {"company-name", 1, K::Text, "Company Name", "company name, printed at the head of statements"},
+    {"address1", 2, K::Text, "Address Line 1", "company address line 1"},
+    {"address2", 3, K::Text, "Address Line 2", "company address line 2"},
+    {"city", 4, K::Text, "City", "company city"},
+    {"state", 5, K::Text, "State", "company state"},
+    {"zip", 6, K::Text, "ZIP Code", "company ZIP code"},
+    {"telephone", 7, K::Text, "Telephone", "company telephone"},
+    {"data-path", 8, K::Path, "Data Path",
+     "folder of the data files, relative to the installation folder"},
+    {"display-mode", 9, K::Choice, "Display Mode", "C colour, M monochrome"},
+    {"omit-heading", 10, K::Choice, "Omit Company Heading",
      "Y: statements leave out the company heading (pre-printed forms)"},
-    {"form-code", 11, K::Choice, "statement form: a letter A-Z, or blank for the standard form"},
-    {"last-statement-number", 12, K::Counter, "number of the last statement printed"},
-    {"tax-rate", 13, K::Rate, "sales tax rate: a fraction (0.0625) or a percentage (6.25%)"},
-    {"date-order", 14, K::Choice, "A month first (MM/DD/YY), E day first (DD/MM/YY)"},
-    {"currency", 15, K::Text, "currency symbol put in front of amounts"},
-    {"service-message1", 16, K::Text, "statement line when no service charge applies"},
-    {"service-message2", 17, K::Text,
+    {"form-code", 11, K::Choice, "Statement Form Code",
+     "statement form: a letter A-Z, or blank for the standard form"},
+    {"last-statement-number", 12, K::Counter, "Last Statement Number",
+     "number of the last statement printed"},
+    {"tax-rate", 13, K::Rate, "Sales Tax Rate",
+     "sales tax rate: a fraction (0.0625) or a percentage (6.25%)"},
+    {"date-order", 14, K::Choice, "Date Order", "A month first (MM/DD/YY), E day first (DD/MM/YY)"},
+    {"currency", 15, K::Text, "Currency Symbol", "currency symbol put in front of amounts"},
+    {"service-message1", 16, K::Text, "Service Message 1",
+     "statement line when no service charge applies"},
+    {"service-message2", 17, K::Text, "Service Message 2",
      "statement line when one applies; % asks for the standard sentence"},
-    {"billing-period", 18, K::Text, "the word for one billing period (MONTH)"},
-    {"late-charge1", 19, K::Text, "late charge notice line 1 (accounts without a rate)"},
-    {"late-charge2", 20, K::Text, "late charge notice line 2"},
-    {"minimum-rate", 22, K::Rate, "minimum payment rate; above 0 turns the minimum payment on"},
-    {"minimum-amount", 23, K::Money, "smallest minimum payment"},
-    {"noun", 24, K::Text, "the word for an account holder (customer, client, member)"},
+    {"billing-period", 18, K::Text, "Billing Period Name",
+     "the word for one billing period (MONTH)"},
+    {"late-charge1", 19, K::Text, "Late Charge Line 1",
+     "late charge notice line 1 (accounts without a rate)"},
+    {"late-charge2", 20, K::Text, "Late Charge Line 2", "late charge notice line 2"},
+    {"minimum-rate", 22, K::Rate, "Minimum Payment Rate",
+     "minimum payment rate; above 0 turns the minimum payment on"},
+    {"minimum-amount", 23, K::Money, "Minimum Payment Amount", "smallest minimum payment"},
+    {"noun", 24, K::Text, "Account Noun",
+     "the word for an account holder (customer, client, member)"},
 }};
 // The abbreviation comes last in the record; kept apart so the table above stays readable.
-constexpr SystemField kAbbreviation{"noun-abbreviation", 25, K::Text,
+constexpr SystemField kAbbreviation{"noun-abbreviation", 25, K::Text, "Noun Abbreviation",
                                     "short form of the noun for narrow column headings"};
 
 constexpr auto kAllFields = [] {
@@ -64,6 +73,23 @@ constexpr ChoiceWord kChoiceWords[] = {
     {14, 'E', "e"},   {14, 'E', "dmy"},
 };
 constexpr int kFormCodeField = 11;
+
+// The settings of a new installation before the operator's own.
+constexpr std::string_view kStandardSettings[] = {
+    "data-path=DATA/",
+    "display-mode=C",
+    "omit-heading=N",
+    "form-code=",
+    "date-order=A",
+    "currency=$",
+    "billing-period=MONTH",
+    "noun=customer",
+    "noun-abbreviation=CUS",
+    "service-message1=Thank you for your business",
+    "service-message2=%",
+    "late-charge1=Your account is past due.",
+    "late-charge2=Please remit promptly.",
+};
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -124,19 +150,19 @@ double readDecimal(std::string_view text, int exponent) {
   return value;
 }
 
-Outcome refuse(const SystemField& field, const std::string& why) {
-  return Outcome::usage(std::string(field.name) + ": " + why);
+// Refusals say why; setField puts the field's name in front for the command line.
+Outcome refuse(const std::string& why) {
+  return Outcome::usage(why);
 }
 
 Outcome checkText(const SystemField& field, std::string_view value) {
   for (unsigned char c : value)
     if (c < 32 || c > 126)
-      return refuse(field,
-                    "only printable ASCII characters can be stored (\"" + visible(value) + "\")");
+      return refuse("only printable ASCII characters can be stored (\"" + visible(value) + "\")");
   const int width = fieldWidth(field);
   if (static_cast<int>(value.size()) > width)
-    return refuse(field, "\"" + std::string(value) + "\" is " + std::to_string(value.size()) +
-                             " characters; the field holds " + std::to_string(width));
+    return refuse("\"" + std::string(value) + "\" is " + std::to_string(value.size()) +
+                  " characters; the field holds " + std::to_string(width));
   return Outcome::done();
 }
 
@@ -149,8 +175,7 @@ Outcome setText(std::string& record, const SystemField& field, std::string_view 
 // The programs put the path straight in front of every file name, so it needs its separator;
 // they also drop every blank from it, so a blank could only mislead.
 Outcome setPath(std::string& record, const SystemField& field, std::string_view value) {
-  if (value.find(' ') != std::string_view::npos)
-    return refuse(field, "a data path cannot hold blanks");
+  if (value.find(' ') != std::string_view::npos) return refuse("a data path cannot hold blanks");
   std::string path(value);
   if (!path.empty() && path.back() != '/' && path.back() != '\\' && path.back() != ':') path += '/';
   return setText(record, field, path);
@@ -162,8 +187,7 @@ Outcome setChoice(std::string& record, const SystemField& field, std::string_vie
     if (word.empty() || word == "standard") return setText(record, field, " ");
     if (word.size() == 1 && word[0] >= 'a' && word[0] <= 'z')
       return setText(record, field, upperCase(word));
-    return refuse(field,
-                  "\"" + std::string(value) + "\" is not a form code (a letter A-Z, or blank)");
+    return refuse("\"" + std::string(value) + "\" is not a form code (a letter A-Z, or blank)");
   }
   std::string allowed;
   for (const ChoiceWord& choice : kChoiceWords) {
@@ -172,35 +196,14 @@ Outcome setChoice(std::string& record, const SystemField& field, std::string_vie
     if (choice.word.size() == 1)
       allowed += (allowed.empty() ? "" : " or ") + upperCase(choice.word);
   }
-  return refuse(field, "\"" + std::string(value) + "\" is not one of " + allowed);
+  return refuse("\"" + std::string(value) + "\" is not one of " + allowed);
 }
 
 Outcome setNumber(std::string& record, const SystemField& field, std::string_view value) {
-  std::string_view digits = value;
-  const bool percent = field.kind == K::Rate && !digits.empty() && digits.back() == '%';
-  if (percent) digits.remove_suffix(1);
-  int decimals = 0;
-  if (!plainDecimal(digits, decimals))
-    return refuse(field, "\"" + std::string(value) + "\" is not a number");
-  const double number = readDecimal(digits, percent ? -2 : 0);
-  switch (field.kind) {
-    case K::Rate:
-      if (number > 1) return refuse(field, "a rate is a fraction from 0 to 1 (0.0625, or 6.25%)");
-      break;
-    case K::Money:
-      if (decimals > 2) return refuse(field, "an amount has at most two decimals");
-      if (number > 999999.99) return refuse(field, "the largest amount is 999999.99");
-      break;
-    case K::Counter:
-      if (decimals > 0 || digits.find('.') != std::string_view::npos)
-        return refuse(field, "\"" + std::string(value) + "\" is not a whole number");
-      if (number > 999999) return refuse(field, "the largest number is 999999");
-      break;
-    default:
-      break;
-  }
-  putDouble(record, fieldOffset(field), number);
-  return Outcome::done();
+  double number = 0;
+  Outcome read = readNumber(field.kind, value, number);
+  if (read.ok()) putDouble(record, fieldOffset(field), number);
+  return read;
 }
 
 // Lines a page holds and lines a form has, by form code.
@@ -246,7 +249,41 @@ int fieldWidth(const SystemField& field) {
   return systemRecordFields()[static_cast<std::size_t>(field.number - 1)].width;
 }
 
+Outcome readNumber(FieldKind kind, std::string_view text, double& number) {
+  std::string_view digits = text;
+  const bool percent = kind == K::Rate && !digits.empty() && digits.back() == '%';
+  if (percent) digits.remove_suffix(1);
+  int decimals = 0;
+  if (!plainDecimal(digits, decimals))
+    return refuse("\"" + std::string(text) + "\" is not a number");
+  const double value = readDecimal(digits, percent ? -2 : 0);
+  switch (kind) {
+    case K::Rate:
+      if (value > 1) return refuse("a rate is a fraction from 0 to 1 (0.0625, or 6.25%)");
+      break;
+    case K::Money:
+      if (decimals > 2) return refuse("an amount has at most two decimals");
+      if (value > 999999.99) return refuse("the largest amount is 999999.99");
+      break;
+    case K::Counter:
+      if (decimals > 0 || digits.find('.') != std::string_view::npos)
+        return refuse("\"" + std::string(text) + "\" is not a whole number");
+      if (value > 999999) return refuse("the largest number is 999999");
+      break;
+    default:
+      break;
+  }
+  number = value;
+  return Outcome::done();
+}
+
 Outcome setField(std::string& record, const SystemField& field, std::string_view value) {
+  Outcome outcome = setFieldValue(record, field, value);
+  if (!outcome.ok()) outcome.message = std::string(field.name) + ": " + outcome.message;
+  return outcome;
+}
+
+Outcome setFieldValue(std::string& record, const SystemField& field, std::string_view value) {
   switch (field.kind) {
     case K::Text:
       return setText(record, field, value);
@@ -298,6 +335,25 @@ std::string describeField(std::string_view record, const SystemField& field) {
     default:
       return quoted(text);
   }
+}
+
+std::string standardSystemRecord() {
+  std::string record = encodeSystemRecord(SystemRecord{});
+  for (std::string_view assignment : kStandardSettings) setAssignment(record, assignment);
+  return record;
+}
+
+std::string typedValue(std::string_view record, const SystemField& field) {
+  if (field.kind == K::Rate || field.kind == K::Money || field.kind == K::Counter)
+    return shortest(getDouble(record, fieldOffset(field)));
+  return trim(getText(record, fieldOffset(field), fieldWidth(field)));
+}
+
+std::string shownValue(std::string_view record, const SystemField& field) {
+  if (field.kind == K::Rate) return describeField(record, field);
+  if (field.kind == K::Money || field.kind == K::Counter)
+    return shortest(getDouble(record, fieldOffset(field)));
+  return getText(record, fieldOffset(field), fieldWidth(field));
 }
 
 }  // namespace drav

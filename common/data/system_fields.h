@@ -22,7 +22,8 @@ struct SystemField {
   std::string_view name;  // as typed on the command line
   int number;             // the field's number in the record (1 to 27)
   FieldKind kind;
-  std::string_view meaning;  // one line for --help
+  std::string_view label;    // on the settings screen
+  std::string_view meaning;  // one line for --help and the settings screen's hint
 };
 
 std::span<const SystemField> systemFields();
@@ -32,12 +33,27 @@ int fieldOffset(const SystemField& field);
 int fieldWidth(const SystemField& field);
 
 // Checks `value` and writes it into the field's bytes of `record` (at least 386 bytes); no other
-// byte changes. A refused value leaves the record as it was.
+// byte changes. A refused value leaves the record as it was; the message names the field.
 Outcome setField(std::string& record, const SystemField& field, std::string_view value);
+// The same; the message says only why (a screen shows the field's label beside it).
+Outcome setFieldValue(std::string& record, const SystemField& field, std::string_view value);
+// The number rules of the rates, amounts and counters: plain digits with at most one point (a
+// rate may end in "%"), within the kind's range. Also the rule of other amounts typed as text.
+Outcome readNumber(FieldKind kind, std::string_view text, double& number);
 // Applies "NAME=VALUE"; refuses unknown names and text without "=".
 Outcome setAssignment(std::string& record, std::string_view assignment);
 
 // The stored value in readable form: quoted texts, numbers, letters with their meaning.
 std::string describeField(std::string_view record, const SystemField& field);
+// The stored value as the operator types it: texts and letters trimmed, numbers in their
+// shortest form.
+std::string typedValue(std::string_view record, const SystemField& field);
+// The stored value as a screen shows it: texts as stored, numbers in their shortest form, a rate
+// with its percentage.
+std::string shownValue(std::string_view record, const SystemField& field);
+
+// The 386 bytes of a new installation's system file: the standard settings (data path DATA/,
+// colour, month first, "$", customer, ...), every other field blank or 0.
+std::string standardSystemRecord();
 
 }  // namespace drav

@@ -22,9 +22,9 @@ constexpr std::array<FieldBinding<T>, 13> kTransactionBindings{{
     {{"summary category", 98, 4, E::Single}, &T::summaryCategory},
     {{"quantity", 102, 8, E::Double}, &T::quantity},
     {{"transaction category", 110, 4, E::Single}, &T::category},
-    {{"posted flag", 114, 1, E::Text}, &T::posted},
-    {{"billed flag", 115, 1, E::Text}, &T::billed},
-    {{"deleted flag", 116, 1, E::Text}, &T::deleted},
+    {{"posted flag", kPostedFlagOffset, 1, E::Text}, &T::posted},
+    {{"billed flag", kBilledFlagOffset, 1, E::Text}, &T::billed},
+    {{"deleted flag", kDeletedFlagOffset, 1, E::Text}, &T::deleted},
 }};
 constexpr auto kTransactionFields = fieldSpecs(kTransactionBindings);
 static_assert(recordLengthOf(kTransactionFields) == kTransactionRecordLength);

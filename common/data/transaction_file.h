@@ -1,6 +1,7 @@
 #pragma once
 // Transaction files *.TRN: 117-byte records, numbered from 1, with three inverted status flags
 // ("1" = not yet, "0" = done).
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,10 @@
 namespace drav {
 
 constexpr int kTransactionRecordLength = 117;
+// Where the three status flags stand in a record.
+constexpr int kPostedFlagOffset = 114;
+constexpr int kBilledFlagOffset = 115;
+constexpr int kDeletedFlagOffset = 116;
 
 struct Transaction {
   std::string accountId;    // 12
@@ -50,7 +55,7 @@ class TransactionFile {
   std::string path_;
 };
 
-enum class TransactionKind { Payment, Credit, Charge };
+enum class TransactionKind : std::uint8_t { Payment, Credit, Charge };
 // 1-6 payments, 23 credits, everything else a charge.
 TransactionKind kindOf(int summaryCategory);
 

@@ -31,16 +31,22 @@ bool readTextLines(FileSystem& fs, const std::string& path, std::vector<std::str
 }
 
 bool replaceFile(FileSystem& fs, const std::string& path, std::string_view content) {
+  // One unit of work (or a part of the caller's): the old file or the new one, never neither.
+  WorkUnit unit(fs, "a file replaced");
   const std::string temporary = path + ".new";
   bool ok = false;
   {
-    auto file = fs.open(temporary, OpenMode::Truncate);
+    auto file = unit.begun() ? fs.open(temporary, OpenMode::Truncate) : nullptr;
     ok = file && file->writeAt(0, std::span<const char>(content.data(), content.size())) &&
          file->flush();
   }
   if (ok) ok = fs.rename(temporary, path);
-  if (!ok) fs.remove(temporary);
-  return ok;
+  if (!ok) {
+    unit.rollback();
+    if (fs.exists(temporary)) fs.remove(temporary);
+    return false;
+  }
+  return unit.commit();
 }
 
 std::string folderOf(const std::string& path) {

@@ -56,6 +56,9 @@ class FileSystem {
   virtual bool beginUnit(const std::string& /*runName*/) { return true; }
   virtual bool commitUnit() { return true; }
   virtual void rollbackUnit() {}
+  // Makes a folder and the missing folders above it ("" is the current folder); true when it is
+  // there afterwards. A file system that cannot make folders says false.
+  virtual bool makeFolders(const std::string& path) { return path.empty(); }
 };
 
 // POSIX files, with the path rules above. Shared by the programs and the tests.
@@ -68,6 +71,7 @@ class PosixFileSystem : public FileSystem {
   std::vector<std::string> list(const std::string& folder) override;
   std::string canonicalPath(const std::string& path) override { return resolve(path); }
   bool syncFolder(const std::string& folder) override;
+  bool makeFolders(const std::string& path) override;
 
   // The path as the operating system should see it: "\" becomes "/", and each part that does not
   // exist as written is replaced by the one entry of its folder that matches it ignoring case.

@@ -1,6 +1,7 @@
 #include "common/platform/installation_lock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,21 @@ namespace {
 std::string lockPath(const std::string& folder) {
   if (folder.empty()) return kLockFileName;
   return folder.back() == '/' ? folder + kLockFileName : folder + "/" + kLockFileName;
+}
+
+// The lock file's full name, by which this process keeps its descriptor.
+std::string absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char here[4096];
+  if (::getcwd(here, sizeof here) == nullptr) return path;
+  return std::string(here) + "/" + path;
+}
+
+// The descriptor still names the file at `path` (not one removed or replaced since).
+bool stillThere(int fd, const std::string& path) {
+  struct stat open {}, named {};
+  return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 struct flock wholeFile(short type) {
@@ -81,7 +97,11 @@ std::map<std::string, int>& openLocks() {
 LockOutcome takeInstallationLock(const std::string& folder, const std::string& program) {
   LockOutcome outcome;
   const std::string path = lockPath(folder);
-  int& fd = openLocks()[path];
+  int& fd = openLocks()[absolute(path)];
+  if (fd > 0 && !stillThere(fd, path)) {
+    ::close(fd);  // a lock file since removed locks nothing
+    fd = 0;
+  }
   if (fd <= 0) {
     // Deliberately without close-on-exec: the lock goes with a hand-over to the next program.
     fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
@@ -118,9 +138,8 @@ bool installationInUse(const std::string& folder, LockHolder& holder) {
   struct flock probe = wholeFile(F_WRLCK);
   const bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
   if (held) holder = readHolder(fd);
-  // Closing here cannot drop a lock this process holds through another descriptor only if this
-  // process holds none: a holder asks itself nothing.
-  if (openLocks().count(path) == 0) ::close(fd);
+  // Closing a descriptor of the file would let go a lock this process holds on it.
+  if (openLocks().count(absolute(path)) == 0) ::close(fd);
   return held;
 }
 

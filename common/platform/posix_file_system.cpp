@@ -197,4 +197,20 @@ std::vector<std::string> PosixFileSystem::list(const std::string& folder) {
   return names;
 }
 
+bool PosixFileSystem::makeFolders(const std::string& path) {
+  const std::string real = resolve(path);
+  auto isFolder = [](const std::string& folder) {
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  };
+  if (real.empty()) return true;
+  // Each folder from the top down: "a", "a/b", "a/b/c".
+  for (std::size_t slash = real.find('/', 1);; slash = real.find('/', slash + 1)) {
+    const std::string folder = real.substr(0, slash);
+    if (!isFolder(folder) && ::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  return isFolder(real);
+}
+
 }  // namespace drav

@@ -1,6 +1,27 @@
 #include "common/platform/terminal.h"
 
+#include <csignal>
+
 namespace drav {
+namespace {
+// The requested exit status plus one; 0 while nothing is asked for.
+volatile std::sig_atomic_t requestedEnd = 0;
+}  // namespace
+
+void requestInterrupt(int exitStatus) noexcept {
+  if (requestedEnd == 0) requestedEnd = static_cast<std::sig_atomic_t>((exitStatus & 255) + 1);
+}
+
+bool interruptRequested() noexcept {
+  return requestedEnd != 0;
+}
+
+void stopIfInterrupted() {
+  const int request = requestedEnd;
+  if (request == 0) return;
+  requestedEnd = 0;
+  throw ProgramInterrupted(request - 1);
+}
 
 std::string ScreenBuffer::rowText(int row) const {
   std::string text;

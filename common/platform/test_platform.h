@@ -24,6 +24,8 @@ std::vector<std::string> splitKeys(const std::string& typed);
 // A printable picture of the screen: 25 rows, each ended by a visible "|" so trailing blanks show.
 std::string screenPicture(const ScreenBuffer& screen);
 
+// Ctrl-C in a script is the key "\x03": the console's key wait then throws ProgramInterrupted, as
+// at the real terminal, so a test can check that a screen ends cleanly.
 class HeadlessTerminal : public Terminal {
  public:
   HeadlessTerminal() = default;

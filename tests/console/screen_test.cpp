@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "common/console/console.h"
+#include "common/console/editors.h"
 #include "common/console/text.h"
 #include "tests/console/console_fixture.h"
 
 namespace drav::test {
 namespace {
+
+#define CTRL_C "\x03"
 
 TEST(CentreColumn, NearestWholeNumberHalvesToEven) {
   const std::pair<int, int> cases[] = {{0, 40}, {1, 40}, {2, 39}, {3, 38}, {34, 23},
@@ -97,6 +100,63 @@ TEST_F(ScreenTest, TheKeyWaitShowsTheScreenAndReportsEsc) {
   EXPECT_EQ(console.waitForKey(), "A");
   EXPECT_FALSE(console.escapeFlag());
   EXPECT_EQ(console.keyText(), "A");
+}
+
+TEST_F(ScreenTest, CtrlCAtAKeyWaitEndsTheProgram) {
+  type(CTRL_C "A");
+  try {
+    console.waitForKey();
+    FAIL() << "Ctrl-C must not come back as a key";
+  } catch (const ProgramInterrupted& stop) {
+    EXPECT_EQ(stop.exitStatus(), 130);
+  }
+  // The end was acted on once; the next wait reads the next key.
+  EXPECT_FALSE(interruptRequested());
+  EXPECT_EQ(console.waitForKey(), "A");
+}
+
+TEST_F(ScreenTest, AnEndAskedForBeforeAKeyWaitIsActedOnThereWithItsStatus) {
+  // As a TERM signal during a batch run: the next key wait ends the program, keys unread.
+  type("A");
+  requestInterrupt(128 + 15);
+  requestInterrupt(128 + 1);  // the first request stands
+  EXPECT_TRUE(interruptRequested());
+  try {
+    console.waitForKey();
+    FAIL() << "the wait must end the program";
+  } catch (const ProgramInterrupted& stop) {
+    EXPECT_EQ(stop.exitStatus(), 143);
+  }
+  EXPECT_EQ(terminal.keysLeft(), 1u);
+  EXPECT_NO_THROW(stopIfInterrupted());
+}
+
+TEST_F(ScreenTest, AnEditorEndsTooWhenCtrlCIsTyped) {
+  type("AB" CTRL_C ENTER);
+  EXPECT_THROW(textEditor(console, {5, 5, 8}), ProgramInterrupted);
+}
+
+// A terminal asked to show no colour (NO_COLOR): every colour set becomes the monochrome set.
+TEST(NoColour, TheConsoleUsesTheMonochromeSetWhateverIsAssigned) {
+  struct NoColourTerminal : HeadlessTerminal {
+    bool noColour() const override { return true; }
+  } terminal;
+  Console console(terminal);
+  EXPECT_TRUE(console.colours.monochrome);
+  console.colours = ColourSet::colour();
+  const ColourSet& roles = console.colours;
+  EXPECT_EQ(roles.text, 15);
+  EXPECT_EQ(roles.background, 0);
+  EXPECT_EQ(roles.frame, 7);
+  EXPECT_EQ(roles.field, 7);
+  EXPECT_EQ(roles.bright, 15);
+  EXPECT_TRUE(roles.monochrome);
+
+  HeadlessTerminal colourTerminal;
+  Console colourConsole(colourTerminal);
+  colourConsole.colours = ColourSet::colour();
+  EXPECT_EQ(colourConsole.colours.text, 14);
+  EXPECT_FALSE(colourConsole.colours.monochrome);
 }
 
 TEST_F(ScreenTest, WritesArePresentedLazilyAndAtEveryWait) {

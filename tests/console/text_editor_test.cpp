@@ -53,10 +53,20 @@ TEST_F(TextEditorTest, BackspacePutsAShadeBack) {
   EXPECT_EQ(cell(6, 21).fg, 15);
 }
 
-TEST_F(TextEditorTest, KeysOutsideBlankToTildeAreIgnored) {
-  type(KEY_F1 "\x01" KEY_LEFT "\x7f\xb0\t" "~" " " ENTER);
+TEST_F(TextEditorTest, ControlFunctionAndCursorKeysAreIgnored) {
+  type(KEY_F1 "\x01" KEY_LEFT "\x7f\t~ " ENTER);
   EXPECT_EQ(edit().text, "~ ");
   EXPECT_FALSE(console.escapeFlag());
+}
+
+TEST_F(TextEditorTest, CodePageLettersAreStoredAndShownAsTheirBytes) {
+  // "Müller Café": u with diaeresis is byte 129, e acute 130.
+  type("M\x81ller Caf\x82" ENTER);
+  const TextResult result = textEditor(console, {6, 20, 12});
+  EXPECT_EQ(result.text, "M\x81ller Caf\x82");
+  EXPECT_EQ(text(6, 20, 12), "M\x81ller Caf\x82" + kShade);
+  EXPECT_EQ(cell(6, 21).ch, 129);
+  EXPECT_EQ(cell(6, 21).fg, 15);
 }
 
 TEST_F(TextEditorTest, WithAFirstKeyTheKeyIsTheFirstCharacter) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include "common/data/random_file.h"
 #include "tests/support/harness.h"
 
 namespace drav {
@@ -146,6 +147,25 @@ TEST(CategoryRecord, ReceivablesWriteOfARecordBuiltInMemory) {
   EXPECT_EQ(b.substr(79), std::string(122, ' '));
 }
 
+TEST(CategoryRecord, UtilityWriteKeepsTheReservedBytesAndWritesTheBillingDay) {
+  std::string b = encodeCategory(everyField(), CategoryWriter::Transactions);
+  putInt16(b, 77, 28);  // read as day 1, as the transactions program reads it
+  b.replace(79, 20, "RESERVED BY ANOTHER ");
+  b[150] = '\0';
+  TransactionCategory c = decodeCategory(b);
+  c.description = "NEW NAME";
+  c.autoBillingDay = 12;
+  const std::string back = encodeCategory(c, CategoryWriter::Utility);
+  ASSERT_EQ(back.size(), 201u);
+  EXPECT_EQ(back.substr(79), b.substr(79));
+  EXPECT_EQ(getInt16(back, 77), 12);
+  EXPECT_EQ(back.substr(0, 30), "NEW NAME" + std::string(22, ' '));
+  EXPECT_EQ(back.substr(30, 47), b.substr(30, 47));
+  // A record made on the screen has no bytes of its own there yet.
+  EXPECT_EQ(encodeCategory(everyField(), CategoryWriter::Utility).substr(79),
+            std::string(122, ' '));
+}
+
 TEST(CategoryRecord, OddBytesReadWithoutFault) {
   const std::string junk(201, '\xff');
   const TransactionCategory c = decodeCategory(junk);
@@ -267,6 +287,55 @@ TEST_F(CategoryFilesTest, ReadAndWriteRecordN) {
   EXPECT_EQ(bytes.substr(402, 10), "CATEGORY 3");
   EXPECT_FALSE(file.read(0, c));
   EXPECT_FALSE(file.write(0, c, CategoryWriter::Transactions));
+}
+
+TEST_F(CategoryFilesTest, SaveWritesOneWholeRecordToDiskAndStopsAtTheLastRecordNumber) {
+  categories(2);
+  TransactionCategory c = test::category("DUES", 25, 10);
+  ASSERT_TRUE(file.save(3, c));  // a new record after the last
+  const std::string bytes = test::fileBytes(kCategoryFileName);
+  ASSERT_EQ(bytes.size(), 603u);
+  EXPECT_EQ(bytes.substr(402, 4), "DUES");
+  EXPECT_FALSE(file.save(0, c));
+  EXPECT_FALSE(file.save(kMaxRecords + 1, c));
+  EXPECT_EQ(test::fileBytes(kCategoryFileName), bytes);
+
+  FaultyFileSystem faulty;
+  faulty.failFlushAt = 1;
+  CategoryFile flushed(faulty, kCategoryFileName);
+  EXPECT_FALSE(flushed.save(1, c));  // the save is reported only once it is on disk
+}
+
+TEST_F(CategoryFilesTest, SummaryNamesChangeAndEveryOtherByteStays) {
+  SummaryCategories tables = test::summaryCategories();
+  tables.amounts[7] = 12.5;
+  tables.updateFlags[7] = "U";
+  ASSERT_TRUE(storeSummaryCategories(fs, kSummaryFileName, tables));
+  std::string before = test::fileBytes(kSummaryFileName);
+  before[29 * 3 + 15] = '\0';  // a byte another tool left in a name that is not changed
+  fixture.raw(kSummaryFileName, before);
+  std::array<std::optional<std::string>, 24> names{};
+  names[7] = "RETAIL SALES";
+  names[23] = "A NAME OF MORE THAN TWENTY";
+  ASSERT_TRUE(storeSummaryNames(fs, kSummaryFileName, names));
+  const std::string after = test::fileBytes(kSummaryFileName);
+  std::string expected = before;
+  expected.replace(29 * 6, 20, "RETAIL SALES        ");
+  expected.replace(29 * 22, 20, "A NAME OF MORE THAN ");
+  EXPECT_EQ(after, expected);
+}
+
+TEST_F(CategoryFilesTest, SummaryNamesAreNotWrittenIntoAShortOrLongFile) {
+  std::array<std::optional<std::string>, 24> names{};
+  names[1] = "CASH";
+  EXPECT_FALSE(storeSummaryNames(fs, kSummaryFileName, names));  // missing
+  EXPECT_FALSE(test::fileExists(kSummaryFileName));
+  for (std::size_t length : {29u * 22, 29u * 23 - 1, 29u * 23 + 1, 29u * 24}) {
+    const std::string bytes(length, 'x');
+    fixture.raw(kSummaryFileName, bytes);
+    EXPECT_FALSE(storeSummaryNames(fs, kSummaryFileName, names)) << length;
+    EXPECT_EQ(test::fileBytes(kSummaryFileName), bytes) << length;
+  }
 }
 
 TEST_F(CategoryFilesTest, PagesOfTwentyCategories) {

@@ -239,5 +239,60 @@ TEST(SystemFields, DescriptionsReadAsTheProgramsReadTheField) {
   EXPECT_EQ(describeField(record, *findField("company-name")), "\"\\x01CME\"");
 }
 
+TEST(SystemFields, ScreenRefusalsSayWhyAndTheCommandLineNamesTheField) {
+  const SystemField& rate = *findField("tax-rate");
+  std::string record = patterned();
+  const Outcome screen = setFieldValue(record, rate, "150%");
+  const Outcome command = setField(record, rate, "150%");
+  EXPECT_EQ(screen.status, Status::Usage);
+  EXPECT_EQ(screen.message, "a rate is a fraction from 0 to 1 (0.0625, or 6.25%)");
+  EXPECT_EQ(command.message, "tax-rate: " + screen.message);
+  EXPECT_EQ(record, patterned());
+}
+
+TEST(SystemFields, ValuesAreTypedAndShownAsTheOperatorReadsThem) {
+  std::string record = encodeSystemRecord(SystemRecord{});
+  setAssignment(record, "company-name=  ACME SUPPLY");
+  setAssignment(record, "tax-rate=6.25%");
+  setAssignment(record, "last-statement-number=1000");
+  setAssignment(record, "minimum-amount=12.50");
+  setAssignment(record, "display-mode=M");
+  const struct {
+    const char* name;
+    const char* typed;
+    std::string shown;
+  } cases[] = {
+      {"company-name", "ACME SUPPLY", "  ACME SUPPLY" + std::string(17, ' ')},
+      {"tax-rate", "0.0625", "0.0625 (6.25%)"},
+      {"last-statement-number", "1000", "1000"},
+      {"minimum-amount", "12.5", "12.5"},
+      {"display-mode", "M", "M"},
+      {"address1", "", std::string(29, ' ')},
+  };
+  for (const auto& c : cases) {
+    const SystemField& field = *findField(c.name);
+    EXPECT_EQ(typedValue(record, field), c.typed) << c.name;
+    EXPECT_EQ(shownValue(record, field), c.shown) << c.name;
+  }
+}
+
+TEST(SystemFields, TheStandardRecordHoldsANewInstallationsSettings) {
+  const std::string record = standardSystemRecord();
+  ASSERT_EQ(record.size(), 386u);
+  const SystemRecord r = decodeSystemRecord(record);
+  EXPECT_EQ(r.dataPathField, "DATA/" + std::string(15, ' '));
+  EXPECT_EQ(r.displayMode, "C");
+  EXPECT_EQ(r.omitHeading, "N");
+  EXPECT_EQ(r.formCode, " ");
+  EXPECT_EQ(r.dateOrder, "A");
+  EXPECT_EQ(r.currency, "$ ");
+  EXPECT_EQ(r.accountNoun, "customer");
+  EXPECT_EQ(r.nounAbbreviation, "CUS");
+  EXPECT_EQ(r.serviceMessage2.substr(0, 2), "% ");
+  EXPECT_EQ(r.companyName, std::string(30, ' '));
+  EXPECT_EQ(r.salesTaxRate, 0);
+  EXPECT_EQ(r.lastStatementNumber, 0);
+}
+
 }  // namespace
 }  // namespace drav

@@ -65,9 +65,11 @@ e2e_require_faketime() {
 
 e2e_log() { echo "e2e: $*"; }
 
-# e2e_start DIR COMMAND [ARGS...]: starts the command in DIR in a fresh 80x25 session, with the
+# e2e_start DIR COMMAND [ARGS...]: starts the command in DIR in a fresh session of E2E_SIZE
+# (80x25 unless set) under TERM=$E2E_TERM and LANG=$E2E_LANG (C.UTF-8 unless set), with the
 # PATH as it stands now and, when faketime is installed and E2E_FAKETIME is not 0, the date
-# $E2E_DATE. When it ends, the pane shows "[exit N] [tty sane]" (or "[tty raw]").
+# $E2E_DATE. With E2E_CAPTURE set to a file, every byte the program sends to the terminal is
+# written there. When it ends, the pane shows "[exit N] [tty sane]" (or "[tty raw]").
 e2e_start() {
   local dir=$1
   shift
@@ -75,12 +77,15 @@ e2e_start() {
   E2E_RUNS=$((E2E_RUNS + 1))
   local wrapper="$E2E_TMP/run-$E2E_RUNS.sh"
   E2E_PIDFILE="$E2E_TMP/pid-$E2E_RUNS"
+  local go="$E2E_TMP/go-$E2E_RUNS"
   local clock=()
   if [ "${E2E_FAKETIME:-1}" != 0 ] && e2e_has_faketime; then clock=(faketime "$E2E_DATE"); fi
   {
     echo '#!/usr/bin/env bash'
-    printf 'export PATH=%q TERM=%q LANG=C.UTF-8 LC_ALL=\n' "$PATH" "$E2E_TERM"
+    printf 'export PATH=%q TERM=%q LANG=%q LC_ALL=\n' "$PATH" "$E2E_TERM" "${E2E_LANG:-C.UTF-8}"
     printf 'cd %q || exit 1\n' "$dir"
+    # With a capture, the program waits until the pane's output is piped to the file.
+    if [ -n "${E2E_CAPTURE:-}" ]; then printf 'until [ -e %q ]; do sleep 0.05; done\n' "$go"; fi
     # The inner shell writes its pid and becomes the program, so the pid file names the program.
     if [ ${#clock[@]} -gt 0 ]; then printf '%q ' "${clock[@]}"; fi
     printf 'bash -c %q %q' 'echo $$ > "$0"; exec "$@"' "$E2E_PIDFILE"
@@ -93,10 +98,16 @@ e2e_start() {
     echo 'exec sleep 3600'
   } >"$wrapper"
   chmod +x "$wrapper"
-  e2e_tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 "$wrapper"
+  local want=${E2E_SIZE:-80x25}
+  e2e_tmux new-session -d -s "$E2E_SESSION" -x "${want%x*}" -y "${want#*x}" "$wrapper"
   local size
   size=$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_width}x#{pane_height}')
-  [ "$size" = 80x25 ] || e2e_fail "the pane is $size, not 80x25"
+  [ "$size" = "$want" ] || e2e_fail "the pane is $size, not $want"
+  if [ -n "${E2E_CAPTURE:-}" ]; then
+    : >"$E2E_CAPTURE"
+    e2e_tmux pipe-pane -t "$E2E_SESSION" "cat >>$(printf %q "$E2E_CAPTURE")"
+    touch "$go"
+  fi
 }
 
 # The pid of the program started last (once it is running).
@@ -149,11 +160,29 @@ e2e_keys() {
       CTRL_PGUP) e2e_tmux send-keys -t "$E2E_SESSION" C-PPage ;;
       CTRL_PGDN) e2e_tmux send-keys -t "$E2E_SESSION" C-NPage ;;
       F[1-9] | F10) e2e_tmux send-keys -t "$E2E_SESSION" "$key" ;;
+      CTRL_C) e2e_tmux send-keys -t "$E2E_SESSION" C-c ;;
+      # The numeric keypad: what it sends depends on the mode the terminal is in.
+      KP[0-9] | KP. | KP+ | KP- | KPEnter) e2e_tmux send-keys -t "$E2E_SESSION" "$key" ;;
       *) e2e_tmux send-keys -t "$E2E_SESSION" -l -- "$key" ;;
     esac
     # A typist's pace: an ESC is never run together with the key after it.
     sleep 0.05
   done
+}
+
+# e2e_keys_at_once KEY...: the keys in one burst, with no pause between them (as a fast typist or
+# a terminal's own escape sequence sends them).
+e2e_keys_at_once() {
+  local key names=()
+  for key in "$@"; do
+    case $key in
+      ESC) names+=(Escape) ;;
+      ENTER) names+=(Enter) ;;
+      *) names+=("$key") ;;
+    esac
+  done
+  e2e_tmux send-keys -t "$E2E_SESSION" "${names[@]}"
+  sleep 0.05
 }
 
 # e2e_wait_for TEXT [SECONDS]: until the text is somewhere on the screen.

@@ -35,6 +35,7 @@ TEST_F(MainMenu, DrawsTheFramedMenuInTheMaintenanceStyle) {
       {11, 27, "1 - Receivables Menu"},
       {12, 27, "2 - Transaction Menu"},
       {13, 27, "3 - Customer Maintenance"},
+      {14, 27, "4 - Utility Menu"},
       {16, 28, "Option: "},
   };
   for (const auto& line : lines) {
@@ -64,10 +65,14 @@ TEST_F(MainMenu, EachOptionStartsItsProgramByName) {
   const struct {
     const char* key;
     const char* program;
-  } cases[] = {{"1" ENTER, "DRAVARM3"}, {"2" ENTER, "DRAVTMU3"}, {"3" ENTER, "DRAVCMU3"}};
+  } cases[] = {{"1" ENTER, "DRAVARM3"},
+               {"2" ENTER, "DRAVTMU3"},
+               {"3" ENTER, "DRAVCMU3"},
+               {"4" ENTER, "DRAVUMU3"}};
   for (const auto& c : cases) {
     ProgramHarness local;
     local.fixture.systemFile();
+    local.starter.available.insert("DRAVUMU3");
     local.typeText(c.key);
     Platform p = local.platform();
     EXPECT_EQ(launcher::run(p), 0) << c.key;

@@ -55,5 +55,32 @@ TEST(Cp437, TypedCharactersMapBackToTheUpperHalfOnly) {
   EXPECT_EQ(unicodeToCp437(U'\u2603'), std::nullopt);  // no such character in the code page
 }
 
+TEST(Cp437, FramesBoxesAndShadesHaveLineDrawingAndAsciiStandIns) {
+  struct Case {
+    int byte;
+    char lineDrawing;
+    char ascii;
+  };
+  const Case cases[] = {
+      {220, 'q', '-'}, {223, 'q', '-'}, {221, 'x', '|'}, {222, 'x', '|'},  // the menu frames
+      {176, 'a', '#'}, {177, 'a', '#'}, {178, 'a', '#'}, {219, '0', '#'},  // shades, the block
+      {196, 'q', '-'}, {205, 'q', '-'}, {179, 'x', '|'}, {186, 'x', '|'},  // lines
+      {218, 'l', '+'}, {191, 'k', '+'}, {192, 'm', '+'}, {217, 'j', '+'},  // corners
+      {201, 'l', '+'}, {187, 'k', '+'}, {200, 'm', '+'}, {188, 'j', '+'},
+      {195, 't', '+'}, {180, 'u', '+'}, {193, 'v', '+'}, {194, 'w', '+'},  // tees
+      {197, 'n', '+'}, {206, 'n', '+'},                                    // crosses
+      {127, '`', '*'},                                                     // the progress marker
+  };
+  for (const Case& c : cases) {
+    const auto standIn = lineDrawingStandIn(static_cast<unsigned char>(c.byte));
+    ASSERT_TRUE(standIn.has_value()) << "byte " << c.byte;
+    EXPECT_EQ(standIn->lineDrawing, c.lineDrawing) << "byte " << c.byte;
+    EXPECT_EQ(standIn->ascii, c.ascii) << "byte " << c.byte;
+  }
+  // Letters and signs are shown as themselves where the character set has them, else as "?".
+  for (int byte : {65, 32, 129, 130, 156, 225, 0})  // A, blank, u, e, the pound, sharp s
+    EXPECT_FALSE(lineDrawingStandIn(static_cast<unsigned char>(byte)).has_value()) << byte;
+}
+
 }  // namespace
 }  // namespace drav

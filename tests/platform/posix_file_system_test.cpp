@@ -66,6 +66,18 @@ TEST_F(PosixFileSystemTest, BackslashesSeparateFoldersAndFoldersAreFoundIgnoring
   EXPECT_EQ(PosixFileSystem::resolve("data\\july.trn"), "DATA/JULY.TRN");
 }
 
+TEST_F(PosixFileSystemTest, MakeFoldersMakesEachMissingFolderOnce) {
+  EXPECT_TRUE(files.makeFolders(""));
+  EXPECT_TRUE(files.makeFolders("DATA/"));
+  EXPECT_TRUE(fs::is_directory("DATA"));
+  EXPECT_TRUE(files.makeFolders("data\\2024\\JULY"));  // below the folder there, any spelling
+  EXPECT_TRUE(fs::is_directory("DATA/2024/JULY"));
+  EXPECT_FALSE(fs::exists("data"));
+  EXPECT_TRUE(files.makeFolders("DATA"));  // already there
+  writeFile("PLAIN", "x");
+  EXPECT_FALSE(files.makeFolders("PLAIN/SUB"));  // a file stands in the way
+}
+
 TEST_F(PosixFileSystemTest, AMissingFileIsNoFileToRead) {
   EXPECT_FALSE(files.open("NOSUCH.TRN", OpenMode::Read));
   EXPECT_FALSE(files.exists("NOSUCH.TRN"));

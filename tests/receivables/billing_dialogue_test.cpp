@@ -278,7 +278,7 @@ TEST_F(BillingDialogue, TestMaskGoesToThePrinterOnlyWithAnAddressOfXs) {
   EXPECT_NE(mask.find(Line().at(13, "XXXXXXXXXXXXXXX  XX  99999").text), std::string::npos);
   EXPECT_EQ(mask.back(), '\f');
   EXPECT_EQ(fileBytes("MAY.BLL").find("99999"), std::string::npos);
-  EXPECT_EQ(fileBytes("MAY.BLL")[0], '0');
+  EXPECT_EQ(fileBytes("MAY.BLL")[0], '\0');
   // The statements after the mask are numbered from the system file as usual.
   EXPECT_NE(h.printer.jobs[1].find("No.    101"), std::string::npos);
 }

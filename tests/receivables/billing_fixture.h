@@ -121,8 +121,7 @@ class BillingFixture : public ::testing::Test {
   BillingPassResult sortAndBill() {
     files = receivables::billingFileNames("MAY.TRN", "");
     const int count = TransactionFile(h.files, "MAY.TRN").count();
-    receivables::copyToSortWorkFile(h.files, files.transactionFile, files.sortWorkFile, count);
-    receivables::sortWorkFileInPlace(h.files, files.sortWorkFile, count, {});
+    receivables::sortIntoWorkFile(h.files, files.transactionFile, files.sortWorkFile, count, {});
     return billAgain();
   }
 

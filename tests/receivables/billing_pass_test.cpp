@@ -40,11 +40,8 @@ TEST_F(SortWorkFile, CopyIsByteForByteAndTheSortOrdersByAccountDateAndRecordNumb
   }
   fixture.transactions("MAY.TRN", records);
   const std::string original = fileBytes("MAY.TRN");
-  ASSERT_TRUE(copyToSortWorkFile(h.files, "MAY.TRN", "MAY.SR1", 700));
-  EXPECT_EQ(fileBytes("MAY.SR1"), original);
-
   int steps = 0;
-  ASSERT_TRUE(sortWorkFileInPlace(h.files, "MAY.SR1", 700, [&](int step) {
+  ASSERT_TRUE(sortIntoWorkFile(h.files, "MAY.TRN", "MAY.SR1", 700, [&](int step) {
     EXPECT_EQ(step, steps + 1);
     steps = step;
   }));
@@ -71,8 +68,7 @@ TEST_F(SortWorkFile, CopyIsByteForByteAndTheSortOrdersByAccountDateAndRecordNumb
 TEST_F(SortWorkFile, RecordNumbersOfOneAccountAndDateComeLowByteFirst) {
   std::vector<Transaction> records(300, posted("AB12", "960701", "ITEM", 1.0, 9));
   fixture.transactions("MAY.TRN", records);
-  copyToSortWorkFile(h.files, "MAY.TRN", "MAY.SR1", 300);
-  sortWorkFileInPlace(h.files, "MAY.SR1", 300, {});
+  sortIntoWorkFile(h.files, "MAY.TRN", "MAY.SR1", 300, {});
   const auto sorted = readAll(h.files, "MAY.SR1");
   // Low byte 0: records 256 then... record 256 (0x0100) sorts before record 1 (0x0001).
   EXPECT_EQ(sorted[0].recordNumber, 256);
@@ -86,8 +82,7 @@ TEST_F(SortWorkFile, IdsWithInnerBlanksSortWithTheirAccount) {
   fixture.transactions(
       "MAY.TRN", {posted("AB12", "960703", "A", 1, 9), posted("AB 13", "960701", "B", 1, 9),
                   posted("AB 12", "960702", "C", 1, 9), posted(" AB12", "960701", "D", 1, 9)});
-  copyToSortWorkFile(h.files, "MAY.TRN", "MAY.SR1", 4);
-  sortWorkFileInPlace(h.files, "MAY.SR1", 4, {});
+  sortIntoWorkFile(h.files, "MAY.TRN", "MAY.SR1", 4, {});
   std::string order;
   for (const auto& t : readAll(h.files, "MAY.SR1")) order += trim(t.description);
   EXPECT_EQ(order, "DCAB");
@@ -95,10 +90,10 @@ TEST_F(SortWorkFile, IdsWithInnerBlanksSortWithTheirAccount) {
 
 TEST_F(SortWorkFile, OneRecordIsNotSorted) {
   fixture.transactions("MAY.TRN", {posted("AB12", "960701", "A", 1, 9)});
-  copyToSortWorkFile(h.files, "MAY.TRN", "MAY.SR1", 1);
   int steps = 0;
-  EXPECT_TRUE(sortWorkFileInPlace(h.files, "MAY.SR1", 1, [&](int) { ++steps; }));
+  EXPECT_TRUE(sortIntoWorkFile(h.files, "MAY.TRN", "MAY.SR1", 1, [&](int) { ++steps; }));
   EXPECT_EQ(steps, 0);
+  EXPECT_EQ(fileBytes("MAY.SR1"), fileBytes("MAY.TRN"));
 }
 
 class Processing : public BillingFixture {
@@ -296,10 +291,10 @@ TEST_F(Processing, BillDiskFileCollectsEveryStatementWithItsSeparator) {
   bill();
   const std::string disk = fileBytes("MAY.BLL");
   ASSERT_FALSE(disk.empty());
-  EXPECT_EQ(disk[0], '0');
+  EXPECT_EQ(disk[0], '\0');
   const std::size_t second = disk.find('\f') + 1;
   ASSERT_LT(second, disk.size());
-  EXPECT_EQ(disk[second], '0');
+  EXPECT_EQ(disk[second], '\0');
   EXPECT_EQ(disk.back(), '\f');
 }
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -85,12 +86,15 @@ bool KillPointFileSystem::syncFolder(const std::string& /*folder*/) {
   return true;
 }
 
-FolderState folderState() {
+FolderState folderState(const std::vector<std::string>& scratch) {
   FolderState state;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
     if (!entry.is_regular_file()) continue;
     const std::string name = std::filesystem::relative(entry.path(), ".").string();
-    if (name == "DRAV.LCK") continue;
+    if (name == "DRAV.LCK" || std::find(scratch.begin(), scratch.end(), name) != scratch.end())
+      continue;
+    // Snapshots are copies taken before a run, outside its units of work.
+    if (name.find("SNAPSHOTS/") != std::string::npos) continue;
     state[name] = fileBytes(name);
   }
   return state;
@@ -125,7 +129,7 @@ std::string describeDifference(const FolderState& expected, const FolderState& a
 
 int KillPointTrial::countPoints() {
   setUp();
-  before = folderState();
+  before = folderState(scratch);
   // The count comes back through a file beside the installation's folder.
   const std::string countFile =
       "../" + std::filesystem::current_path().filename().string() + ".points";
@@ -147,7 +151,7 @@ int KillPointTrial::countPoints() {
     std::fclose(in);
   }
   std::remove(countFile.c_str());
-  after = folderState();
+  after = folderState(scratch);
   return status == 0 ? points : 0;
 }
 
@@ -171,7 +175,7 @@ std::string KillPointTrial::run() {
     const RecoveryResult recovered = recoverFromJournal(posix);
     if (recovered.outcome == Recovery::Failed || recovered.outcome == Recovery::Damaged)
       return "point " + std::to_string(n) + ": recovery failed";
-    const FolderState state = folderState();
+    const FolderState state = folderState(scratch);
     if (state != before && state != after)
       return "point " + std::to_string(n) + " of " + std::to_string(points) +
              " left neither the files before the run nor after it:\n against before:\n" +

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "common/platform/file_system.h"
 
@@ -28,9 +29,10 @@ class KillPointFileSystem : public PosixFileSystem {
   void point();
 };
 
-// The files of the current folder, by name, with their bytes (the lock file left out).
+// The files of the current folder, by name, with their bytes (the lock file and the snapshots
+// left out, and the names in `scratch`: work files whose contents no other file depends on).
 using FolderState = std::map<std::string, std::string>;
-FolderState folderState();
+FolderState folderState(const std::vector<std::string>& scratch = {});
 // Makes the current folder hold exactly `state`.
 void restoreFolderState(const FolderState& state);
 // The differences between two states, one line each, for a failure message.
@@ -45,6 +47,8 @@ struct KillPointTrial {
   std::function<void(FileSystem& fs)> work;  // the run, on the engine over the killing files
   // Asked after each recovery (soundness checks): "" when sound, else what is wrong.
   std::function<std::string()> check;
+  // Work files left out of the comparison.
+  std::vector<std::string> scratch;
 
   // Counts the points of the whole run; 0 when the run itself failed.
   int countPoints();

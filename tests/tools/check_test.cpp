@@ -170,8 +170,9 @@ TEST_F(Check, RandomBytesGiveFindingsNeverACrash) {
     for (char& c : bytes) c = static_cast<char>(random());
     test::FixtureBuilder(fs).raw(file, bytes);
     EXPECT_EQ(run({"check"}), 1) << file;
-    if (std::string(file) == "DATA/CUSTOMER.MAS")
+    if (std::string(file) == "DATA/CUSTOMER.MAS") {
       EXPECT_NE(out.str().find("more findings not listed"), std::string::npos);
+    }
   }
   std::filesystem::remove("DRAV.SYS");
   EXPECT_EQ(run({"check"}), 1);

@@ -19,12 +19,13 @@ namespace {
 
 namespace fsys = std::filesystem;
 
-// Every plain file under the installation folder but the snapshots, with its bytes.
+// Every plain file under the installation folder but the snapshots and the locks, with its bytes.
 std::map<std::string, std::string> installationFiles() {
   std::map<std::string, std::string> files;
   for (const auto& entry : fsys::recursive_directory_iterator(".")) {
     const std::string path = entry.path().lexically_relative(".").string();
-    if (entry.is_regular_file() && path.rfind("DATA/SNAPSHOTS", 0) != 0)
+    if (entry.is_regular_file() && path.rfind("DATA/SNAPSHOTS", 0) != 0 &&
+        entry.path().filename() != "DRAV.LCK")
       files[path] = test::fileBytes(path);
   }
   return files;
@@ -71,7 +72,6 @@ TEST_F(Snapshots, RestoreRoundTripsEveryFileByteForByte) {
 
   ASSERT_EQ(run({"restore", id}), 0) << err.str();
   auto after = installationFiles();
-  after.erase("DRAV.LCK");
   EXPECT_EQ(after, before);
   ASSERT_EQ(all().size(), 2u);
   EXPECT_EQ(all()[1].run, "restore");
@@ -147,7 +147,6 @@ TEST_F(Snapshots, RestoreRefusesWhatIsNotAWholeSnapshot) {
     EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
   }
   auto after = installationFiles();
-  after.erase("DRAV.LCK");
   EXPECT_EQ(after, before);
   EXPECT_EQ(all().size(), 1u);
 }

@@ -39,7 +39,39 @@ constexpr std::array<char32_t, 129> kHigh = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0'};
 
+// The line-drawing letters of bytes 176-223: shades, single and double lines, blocks.
+constexpr std::array<char, 48> kLineDrawing = {
+    'a', 'a', 'a', 'x', 'u', 'u', 'u', 'k', 'k', 'u', 'x', 'k', 'j', 'j', 'j', 'k',  // 176
+    'm', 'v', 'w', 't', 'q', 'n', 't', 't', 'm', 'l', 'v', 'w', 't', 'q', 'n', 'v',  // 192
+    'v', 'w', 'w', 'm', 'm', 'l', 'l', 'n', 'n', 'j', 'l', '0', 'q', 'x', 'x', 'q',  // 208
+};
+
+char asciiOf(char lineDrawing) {
+  switch (lineDrawing) {
+    case 'q':
+      return '-';
+    case 'x':
+      return '|';
+    case 'a':
+    case '0':
+      return '#';
+    case '`':
+      return '*';
+    default:
+      return '+';  // corners, tees and crosses
+  }
+}
+
 }  // namespace
+
+std::optional<LineDrawingStandIn> lineDrawingStandIn(unsigned char byte) {
+  char letter = 0;
+  if (byte >= 176 && byte <= 223) letter = kLineDrawing[byte - 176];
+  if (byte == 127) letter = '`';  // the house: the marker of the progress bars
+  if (byte == 254) letter = '0';  // the small square
+  if (letter == 0) return std::nullopt;
+  return LineDrawingStandIn{letter, asciiOf(letter)};
+}
 
 char32_t cp437ToUnicode(unsigned char byte) {
   if (byte < 32) return kLow[byte];

@@ -1,9 +1,8 @@
 #include "common/platform/real/key_decoder.h"
 
-#include <curses.h>
-
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "common/platform/real/cp437.h"
 #include "common/platform/terminal.h"
@@ -12,7 +11,8 @@ namespace drav {
 namespace {
 
 // Sequences terminals send for the keys the programs know, as they arrive after the ESC:
-// xterm and its followers, VT220 style, rxvt and the Linux console.
+// xterm and its followers (normal and application cursor mode), VT220 style, rxvt and the Linux
+// console.
 constexpr std::array<SequenceKey, 43> kSequences{{
     {"[A", 72},   {"[B", 80},   {"[C", 77},     {"[D", 75},     {"OA", 72},   {"OB", 80},
     {"OC", 77},   {"OD", 75},   {"[H", 71},     {"[F", 79},     {"OH", 71},   {"OF", 79},
@@ -24,8 +24,37 @@ constexpr std::array<SequenceKey, 43> kSequences{{
     {"[[E", 63},
 }};
 
-bool isFinalByte(int ch) {
-  return ch >= 0x40 && ch <= 0x7E;
+// The numeric keypad in application mode types what is printed on its keys: xterm, screen and
+// tmux send "O" and a letter for each. "Ol" is the Linux console's "+" (xterm's rarely present
+// separator key).
+struct KeypadKey {
+  std::string_view sequence;
+  char typed;
+};
+constexpr std::array<KeypadKey, 19> kKeypad{{
+    {"Op", '0'}, {"Oq", '1'}, {"Or", '2'}, {"Os", '3'}, {"Ot", '4'},  {"Ou", '5'}, {"Ov", '6'},
+    {"Ow", '7'}, {"Ox", '8'}, {"Oy", '9'}, {"On", '.'}, {"OM", '\r'}, {"Oj", '*'}, {"Ok", '+'},
+    {"Ol", '+'}, {"Om", '-'}, {"Oo", '/'}, {"OX", '='}, {"OE", '\0'},  // OE: 5 without Num Lock
+}};
+
+// Known sequences of keys without a meaning here: the keypad's 5 without Num Lock.
+constexpr std::array<std::string_view, 2> kIgnored{{"[E", "[G"}};
+
+constexpr std::size_t kLongestSequence = 16;
+
+bool isPrintableAscii(int ch) {
+  return ch >= 0x20 && ch <= 0x7E;
+}
+
+// Where the byte `ch` leaves a sequence that has begun (`sequence` without the ESC, not empty).
+enum class Step { More, Complete, Broken };
+Step nextStep(std::string_view sequence, int ch) {
+  if (!isPrintableAscii(ch)) return Step::Broken;
+  if (sequence[0] == 'O') return Step::Complete;        // SS3: one character follows
+  if (sequence == "[" && ch == '[') return Step::More;  // the Linux console's F1-F5: "[[A"
+  if (sequence == "[[") return Step::Complete;
+  if (ch == '$' && sequence.size() > 1) return Step::Complete;  // rxvt's shifted keys
+  return ch >= 0x40 ? Step::Complete : Step::More;
 }
 
 }  // namespace
@@ -34,102 +63,79 @@ std::span<const SequenceKey> knownSequences() {
   return kSequences;
 }
 
-std::optional<std::string> keyTextOfSequence(std::string_view sequence) {
+DecodedKey keyOfCharacter(int ch) {
+  if (ch == '\r' || ch == '\n') return DecodedKey::key(std::string(1, keys::kEnter));
+  if (ch == 8 || ch == 127) return DecodedKey::key(std::string(1, keys::kBackspace));
+  if (ch == 0) return {};  // would read as the first half of a function key
+  if (ch > 0 && ch < 127) return DecodedKey::key(std::string(1, static_cast<char>(ch)));
+  if (auto byte = unicodeToCp437(static_cast<char32_t>(ch)))
+    return DecodedKey::key(std::string(1, static_cast<char>(*byte)));
+  return {DecodedKey::Kind::Refused, {}};
+}
+
+void KeyDecoder::addSequence(std::string_view sequence, std::string keyText) {
+  added_[std::string(sequence)] = std::move(keyText);
+}
+
+std::optional<std::string> KeyDecoder::keyOfSequence(std::string_view sequence) const {
+  if (auto found = added_.find(sequence); found != added_.end()) return found->second;
   for (const SequenceKey& key : kSequences)
     if (key.sequence == sequence) return keys::scan(key.scanCode);
+  for (const KeypadKey& key : kKeypad)
+    if (key.sequence == sequence)
+      return key.typed == '\0' ? std::string() : std::string(1, key.typed);
+  for (std::string_view ignored : kIgnored)
+    if (ignored == sequence) return std::string();
   return std::nullopt;
 }
 
-std::optional<std::string> keyTextOfCharacter(int ch) {
-  if (ch == '\r' || ch == '\n') return std::string(1, keys::kEnter);
-  if (ch == 8 || ch == 127) return std::string(1, keys::kBackspace);
-  if (ch == 0) return std::nullopt;  // would read as the first half of a function key
-  if (ch < 127) return std::string(1, static_cast<char>(ch));
-  if (auto byte = unicodeToCp437(static_cast<char32_t>(ch)))
-    return std::string(1, static_cast<char>(*byte));
-  return std::nullopt;
+KeyInput KeyDecoder::take(const NextInput& next, int waitMs) {
+  if (pending_.empty()) return next(waitMs);
+  KeyInput in = pending_.front();
+  pending_.pop_front();
+  return in;
 }
 
-KeyDecoder::KeyDecoder() {
-  const std::pair<int, std::string> standard[] = {
-      {KEY_ENTER, std::string(1, keys::kEnter)},
-      {KEY_BACKSPACE, std::string(1, keys::kBackspace)},
-      {KEY_HOME, keys::kHome},
-      {KEY_A1, keys::kHome},
-      {KEY_FIND, keys::kHome},
-      {KEY_UP, keys::kUp},
-      {KEY_PPAGE, keys::kPgUp},
-      {KEY_A3, keys::kPgUp},
-      {KEY_LEFT, keys::kLeft},
-      {KEY_RIGHT, keys::kRight},
-      {KEY_END, keys::kEnd},
-      {KEY_C1, keys::kEnd},
-      {KEY_SELECT, keys::kEnd},
-      {KEY_DOWN, keys::kDown},
-      {KEY_NPAGE, keys::kPgDn},
-      {KEY_C3, keys::kPgDn},
-      {KEY_IC, keys::kIns},
-      {KEY_DC, keys::kDel},
-  };
-  for (const auto& [code, text] : standard) codes_[code] = text;
-  for (int n = 1; n <= 10; ++n) codes_[KEY_F(n)] = keys::f(n);
+// Puts characters back in front of what is pending: they are read next, as typed keys.
+void KeyDecoder::giveBack(std::string_view typed) {
+  for (auto ch = typed.rbegin(); ch != typed.rend(); ++ch)
+    pending_.push_front(KeyInput::character(static_cast<unsigned char>(*ch)));
 }
 
-void KeyDecoder::mapKeyCode(int code, std::string keyText) {
-  codes_[code] = std::move(keyText);
+DecodedKey KeyDecoder::decode(const NextInput& next) {
+  KeyInput first = take(next, -1);
+  if (first.kind == KeyInput::Kind::None) return {};
+  if (first.value == keys::kEsc) return afterEscape(next);
+  return keyOfCharacter(first.value);
 }
 
-std::optional<std::string> KeyDecoder::keyTextOfCode(int code) const {
-  auto found = codes_.find(code);
-  if (found == codes_.end()) return std::nullopt;
-  return found->second;
-}
-
-std::optional<std::string> KeyDecoder::decode(const NextInput& next) {
-  KeyInput first;
-  if (pending_) {
-    first = *pending_;
-    pending_.reset();
-  } else {
-    first = next(-1);
-  }
-  switch (first.kind) {
-    case KeyInput::Kind::None:
-      return std::nullopt;
-    case KeyInput::Kind::KeyCode:
-      return keyTextOfCode(first.value);
-    case KeyInput::Kind::Character:
-      if (first.value == keys::kEsc) return afterEscape(next);
-      return keyTextOfCharacter(first.value);
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> KeyDecoder::afterEscape(const NextInput& next) {
-  const std::string esc(1, keys::kEsc);
-  // The terminal has already waited its escape delay before handing over the ESC: whatever
-  // belongs to a sequence is there now.
-  KeyInput second = next(0);
-  if (second.kind == KeyInput::Kind::None) return esc;
-  if (second.kind != KeyInput::Kind::Character || (second.value != '[' && second.value != 'O')) {
-    pending_ = second;  // ESC, then a key of its own
-    return esc;
-  }
-  std::string sequence(1, static_cast<char>(second.value));
-  constexpr std::size_t kLongest = 12;
-  while (sequence.size() < kLongest) {
-    KeyInput in = next(kSequenceWaitMs);
-    if (in.kind != KeyInput::Kind::Character || in.value < 0x20 || in.value > 0x7E) {
-      // A broken sequence: keep what interrupted it, drop the rest.
-      if (in.kind != KeyInput::Kind::None) pending_ = in;
-      return std::nullopt;
+DecodedKey KeyDecoder::afterEscape(const NextInput& next) {
+  const DecodedKey esc = DecodedKey::key(std::string(1, keys::kEsc));
+  std::string sequence;
+  for (;;) {
+    KeyInput in = take(next, kEscapeDelayMs);
+    if (in.kind == KeyInput::Kind::None) break;  // nothing more in time
+    const bool begins = sequence.empty() && (in.value == '[' || in.value == 'O');
+    const Step step =
+        sequence.empty() ? (begins ? Step::More : Step::Broken) : nextStep(sequence, in.value);
+    if (step == Step::Broken) {
+      pending_.push_front(in);  // a key of its own, after the ESC
+      break;
     }
     sequence += static_cast<char>(in.value);
-    if (sequence[0] == 'O') break;   // SS3: one character follows
-    if (sequence == "[[") continue;  // Linux console F1-F5: "[[A"
-    if (sequence.size() > 1 && isFinalByte(in.value)) break;
+    if (step == Step::More && sequence.size() < kLongestSequence) continue;
+    if (auto key = keyOfSequence(sequence)) {
+      if (key->empty()) return {};
+      return DecodedKey::key(*key);
+    }
+    // An unknown sequence of the bracket form (Ctrl+Right, F12) is dropped whole; after "O" the
+    // keys were typed: an ESC and the letters after it.
+    if (sequence[0] == '[') return {};
+    break;
   }
-  return keyTextOfSequence(sequence);
+  // No sequence after all: the ESC key, and what followed it read again as the keys it is.
+  giveBack(sequence);
+  return esc;
 }
 
 }  // namespace drav

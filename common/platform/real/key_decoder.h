@@ -2,6 +2,12 @@
 // Turns what the terminal sends into key texts: one byte for an ordinary key, byte 0 and the scan
 // code for a function or cursor key. Kept apart from the terminal so it can be tried with made-up
 // input.
+//
+// The terminal is left in its normal keypad mode, but a terminal already in application mode is
+// understood too: the cursor keys in both forms, and the numeric keypad's application codes as
+// the digits, point, signs and ENTER they stand for. An ESC is told from the start of an escape
+// sequence by timing alone: an ESC followed by nothing within kEscapeDelayMs is the ESC key.
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -11,14 +17,13 @@
 
 namespace drav {
 
-// One unit of input as curses delivers it: a character (a Unicode code point) or a key code.
+// One unit of input: a character (a Unicode code point), or nothing.
 struct KeyInput {
-  enum class Kind { None, Character, KeyCode };
+  enum class Kind { None, Character };
   Kind kind = Kind::None;
   int value = 0;
 
   static KeyInput character(int ch) { return {Kind::Character, ch}; }
-  static KeyInput keyCode(int code) { return {Kind::KeyCode, code}; }
 };
 
 // Fetches the next input, waiting up to `waitMs` milliseconds (a negative wait: until one comes).
@@ -30,39 +35,49 @@ struct SequenceKey {
   std::string_view sequence;
   int scanCode;
 };
-// Every sequence the decoder knows, so the terminal can look each up in its own description.
+// The cursor, editing and function key sequences the decoder knows of itself.
 std::span<const SequenceKey> knownSequences();
 
-// The key text of an escape sequence without its ESC ("[A", "OP", "[5;5~"); nullopt when unknown.
-std::optional<std::string> keyTextOfSequence(std::string_view sequence);
+// What one call of decode() made of the input.
+struct DecodedKey {
+  enum class Kind {
+    None,     // nothing that is a key here (an unknown sequence, byte 0); read again
+    Key,      // keyText holds the key
+    Refused,  // a character the code page does not have: refuse it with the bell
+  };
+  Kind kind = Kind::None;
+  std::string keyText;
 
-// The key text of a character; nullopt for one that is no key (byte 0, characters without a code
-// page 437 byte).
-std::optional<std::string> keyTextOfCharacter(int ch);
+  bool operator==(const DecodedKey&) const = default;
+  static DecodedKey key(std::string text) { return {Kind::Key, std::move(text)}; }
+};
+
+// The key of a character: the code page 437 byte for the ones it has (ENTER for CR and LF,
+// BACKSPACE for DEL).
+DecodedKey keyOfCharacter(int ch);
 
 class KeyDecoder {
  public:
-  // Knows the curses codes of the cursor, editing and function keys.
-  KeyDecoder();
+  // How long the next part of an escape sequence may take to arrive.
+  static constexpr int kEscapeDelayMs = 25;
 
-  // Adds a key code the terminal's description defines (such as Ctrl+PgUp as an extended key).
-  void mapKeyCode(int code, std::string keyText);
-  // The key text of a curses key code; nullopt when the key has no meaning here.
-  std::optional<std::string> keyTextOfCode(int code) const;
+  // Adds the sequence (without its ESC) the terminal's description gives a key; it wins over
+  // what the decoder knows of itself.
+  void addSequence(std::string_view sequence, std::string keyText);
+  // The key of an escape sequence without its ESC ("[A", "OP", "Ou", "[5;5~"); a key text, or
+  // empty for a known sequence that is no key here; nothing for an unknown one.
+  std::optional<std::string> keyOfSequence(std::string_view sequence) const;
 
-  // Reads input until it makes one key and returns its key text; nullopt when the input was no key
-  // of ours (the caller reads again). An ESC followed at once by more input starts an escape
-  // sequence; an ESC alone is the ESC key.
-  std::optional<std::string> decode(const NextInput& next);
-
-  // How long the rest of an escape sequence may take to arrive once it has begun.
-  static constexpr int kSequenceWaitMs = 25;
+  // Reads input until it makes one key (or refuses one character).
+  DecodedKey decode(const NextInput& next);
 
  private:
-  std::optional<std::string> afterEscape(const NextInput& next);
+  KeyInput take(const NextInput& next, int waitMs);
+  DecodedKey afterEscape(const NextInput& next);
+  void giveBack(std::string_view typed);
 
-  std::map<int, std::string> codes_;
-  std::optional<KeyInput> pending_;  // read after an ESC but belonging to the next key
+  std::map<std::string, std::string, std::less<>> added_;
+  std::deque<KeyInput> pending_;  // read already, but belonging to the keys that follow
 };
 
 }  // namespace drav

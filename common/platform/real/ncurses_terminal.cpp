@@ -2,16 +2,20 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string_view>
+#include <vector>
 
 #include "common/platform/real/cp437.h"
 #include "common/platform/real/palette.h"
@@ -20,7 +24,10 @@ namespace drav {
 namespace {
 
 constexpr std::string_view kTooSmall = "Please enlarge the terminal to at least 80 x 25";
-constexpr int kEscapeDelayMs = 25;
+constexpr std::string_view kHowToLeave = "or press ESC (or Ctrl-C) to leave the program";
+// A wait for a key is read in slices, so that a signal is acted on even when it arrives just
+// before a read begins.
+constexpr int kReadSliceMs = 200;
 
 // What a signal handler needs to give the terminal back without calling into curses.
 NcursesTerminal* activeTerminal = nullptr;
@@ -29,7 +36,13 @@ std::size_t restoreLength = 0;
 termios savedTermios{};
 bool haveSavedTermios = false;
 
-extern "C" void onFatalSignal(int signal) {
+extern "C" void onEndingSignal(int signal) {
+  if (!interruptRequested()) {
+    requestInterrupt(128 + signal);  // acted on at the next key wait
+    return;
+  }
+  // A second signal while the first waits: the program is in a run that reads no keys, or stuck
+  // on a device. End it now.
   if (restoreLength > 0) {
     ssize_t ignored = ::write(STDOUT_FILENO, restoreBytes, restoreLength);
     (void)ignored;
@@ -49,38 +62,78 @@ std::string capability(const char* name) {
   return value;
 }
 
-// The bytes that leave the terminal's program mode: plain attributes, a normal cursor, the
-// keypad in its local mode and the shell's screen back.
+// The bytes that leave the terminal's program mode: plain attributes, a normal cursor and the
+// shell's screen back.
 void prepareRestoreBytes() {
-  std::string bytes = capability("sgr0") + capability("cnorm") + capability("rmkx");
+  std::string bytes = capability("sgr0") + capability("cnorm");
   std::string leave = capability("rmcup");
   bytes += leave.empty() ? std::string("\r\n") : leave;
   restoreLength = std::min(bytes.size(), sizeof restoreBytes);
   std::memcpy(restoreBytes, bytes.data(), restoreLength);
 }
 
-void catchFatalSignals() {
+void catchEndingSignals() {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction previous {};
     ::sigaction(signal, nullptr, &previous);
     if (previous.sa_handler == SIG_IGN) continue;  // the parent wants it ignored
     struct sigaction action {};
-    action.sa_handler = onFatalSignal;
+    action.sa_handler = onEndingSignal;
     sigemptyset(&action.sa_mask);
-    ::sigaction(signal, &action, nullptr);
+    ::sigaction(signal, &action, nullptr);  // no SA_RESTART: a read in progress returns
   }
 }
 
-// Wide characters need a UTF-8 character type; only LC_CTYPE is taken from the environment so
-// numbers keep their "." everywhere. Where the environment names no UTF-8 locale, C.UTF-8 is used:
-// the terminals this runs in speak UTF-8.
-void chooseUtf8Locale() {
-  std::setlocale(LC_CTYPE, "");
-  std::string_view codeset = ::nl_langinfo(CODESET);
-  if (codeset != "UTF-8" && codeset != "utf8") std::setlocale(LC_CTYPE, "C.UTF-8");
+bool localeIsUtf8() {
+  const std::string_view codeset = ::nl_langinfo(CODESET);
+  return codeset == "UTF-8" || codeset == "utf8";
+}
+
+// True when the locale's character set has the character.
+bool localeHas(char32_t ch) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return std::wcrtomb(bytes, static_cast<wchar_t>(ch), &state) != static_cast<std::size_t>(-1);
+}
+
+// The letters of the VT100 line-drawing set that the terminal's description says it can show
+// (its acsc capability pairs each such letter with the character that shows it).
+std::string lineDrawingLetters() {
+  const std::string pairs = capability("acsc");
+  std::string letters;
+  for (std::size_t i = 0; i < pairs.size(); i += 2) letters += pairs[i];
+  return letters;
+}
+
+// The words of `text` in lines of at most `width` characters (a longer word is cut).
+std::vector<std::string> wrapped(std::string_view text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  const auto limit = static_cast<std::size_t>(std::max(width, 1));
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string word(text.substr(at, end - at));
+    at = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > limit) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  for (std::string& l : lines) l.resize(std::min(l.size(), limit));
+  return lines;
 }
 
 }  // namespace
+
+NcursesTerminal::NcursesTerminal() {
+  const char* noColour = std::getenv("NO_COLOR");
+  noColour_ = noColour != nullptr && *noColour != '\0';
+  catchEndingSignals();
+}
 
 NcursesTerminal::~NcursesTerminal() {
   restore();
@@ -90,27 +143,25 @@ NcursesTerminal::~NcursesTerminal() {
 
 void NcursesTerminal::start() {
   if (started_) return;
-  chooseUtf8Locale();
+  // Only the character type comes from the environment, so numbers keep their "." everywhere.
+  std::setlocale(LC_CTYPE, "");
   haveSavedTermios = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &savedTermios) == 0;
   SCREEN* screen = ::newterm(nullptr, stdout, stdin);
-  if (screen == nullptr) {
-    const char* term = std::getenv("TERM");
-    std::fprintf(stderr, "This program needs a terminal it knows (TERM=%s).\n", term ? term : "");
-    std::exit(1);
-  }
+  if (screen == nullptr) refuseTerminal();
   screen_ = screen;
   ::set_term(screen);
+  if (capability("cup").empty()) refuseTerminal();  // no full screen (TERM=dumb)
   ::raw();
   ::noecho();
   ::nonl();
-  ::keypad(stdscr, TRUE);
+  // The keypad stays in the mode the terminal is in; the decoder knows the codes of both.
+  ::keypad(stdscr, FALSE);
   ::intrflush(stdscr, FALSE);
   ::meta(stdscr, TRUE);
-  ::set_escdelay(kEscapeDelayMs);
-  if (::has_colors() && ::start_color() == OK) colours_ = COLORS;
+  if (!noColour_ && ::has_colors() && ::start_color() == OK) colours_ = COLORS;
+  chooseGlyphs();
   registerTerminalKeys();
   prepareRestoreBytes();
-  catchFatalSignals();
   static bool atExitArmed = false;
   if (!atExitArmed) {
     std::atexit(restoreAtExit);
@@ -123,20 +174,79 @@ void NcursesTerminal::start() {
   cursorState_ = -1;
 }
 
-// Keys the terminal's description gives codes of its own, such as Ctrl+PgUp as kPRV5.
-void NcursesTerminal::registerTerminalKeys() {
-  for (const SequenceKey& key : knownSequences()) {
-    std::string sequence = "\x1b" + std::string(key.sequence);
-    int code = ::key_defined(sequence.c_str());
-    if (code > 0 && !decoder_.keyTextOfCode(code))
-      decoder_.mapKeyCode(code, keys::scan(key.scanCode));
+// A terminal that is unknown or cannot place the cursor cannot show the screens.
+void NcursesTerminal::refuseTerminal() {
+  if (screen_ != nullptr) {
+    ::endwin();
+    ::delscreen(static_cast<SCREEN*>(screen_));
+    screen_ = nullptr;
   }
-  const std::pair<const char*, const std::string&> named[] = {{"kPRV5", keys::kCtrlPgUp},
-                                                              {"kNXT5", keys::kCtrlPgDn}};
+  const char* term = std::getenv("TERM");
+  std::fprintf(stderr,
+               "TERM=%s: this program needs a full-screen terminal that it knows.\n"
+               "Run it in a terminal window (xterm, tmux, screen or the Linux console) with\n"
+               "TERM set to that terminal's type.\n",
+               term ? term : "");
+  std::exit(1);
+}
+
+// The screen is kept in code page 437. A UTF-8 terminal shows every byte as its Unicode
+// character; a terminal of another character set shows what that set has, draws frames, boxes
+// and shades from its line-drawing set (or in plain ASCII when it has none) and shows "?" for
+// the rest.
+void NcursesTerminal::chooseGlyphs() {
+  const bool utf8 = localeIsUtf8();
+  const std::string lineDrawingSet = lineDrawingLetters();
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto cp437 = static_cast<unsigned char>(byte);
+    const char32_t ch = cp437ToUnicode(cp437);
+    Glyph& glyph = glyphs_[cp437];
+    if (utf8 || (byte >= 32 && byte < 127)) {
+      glyph = {static_cast<wchar_t>(ch), false};
+    } else if (auto standIn = lineDrawingStandIn(cp437)) {
+      const chtype drawn = acs_map[static_cast<unsigned char>(standIn->lineDrawing)];
+      if (lineDrawingSet.find(standIn->lineDrawing) != std::string::npos)
+        glyph = {static_cast<wchar_t>(drawn & A_CHARTEXT), (drawn & A_ALTCHARSET) != 0};
+      else
+        glyph = {static_cast<wchar_t>(standIn->ascii), false};
+    } else {
+      glyph = {byte == 0 ? L' ' : localeHas(ch) ? static_cast<wchar_t>(ch) : L'?', false};
+    }
+  }
+}
+
+// The key sequences the terminal's description gives, such as Ctrl+PgUp as kPRV5; they are
+// added to those the decoder knows of itself.
+void NcursesTerminal::registerTerminalKeys() {
+  const std::pair<const char*, std::string> named[] = {
+      {"kcuu1", keys::kUp},
+      {"kcud1", keys::kDown},
+      {"kcub1", keys::kLeft},
+      {"kcuf1", keys::kRight},
+      {"khome", keys::kHome},
+      {"kend", keys::kEnd},
+      {"kpp", keys::kPgUp},
+      {"knp", keys::kPgDn},
+      {"kich1", keys::kIns},
+      {"kdch1", keys::kDel},
+      {"kPRV5", keys::kCtrlPgUp},
+      {"kNXT5", keys::kCtrlPgDn},
+      {"kf1", keys::f(1)},
+      {"kf2", keys::f(2)},
+      {"kf3", keys::f(3)},
+      {"kf4", keys::f(4)},
+      {"kf5", keys::f(5)},
+      {"kf6", keys::f(6)},
+      {"kf7", keys::f(7)},
+      {"kf8", keys::f(8)},
+      {"kf9", keys::f(9)},
+      {"kf10", keys::f(10)},
+      {"kent", std::string(1, keys::kEnter)},
+  };
   for (const auto& [name, text] : named) {
-    std::string sequence = capability(name);
-    int code = sequence.empty() ? 0 : ::key_defined(sequence.c_str());
-    if (code > 0) decoder_.mapKeyCode(code, text);
+    const std::string sequence = capability(name);
+    if (sequence.size() > 1 && sequence[0] == keys::kEsc)
+      decoder_.addSequence(sequence.substr(1), text);
   }
 }
 
@@ -212,7 +322,9 @@ void NcursesTerminal::drawCell(int row, int col, const Cell& cell) {
     if (cell.fg >= 8) attributes |= A_BOLD;
     if (cell.bg == 7 || cell.bg == 15) attributes |= A_REVERSE;
   }
-  wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(cell.ch)), L'\0'};
+  const Glyph& glyph = glyphs_[cell.ch];
+  if (glyph.lineDrawing) attributes |= A_ALTCHARSET;
+  wchar_t text[2] = {glyph.ch, L'\0'};
   cchar_t character;
   ::setcchar(&character, text, attributes, static_cast<short>(pair), nullptr);
   mvwadd_wch(stdscr, row - 1, col - 1, &character);
@@ -224,23 +336,21 @@ void NcursesTerminal::drawBorderArea() {
   blank.fg = shown_.border;
   blank.bg = shown_.border;
   for (int y = 0; y < LINES; ++y)
-    for (int x = (y < kScreenRows ? kScreenCols : 0); x < COLS; ++x) {
-      int pair = 0;
-      if (colours_ >= 8) {
-        TerminalColours colours = terminalColours(blank.fg, blank.bg, colours_);
-        pair = pairFor(colours.foreground, colours.background);
-      }
-      mvwaddch(stdscr, y, x, ' ' | COLOR_PAIR(pair));
-    }
+    for (int x = (y < kScreenRows ? kScreenCols : 0); x < COLS; ++x) drawCell(y + 1, x + 1, blank);
 }
 
+// The request for a bigger window, and how to leave instead, centred in what there is.
 void NcursesTerminal::showTooSmall() {
   drawnValid_ = false;
   wattrset(stdscr, A_NORMAL);
   ::werase(stdscr);
-  int width = static_cast<int>(kTooSmall.size());
-  mvwaddstr(stdscr, std::max(0, LINES / 2), std::max(0, (COLS - width) / 2),
-            std::string(kTooSmall).c_str());
+  std::vector<std::string> lines = wrapped(kTooSmall, COLS);
+  for (const std::string& line : wrapped(kHowToLeave, COLS)) lines.push_back(line);
+  const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int width = static_cast<int>(lines[i].size());
+    mvwaddstr(stdscr, top + static_cast<int>(i), std::max(0, (COLS - width) / 2), lines[i].c_str());
+  }
   if (cursorState_ != 0) ::curs_set(0);
   cursorState_ = 0;
   ::wrefresh(stdscr);
@@ -271,35 +381,57 @@ void NcursesTerminal::bell() {
   ::beep();
 }
 
-KeyInput NcursesTerminal::rawInput(int waitMs) {
-  ::wtimeout(stdscr, waitMs);
-  wint_t ch = 0;
-  int result = ::wget_wch(stdscr, &ch);
-  if (result == KEY_CODE_YES) return KeyInput::keyCode(static_cast<int>(ch));
-  if (result == OK) return KeyInput::character(static_cast<int>(ch));
-  return {};
-}
-
 KeyInput NcursesTerminal::nextInput(int waitMs) {
   for (;;) {
-    KeyInput input = rawInput(waitMs);
-    if (input.kind == KeyInput::Kind::KeyCode && input.value == KEY_RESIZE) {
+    // An interrupt reads as a typed Ctrl-C, which the key wait turns into the end.
+    if (interruptRequested()) return KeyInput::character(keys::kCtrlC);
+    ::wtimeout(stdscr, waitMs < 0 ? kReadSliceMs : waitMs);
+    int ch = 0;
+    const int result = readCharacter(ch);
+    if (result == OK) {
+      failedReads_ = 0;
+      return KeyInput::character(ch);
+    }
+    if (result == KEY_CODE_YES && ch == KEY_RESIZE) {
       onResize();
       if (waitMs >= 0) return {};
       continue;
     }
-    if (waitMs < 0 && input.kind == KeyInput::Kind::None) {
-      // A read that should have waited came back empty: the keyboard has gone (end of input).
-      if (++failedReads_ > 100) {
-        restore();
-        std::exit(1);
-      }
+    if (inputGone()) {
+      // The keyboard has gone (end of input, the terminal closed): end as on a hang-up.
+      if (++failedReads_ > 100) requestInterrupt(128 + SIGHUP);
       ::napms(10);
       continue;
     }
-    failedReads_ = 0;
-    return input;
+    if (waitMs >= 0) return {};
   }
+}
+
+// Reads one character (a Unicode code point) or key code, as wget_wch does. In a locale of one
+// byte per character each byte is taken on its own, so that a byte the character set lacks (what
+// a UTF-8 keyboard sends under LANG=C) is one character to refuse, not the start of a wait for
+// the rest of a character that never comes.
+int NcursesTerminal::readCharacter(int& ch) {
+  if (MB_CUR_MAX > 1) {
+    wint_t wide = 0;
+    const int result = ::wget_wch(stdscr, &wide);
+    ch = static_cast<int>(wide);
+    return result;
+  }
+  const int byte = ::wgetch(stdscr);
+  if (byte == ERR) return ERR;
+  ch = byte;
+  if (byte >= KEY_MIN) return KEY_CODE_YES;
+  const wint_t wide = std::btowc(byte);
+  ch = wide == WEOF ? 0xFFFD : static_cast<int>(wide);  // U+FFFD: no character of the set
+  return OK;
+}
+
+// True when a read that found nothing did so because input has ended: the keyboard reads as
+// ready (end of file) or hung up, yet nothing came.
+bool NcursesTerminal::inputGone() const {
+  pollfd keyboard{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&keyboard, 1, 0) > 0;
 }
 
 void NcursesTerminal::onResize() {
@@ -311,11 +443,21 @@ void NcursesTerminal::onResize() {
 std::string NcursesTerminal::readKey() {
   start();
   if (suspended_) resume();
+  const std::string ctrlC(1, keys::kCtrlC);
   NextInput next = [this](int waitMs) { return nextInput(waitMs); };
   for (;;) {
-    std::optional<std::string> key = decoder_.decode(next);
-    // Keys typed while the window is too small to show the screen are not acted on.
-    if (key && bigEnough()) return *key;
+    const DecodedKey key = decoder_.decode(next);
+    if (!bigEnough()) {
+      // The screen cannot be shown: only the ways out named by the enlarge message count.
+      if (key.keyText == ctrlC) return ctrlC;
+      if (key.keyText == std::string(1, keys::kEsc)) {
+        requestInterrupt(0);  // the operator leaves, as by the menu
+        return ctrlC;
+      }
+      continue;
+    }
+    if (key.kind == DecodedKey::Kind::Refused) ::beep();  // a character the files cannot hold
+    if (key.kind == DecodedKey::Kind::Key) return key.keyText;
   }
 }
 

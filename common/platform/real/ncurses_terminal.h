@@ -1,5 +1,7 @@
 #pragma once
-// The real console: the 80x25 cell buffer drawn through ncurses in a UTF-8 terminal, keys read raw.
+// The real console: the 80x25 cell buffer drawn through ncurses in the terminal's own character
+// set (UTF-8, or a single-byte set with the line-drawing set or ASCII for frames), keys read raw.
+#include <array>
 #include <map>
 #include <string>
 
@@ -10,7 +12,9 @@ namespace drav {
 
 class NcursesTerminal : public Terminal {
  public:
-  NcursesTerminal() = default;
+  // Takes SIGINT, SIGTERM and SIGHUP: the first asks the program to end at its next key wait,
+  // a second one ends it at once (a run that never reaches a key wait).
+  NcursesTerminal();
   ~NcursesTerminal() override;
   NcursesTerminal(const NcursesTerminal&) = delete;
   NcursesTerminal& operator=(const NcursesTerminal&) = delete;
@@ -20,13 +24,23 @@ class NcursesTerminal : public Terminal {
   void bell() override;
   void suspend() override;
   void resume() override;
+  bool noColour() const override { return noColour_; }
 
-  // Gives the terminal back to the shell; also called at exit and on a fatal signal.
+  // Gives the terminal back to the shell; also called at exit.
   void restore();
 
  private:
+  // How one code page 437 byte is drawn: a wide character, or a character of the terminal's
+  // line-drawing set.
+  struct Glyph {
+    wchar_t ch = L' ';
+    bool lineDrawing = false;
+  };
+
   // The terminal is taken on first use, so a program that never draws leaves it alone.
   void start();
+  void refuseTerminal();
+  void chooseGlyphs();
   void registerTerminalKeys();
   bool bigEnough() const;
   void redraw();
@@ -35,12 +49,14 @@ class NcursesTerminal : public Terminal {
   void showTooSmall();
   void placeCursor();
   int pairFor(int foreground, int background);
-  KeyInput rawInput(int waitMs);
   KeyInput nextInput(int waitMs);
+  int readCharacter(int& ch);
+  bool inputGone() const;
   void onResize();
 
   bool started_ = false;
   bool suspended_ = false;
+  bool noColour_ = false;   // NO_COLOR is set
   void* screen_ = nullptr;  // the curses SCREEN
   ScreenBuffer shown_;      // the last buffer presented
   bool haveShown_ = false;
@@ -50,6 +66,7 @@ class NcursesTerminal : public Terminal {
   std::map<int, int> pairs_;
   int nextPair_ = 1;
   int failedReads_ = 0;
+  std::array<Glyph, 256> glyphs_{};
   KeyDecoder decoder_;
 };
 

@@ -19,4 +19,8 @@ using ProgramRun = int (*)(Platform&);
 
 int programMain(int argc, char** argv, const ProgramIdentity& identity, ProgramRun run);
 
+// Runs the program on the platform. Ctrl-C or an ending signal at any screen unwinds to here: the
+// terminal is given back and the program ends with the interrupt's exit status.
+int runInterruptibly(Platform& platform, ProgramRun run);
+
 }  // namespace drav

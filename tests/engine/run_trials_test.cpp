@@ -1,0 +1,235 @@
+// Every run that changes more than one record, tried the hard way on a small installation: killed
+// at each of its writes, syncs, renames and removals and then recovered as the next start
+// recovers, and failed by the disk at each of its writes, flushes and renames. Each time every
+// file is whole and sound, and the files are all as they were before the run or all as the whole
+// run leaves them.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/data/file_checks.h"
+#include "common/data/journal.h"
+#include "common/data/journaled_file_system.h"
+#include "common/platform/test_platform.h"
+#include "maintenance/account_sort.h"
+#include "receivables/receivables.h"
+#include "tests/support/harness.h"
+#include "tests/support/kill_points.h"
+#include "tests/transactions/posting_fixture.h"
+#include "transactions/transactions.h"
+
+namespace drav::test {
+namespace {
+
+constexpr int kAccounts = 24;
+
+Account numberedAccount(int n) {
+  char id[8];
+  std::snprintf(id, sizeof id, "A%02d", n);
+  Account a = account(id, "HOLDER " + std::to_string(n));
+  a.presentBalance = n % 4 == 0 ? 0 : 10.0 * n;
+  a.pastDue = n % 3 == 0 ? 5.0 * n : 0;
+  a.charges = n % 5 == 0 ? 2.5 : 0;
+  a.monthlyFinanceCharge = n % 2 == 0 ? 0.015 : 0;
+  if (n == kAccounts) {  // inactive with nothing owed: the year end with deletion drops it
+    a.status = "I";
+    a.presentBalance = a.pastDue = a.charges = 0;
+  }
+  return a;
+}
+
+// An installation with a few dozen records in every file a run changes: JUNE.TRN waits to be
+// posted, MAY.TRN is posted and waits to be billed, two categories charge automatically.
+void install(bool accountsReversed = false) {
+  PosixFileSystem fs;
+  FixtureBuilder fixture(fs);
+  fixture.systemFile([](SystemRecord& r) { r.lastStatementNumber = 500; });
+  fixture.summary();
+  TransactionCategory dues = category("DUES", 25, 10);
+  dues.autoBilling = "Y";
+  dues.autoAccountId = "A03";
+  dues.autoStatus = "A";
+  dues.autoBillingDay = 1;
+  TransactionCategory rent = category("RENT", 40, 11);
+  rent.autoBilling = "Y";
+  rent.autoAccountId = "A07";
+  rent.autoStatus = "A";
+  fixture.categories({dues, rent, category("PAYMENT", 0, 1), category("SUPPLIES", 10, 7)});
+  std::vector<Account> accounts;
+  for (int n = 1; n <= kAccounts; ++n)
+    accounts.push_back(numberedAccount(accountsReversed ? kAccounts + 1 - n : n));
+  fixture.accounts(accounts);
+
+  std::vector<Transaction> june, may;
+  for (int k = 1; k <= 30; ++k) {
+    const std::string id = numberedAccount(1 + (k * 7) % (kAccounts - 1)).id;
+    june.push_back(k % 4 == 0 ? txn(id, 1, 5.0 + k, 0, 3, 1, "Check No. " + std::to_string(k))
+                              : txn(id, 10, 1.25 * k, 0, 1));
+    Transaction billed = txn(id, k % 3 == 0 ? 1 : 10, 2.0 * k, 0, k % 3 == 0 ? 3 : 1);
+    billed.posted = '0';
+    char date[8];
+    std::snprintf(date, sizeof date, "9605%02d", k % 28 + 1);
+    billed.date = date;
+    may.push_back(billed);
+  }
+  fixture.transactions("JUNE.TRN", june);
+  fixture.transactions("MAY.TRN", may);
+}
+
+// The soundness of every data file, "" when all are sound.
+std::string soundness() {
+  PosixFileSystem fs;
+  std::string problems;
+  auto add = [&](const FileProblems& found) {
+    for (const std::string& problem : found) problems += problem + "\n";
+  };
+  add(checkAccountFile(fs, kAccountFileName));
+  add(checkTransactionFile(fs, "JUNE.TRN"));
+  add(checkTransactionFile(fs, "MAY.TRN"));
+  add(checkSummaryFile(fs, kSummaryFileName));
+  add(checkCategoryFile(fs, kCategoryFileName));
+  add(checkSystemFile(fs, kSystemFileName));
+  if (fileExists(kJournalFileName)) problems += "a journal is left\n";
+  return problems;
+}
+
+// Whether a screen tells the operator that a file could not be written.
+bool saysAFileFailed(std::string screen) {
+  for (char& c : screen) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return screen.find("could not") != std::string::npos;
+}
+
+// A run on `fs`; returns whether it told the operator that a file could not be written.
+using Work = std::function<bool(FileSystem&)>;
+
+// The headless terminal, noting whether any screen it was shown said that a file failed.
+class WatchingTerminal : public HeadlessTerminal {
+ public:
+  using HeadlessTerminal::HeadlessTerminal;
+  void present(const ScreenBuffer& screen) override {
+    HeadlessTerminal::present(screen);
+    toldOfAFailure = toldOfAFailure || saysAFileFailed(screenPicture(screen));
+  }
+  bool toldOfAFailure = false;
+};
+
+// A program run headless on `fs` until it waits for a key its script does not have.
+Work programRun(int (*run)(Platform&), std::string keys) {
+  return [run, keys](FileSystem& fs) {
+    WatchingTerminal terminal(keys);
+    MemoryPrinter printer;
+    RecordingStarter starter;
+    FixedClock clock({1996, 7, 4});
+    Platform platform{terminal, printer, starter, clock, fs};
+    try {
+      run(platform);
+    } catch (const KeyScriptExhausted&) {
+    }
+    return terminal.toldOfAFailure;
+  };
+}
+
+struct TrialRun {
+  const char* name;
+  std::function<void()> setUp;
+  Work work;
+  std::vector<std::string> scratch = {};  // work files the run makes anew each time
+};
+
+std::vector<TrialRun> runs() {
+  const auto plain = [] { install(); };
+  return {
+      {"posting", plain, programRun(transactions::run, "5" ENTER "JUNE" ENTER "N" ENTER)},
+      {"automatic charges", plain,
+       programRun(transactions::run, "2" ENTER "JUNE" ENTER "A" ENTER "N" ENTER ENTER "N" ENTER)},
+      {"late charges", plain,
+       programRun(transactions::run, "3" ENTER "JUNE" ENTER "A" ENTER "N" ENTER "Y" ENTER " ")},
+      {"billing", plain,
+       programRun(receivables::run, "2" ENTER "Y" ENTER "MAY" ENTER ENTER ENTER "N" ENTER ENTER
+                                    ENTER ENTER "x" ENTER),
+       {"MAY.SR1"}},
+      {"end of period", plain, programRun(receivables::run, "3" ENTER "Y" ENTER "1" ENTER)},
+      {"end of year", plain,
+       programRun(receivables::run, "3" ENTER "Y" ENTER "2" ENTER "Y" ENTER "Y" ENTER)},
+      {"account sort", [] { install(true); },
+       [](FileSystem& fs) { return !maintenance::sortAccountFile(fs, kAccountFileName, kAccounts); }},
+  };
+}
+
+class RunTrial : public ::testing::TestWithParam<std::size_t> {
+ protected:
+  TrialRun run = runs()[GetParam()];
+  TempFolder folder;
+};
+
+// The files are as sound as before the run (the account sort begins with a file out of order).
+std::function<std::string()> asSoundAsBefore(const TrialRun& run) {
+  run.setUp();
+  const std::string before = soundness();
+  return [before] {
+    const std::string now = soundness();
+    return now.empty() || now == before ? std::string() : now;
+  };
+}
+
+TEST_P(RunTrial, AKillAtAnyPointLeavesTheFilesBeforeOrAfterTheRun) {
+  KillPointTrial trial(run.setUp, [this](FileSystem& fs) { run.work(fs); }, asSoundAsBefore(run));
+  trial.scratch = run.scratch;
+  EXPECT_EQ(trial.run(), "") << run.name;
+}
+
+TEST_P(RunTrial, AFailedWriteFlushOrRenameLeavesTheFilesAsTheyWere) {
+  const auto sound = asSoundAsBefore(run);
+  // The calls of a whole run, counted once.
+  run.setUp();
+  const FolderState before = folderState(run.scratch);
+  FaultyFileSystem counting;
+  {
+    JournaledFileSystem engine(counting);
+    run.work(engine);
+  }
+  const FolderState after = folderState(run.scratch);
+  ASSERT_NE(before, after) << run.name << " changed nothing";
+  struct Fault {
+    const char* what;
+    int FaultyFileSystem::*at;
+    int calls;
+  };
+  for (const Fault& fault : {Fault{"write", &FaultyFileSystem::failWriteAt, counting.writes},
+                             Fault{"flush", &FaultyFileSystem::failFlushAt, counting.flushes},
+                             Fault{"rename", &FaultyFileSystem::failRenameAt, counting.renames}}) {
+    for (int n = 1; n <= fault.calls; ++n) {
+      restoreFolderState(before);
+      for (const std::string& name : run.scratch) std::remove(name.c_str());
+      FaultyFileSystem faulty;
+      faulty.*fault.at = n;
+      bool told = false;
+      {
+        JournaledFileSystem engine(faulty);
+        told = run.work(engine);
+      }
+      const FolderState state = folderState(run.scratch);
+      if (state == before) {
+        EXPECT_TRUE(told) << run.name << ": " << fault.what << " " << n << " failing said nothing";
+      }
+      EXPECT_TRUE(state == before || state == after)
+          << run.name << ": " << fault.what << " " << n << " failing left neither state:\n"
+          << describeDifference(before, state);
+      EXPECT_EQ(sound(), "") << run.name << ": " << fault.what << " " << n;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRun, RunTrial, ::testing::Range<std::size_t>(0, runs().size()),
+                         [](const auto& info) {
+                           std::string name = runs()[info.param].name;
+                           for (char& c : name)
+                             if (c == ' ') c = '_';
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace drav::test

@@ -1,0 +1,112 @@
+// The pieces every utility screen is made of.
+#include "utility/screen_parts.h"
+
+#include <cmath>
+
+#include "common/console/money.h"
+#include "common/console/text.h"
+#include "common/data/category_files.h"
+
+namespace drav::utility {
+namespace {
+
+constexpr std::string_view kContinue = " ... Key to CONTINUE";
+constexpr std::size_t kMessageWidth = 78;
+
+bool isKey(const std::string& key, char code) {
+  return key.size() == 1 && key[0] == code;
+}
+
+}  // namespace
+
+void startScreen(Console& console, std::string_view title) {
+  console.setColour(console.colours.text);
+  console.clear();
+  console.showCursor(true);
+  console.write(2, centreColumn(title), title);
+}
+
+void startFormScreen(Console& console, std::string_view title) {
+  startScreen(console, title);
+  console.boxedFrame(3, 22, 7, 75);  // in the frame colour
+  console.setColour(console.colours.text);
+}
+
+void tell(Console& console, std::string_view text) {
+  std::string message(text.substr(0, kMessageWidth));
+  // The checks shared with the setup tool speak in lower case.
+  if (!message.empty() && message[0] >= 'a' && message[0] <= 'z')
+    message[0] = static_cast<char>(message[0] - 32);
+  // A text too long for both keeps its words; any key continues all the same.
+  if (message.size() + kContinue.size() <= kMessageWidth) message += kContinue;
+  messageLine(console, message);
+}
+
+TextResult letterQuestion(Console& console, int row, int col, std::string_view prompt,
+                          const std::string& offered) {
+  console.setColour(console.colours.text);
+  console.write(row, col, prompt);
+  TextResult answer = defaultTextEditor(console, offered, 1);
+  answer.text = upperCase(answer.text);
+  return answer;
+}
+
+bool saveQuestion(Console& console, int row, int col) {
+  console.setColour(console.colours.text);
+  console.write(row, col, std::string(60, ' '));
+  const TextResult answer = letterQuestion(console, row, col, "S to SAVE, A to ABORT: ", "S");
+  return !answer.escaped && answer.text == "S";
+}
+
+TextResult offerText(Console& console, FieldPosition field, const std::string& current) {
+  if (current.empty()) return textEditor(console, field);
+  console.locate(field.row, field.col);
+  return defaultTextEditor(console, current, field.width);
+}
+
+ItemAnswer readItemNumber(Console& console, int row, int col) {
+  const FieldPosition field{row, col, 2};
+  console.setEscapeFlag(false);
+  setOfferColours(console);
+  console.write(row, col, "0");
+  console.locate(row, col);
+  const std::string key = console.waitForKey();
+  ItemAnswer answer;
+  if (console.escapeFlag()) {
+    answer.escaped = true;
+    return answer;
+  }
+  if (isKey(key, keys::kEnter)) {
+    console.setColour(console.colours.bright);
+    console.write(row, col, "0 ");
+    return answer;
+  }
+  if (isPagingKey(key)) {
+    console.setColour(console.colours.text);
+    console.write(row, col, "  ");
+    answer.pagingKey = key;
+    return answer;
+  }
+  drawShadeField(console, field);
+  const TextResult typed = textEditorWithFirstKey(console, field, key);
+  answer.escaped = typed.escaped;
+  // Text that is not a number counts as 0, as at the account form's item question.
+  const double value = numericValue(typed.text);
+  answer.item = std::isfinite(value) && value > 0 && value < 100
+                    ? static_cast<int>(std::nearbyint(value))
+                    : 0;
+  return answer;
+}
+
+bool wholeNumber(std::string_view text, int& number) {
+  if (text.empty() || text.size() > 6) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  number = value;
+  return true;
+}
+
+}  // namespace drav::utility

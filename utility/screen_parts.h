@@ -1,0 +1,45 @@
+#pragma once
+// What the utility's screens share: the start of a screen, refusals on the message line, the
+// one-letter questions, the offered values and the item number that also turns pages.
+#include <string>
+#include <string_view>
+
+#include "common/console/editors.h"
+
+namespace drav::utility {
+
+// Every screen is cleared in the text colour with its title centred on row 2; row 1 stays free
+// for the message line.
+void startScreen(Console& console, std::string_view title);
+// The same with the form frame from row 3 to row 22, columns 7 to 75.
+void startFormScreen(Console& console, std::string_view title);
+
+// The message line with " ... Key to CONTINUE" after the text (when both fit its 78 characters):
+// bell, a key wait, then erased.
+// Every refusal is told this way, and what a save changed beyond the screen.
+void tell(Console& console, std::string_view text);
+
+// The prompt at row, col in the text colour and a one-character answer offered with `offered`,
+// upper-cased.
+TextResult letterQuestion(Console& console, int row, int col, std::string_view prompt,
+                          const std::string& offered);
+// "S to SAVE, A to ABORT: " (row 23, column 13 unless given), "S" offered; true when the answer
+// is "S".
+bool saveQuestion(Console& console, int row = 23, int col = 13);
+
+// Offers `current` in the field (the default text editor); with nothing to offer, the text editor.
+TextResult offerText(Console& console, FieldPosition field, const std::string& current);
+
+// The item number of a form, "0" offered. A paging key as the first key turns the page instead
+// of starting an entry; any other key starts one, as in the default text editor.
+struct ItemAnswer {
+  int item = 0;
+  bool escaped = false;
+  std::string pagingKey;  // set when a paging key was pressed
+};
+ItemAnswer readItemNumber(Console& console, int row, int col);
+
+// A number typed as a whole number (digits only); false for anything else.
+bool wholeNumber(std::string_view text, int& number);
+
+}  // namespace drav::utility

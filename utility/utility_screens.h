@@ -1,0 +1,22 @@
+#pragma once
+// The operations of the utility menu. Each returns when its screen is finished or abandoned; the
+// menu is then drawn again.
+#include <string>
+
+#include "utility/utility_state.h"
+
+namespace drav::utility {
+
+void systemSettings(UtilityState& state);
+void chargeCodes(UtilityState& state);
+void summaryCategories(UtilityState& state);
+
+// SUMMARY.CAT, offered with the standard categories when there is none; false when there is
+// still none.
+bool ensureSummaryFile(UtilityState& state);
+
+// Started without DRAV.SYS: offers a new one with the standard settings and its form. True when
+// it was saved; the settings are then loaded.
+bool newSystemFile(UtilityState& state);
+
+}  // namespace drav::utility
