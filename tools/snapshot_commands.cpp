@@ -1,6 +1,4 @@
 // dravctl snapshot, snapshots and restore: the data files kept before the runs, and put back.
-#include <set>
-
 #include "common/console/text.h"
 #include "common/data/snapshots.h"
 #include "tools/command_line.h"
@@ -62,39 +60,12 @@ Outcome runRestore(const Arguments& arguments, Context& context) {
   Installation installation;
   if (Outcome opened = open(arguments, 1, true, folder, installation, context); !opened.ok())
     return opened;
-  const Settings& settings = installation.settings;
   const std::string& id = arguments.words[0];
-  std::vector<SnapshotFile> files;
-  std::string problem;
-  if (!readSnapshot(settings.dataPath, id, files, problem)) return Outcome::failed(problem);
-  Settings kept;
-  kept.dataPath = squeeze(decodeSystemRecord(files[0].bytes).dataPathField);
-  if (kept.dataPath != settings.dataPath)
-    return Outcome::failed("the snapshot's data path \"" + kept.dataPath +
-                           "\" is not the installation's \"" + settings.dataPath +
-                           "\"; nothing was restored");
-  // What stands now is kept first, so that the restore can itself be undone.
-  const SnapshotResult before = takeSnapshot(installation.disk, settings.dataPath, "restore");
-  if (!before.taken) {
-    Outcome refused = snapshotProblem(before);
-    refused.message += "; nothing was restored";
-    return refused;
-  }
-  std::set<std::string> restored;
-  WorkUnit unit(installation.engine, "restore");
-  bool ok = unit.begun();
-  for (std::size_t i = 0; ok && i < files.size(); ++i) {
-    const std::string path =
-        i == 0 ? std::string(kSystemFileName) : settings.dataFile(files[i].name);
-    ok = replaceFile(installation.engine, path, files[i].bytes);
-    if (i > 0) restored.insert(files[i].name);
-  }
-  for (const std::string& name : snapshotDataFiles(settings.dataPath))
-    if (ok && !restored.count(name)) ok = installation.engine.remove(settings.dataFile(name));
-  if (!ok || !unit.commit())
-    return Outcome::failed("the snapshot could not be put back; the files are as they were");
-  context.out << "restored " << id << " (" << files.size() << " files); what stood before is "
-              << "snapshot " << before.info.id << "\n";
+  const RestoreResult result =
+      restoreSnapshot(installation.engine, installation.settings.dataPath, id);
+  if (!result.restored) return Outcome::failed(result.problem);
+  context.out << "restored " << id << " (" << result.files << " files); what stood before is "
+              << "snapshot " << result.before.id << "\n";
   return Outcome::done();
 }
 

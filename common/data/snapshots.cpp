@@ -299,6 +299,45 @@ bool readSnapshot(const std::string& dataPath, const std::string& id,
   return true;
 }
 
+RestoreResult restoreSnapshot(FileSystem& fs, const std::string& dataPath, const std::string& id) {
+  RestoreResult result;
+  std::vector<SnapshotFile> files;
+  if (!readSnapshot(dataPath, id, files, result.problem)) return result;
+  const std::string keptPath = squeeze(decodeSystemRecord(files[0].bytes).dataPathField);
+  if (keptPath != dataPath) {
+    result.problem = "the snapshot's data path \"" + keptPath + "\" is not the installation's \"" +
+                     dataPath + "\"; nothing was restored";
+    return result;
+  }
+  // What stands now is kept first, so that the restore can itself be undone.
+  const SnapshotResult before = takeSnapshot(fs, dataPath, "restore");
+  if (!before.taken) {
+    result.problem = (before.turnedOff ? std::string("no snapshot is kept while snapshots=0")
+                                       : "no snapshot could be made: " + before.problem) +
+                     "; nothing was restored";
+    return result;
+  }
+  result.before = before.info;
+  std::vector<std::string> restored;
+  WorkUnit unit(fs, "restore");
+  bool ok = unit.begun();
+  for (std::size_t i = 0; ok && i < files.size(); ++i) {
+    ok = replaceFile(fs, i == 0 ? std::string(kSystemFileName) : dataPath + files[i].name,
+                     files[i].bytes);
+    if (i > 0) restored.push_back(upperCase(files[i].name));
+  }
+  for (const std::string& name : snapshotDataFiles(dataPath))
+    if (ok && std::find(restored.begin(), restored.end(), upperCase(name)) == restored.end())
+      ok = fs.remove(dataPath + name);
+  if (!ok || !unit.commit()) {
+    result.problem = "the snapshot could not be put back; the files are as they were";
+    return result;
+  }
+  result.restored = true;
+  result.files = static_cast<int>(files.size());
+  return result;
+}
+
 std::string describeSize(std::uintmax_t bytes) {
   char text[32];
   if (bytes < 1024)

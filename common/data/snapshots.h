@@ -55,6 +55,17 @@ bool readSnapshot(const std::string& dataPath, const std::string& id,
 // the journal, the lock, moved-aside files, the printer file, the settings and the snapshots.
 std::vector<std::string> snapshotDataFiles(const std::string& dataPath);
 
+// Puts snapshot `id` back whole through `fs` (the file engine) in one unit of work: DRAV.SYS and
+// every data file as they were, data files made since then removed. What stands now is kept in
+// a snapshot first (`before`). False, with `problem`, when nothing was restored.
+struct RestoreResult {
+  bool restored = false;
+  int files = 0;
+  SnapshotInfo before;
+  std::string problem;
+};
+RestoreResult restoreSnapshot(FileSystem& fs, const std::string& dataPath, const std::string& id);
+
 // "1.2 MB".
 std::string describeSize(std::uintmax_t bytes);
 
