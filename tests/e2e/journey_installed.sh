@@ -10,7 +10,7 @@ fi
 prefix="$E2E_TMP/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null || e2e_fail "cmake --install failed"
 expect_programs "$prefix/bin"
-for page in dravctl DRAV DRAVARM3 DRAVTMU3 DRAVCMU3; do
+for page in dravctl DRAV DRAVARM3 DRAVTMU3 DRAVCMU3 DRAVUMU3; do
   [ -f "$prefix/share/man/man1/$page.1" ] || e2e_fail "no manual page $page.1 installed"
 done
 if command -v man >/dev/null 2>&1; then

@@ -28,7 +28,7 @@ grep -q "^dravctl: unknown option --no-such-option" "$E2E_TMP/err" || e2e_fail "
 [ ! -e "$E2E_TMP/x" ] || e2e_fail "a refused command line created the folder"
 
 e2e_log "every program answers --help and --version without opening a screen"
-for program in DRAV DRAVARM3 DRAVTMU3 DRAVCMU3; do
+for program in DRAV DRAVARM3 DRAVTMU3 DRAVCMU3 DRAVUMU3; do
   expect_status 0 "$E2E_BIN/$program" --help </dev/null
   grep -q "^Usage: $program" "$E2E_TMP/out" || e2e_fail "$program --help printed no usage"
   expect_status 0 "$E2E_BIN/$program" --version </dev/null
