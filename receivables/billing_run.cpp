@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/console/editors.h"
+#include "common/console/snapshot_notice.h"
 #include "common/console/text.h"
 #include "common/data/transaction_file.h"
 #include "receivables/billing_pass.h"
@@ -375,6 +376,7 @@ class BillingRun {
   }
 
   Step process() {
+    snapshotBeforeRun(console_, state_.platform.files, settings_.dataPath, "billing");
     newScreen();
     const std::string title = "Processing Transactions and Preparing Bills";
     console_.write(9, centreColumn(title), title);

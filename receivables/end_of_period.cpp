@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/console/snapshot_notice.h"
 #include "common/console/text.h"
 #include "receivables/billing_files.h"
 #include "receivables/one_key_answer.h"
@@ -127,6 +128,7 @@ void processClose(ReceivablesState& state, const PeriodClose& close) {
   const Settings& s = state.settings;
   FileSystem& fs = state.platform.files;
   const SummaryCategories summaryBefore = state.summary;
+  snapshotBeforeRun(console, fs, s.dataPath, close.yearEnd ? "end of year" : "end of period");
   WorkUnit unit(fs, close.yearEnd ? "end of year" : "end of period");
   console.setColour(console.colours.text);
   console.clear();

@@ -14,7 +14,7 @@ scripts/build.sh
 root=$(pwd)
 if [ ! -f demo/DRAV.SYS ]; then
   rm -rf demo
-  build/bin/drav-setup --demo demo
+  build/bin/dravctl init --demo demo
 fi
 cd demo
 # The programs find each other beside the running one; PATH is the fallback.

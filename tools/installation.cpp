@@ -9,12 +9,12 @@
 #include "common/data/category_files.h"
 #include "common/data/record_codec.h"
 #include "common/data/summary_categories.h"
+#include "common/data/system_fields.h"
 #include "common/data/system_file.h"
 #include "common/data/transaction_file.h"
 #include "tools/starter_data.h"
-#include "common/data/system_fields.h"
 
-namespace drav::setup {
+namespace drav::ctl {
 namespace {
 
 const std::vector<std::string> kDemoDefaults = {
@@ -79,7 +79,7 @@ std::string transactionBytes(Date today, double salesTaxRate) {
 Outcome readSystemFile(FileSystem& fs, const std::string& folder, std::string& bytes) {
   const std::string path = inFolder(folder, kSystemFileName);
   if (!readWholeFile(fs, path, bytes))
-    return Outcome::failed("no system file " + path + " (create one with drav-setup " +
+    return Outcome::failed("no system file " + path + " (make one with dravctl init " +
                            (folder == "." ? std::string() : folder + " ") + "first)");
   if (static_cast<int>(bytes.size()) < kSystemRecordLength)
     return Outcome::failed(path + " is " + std::to_string(bytes.size()) +
@@ -148,7 +148,9 @@ Outcome createInstallation(FileSystem& fs, const CreateRequest& request, std::os
   // The system file comes last: the programs start only when all the data is in place.
   for (const File& file : files) {
     if (!file.write(file.path)) return Outcome::failed("cannot write " + file.path);
-    out << "wrote " << file.path << " (" << file.what << ")\n";
+    out << "wrote "
+        << (request.shownFolder.empty() ? file.path : inFolder(request.shownFolder, file.path))
+        << " (" << file.what << ")\n";
   }
   return Outcome::done();
 }
@@ -193,4 +195,4 @@ Outcome setFields(FileSystem& fs, const std::string& folder,
   return Outcome::done();
 }
 
-}  // namespace drav::setup
+}  // namespace drav::ctl

@@ -1,15 +1,15 @@
 #pragma once
-// The three things drav-setup does to an installation folder: create it, show its system file,
+// The work of dravctl init, show and set: create an installation folder, show its settings,
 // change fields of its system file.
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/data/outcome.h"
 #include "common/platform/clock.h"
 #include "common/platform/file_system.h"
-#include "common/data/outcome.h"
 
-namespace drav::setup {
+namespace drav::ctl {
 
 struct CreateRequest {
   std::string folder = ".";
@@ -17,6 +17,7 @@ struct CreateRequest {
   bool force = false;                    // overwrite the files of an existing installation
   std::vector<std::string> assignments;  // FIELD=VALUE, applied after the defaults in order
   Date today;                            // the date of the demo transactions
+  std::string shownFolder;               // how the messages name the folder ("" as `folder`)
 };
 
 // Writes the data files first and DRAV.SYS last, each whole or not at all, so an interrupted
@@ -34,4 +35,4 @@ Outcome setFields(FileSystem& fs, const std::string& folder,
 // FOLDER joined with a name ("." and "" mean the current folder).
 std::string inFolder(const std::string& folder, const std::string& name);
 
-}  // namespace drav::setup
+}  // namespace drav::ctl

@@ -5,7 +5,7 @@
 
 #include "common/console/money.h"
 
-namespace drav::setup {
+namespace drav::ctl {
 namespace {
 
 TransactionCategory category(const std::string& description, double unitPrice, bool taxable,
@@ -163,4 +163,4 @@ std::vector<Transaction> demoTransactions(Date today, double salesTaxRate) {
   return records;
 }
 
-}  // namespace drav::setup
+}  // namespace drav::ctl

@@ -9,7 +9,7 @@
 #include "common/data/transaction_file.h"
 #include "common/platform/clock.h"
 
-namespace drav::setup {
+namespace drav::ctl {
 
 // The categories every installation starts with: payments, sales, a general charge, a credit
 // and a memo.
@@ -27,4 +27,4 @@ inline constexpr const char* kDemoTransactionFile = "DEMO.TRN";
 // sales tax at `salesTaxRate`.
 std::vector<Transaction> demoTransactions(Date today, double salesTaxRate);
 
-}  // namespace drav::setup
+}  // namespace drav::ctl

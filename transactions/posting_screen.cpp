@@ -1,6 +1,7 @@
 #include "transactions/posting_screen.h"
 
 #include "common/console/money.h"
+#include "common/console/snapshot_notice.h"
 #include "common/console/text.h"
 #include "transactions/operations.h"
 #include "transactions/posting_register.h"
@@ -59,6 +60,7 @@ void showTotals(Console& console, const PostingTotals& totals) {
 
 bool runPosting(TransactionsState& state, PostingSelection selection) {
   Console& console = state.console;
+  snapshotBeforeRun(console, state.platform.files, state.settings.dataPath, "posting");
   console.setColour(console.colours.text);
   console.clear();
   PostingRegister reg(state.platform.printer, state.settings, state.transactionFileName,

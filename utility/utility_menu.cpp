@@ -10,9 +10,8 @@
 namespace drav::utility {
 namespace {
 
-enum class MenuChoice { Leave, Settings, ChargeCodes, SummaryCategories };
+enum class MenuChoice { Leave, Settings, ChargeCodes, SummaryCategories, CheckData, Backups };
 
-// Rows 14 and 15 are kept for the options that follow 3.
 void drawMenu(UtilityState& state) {
   Console& console = state.console;
   console.setColour(console.colours.frame);
@@ -24,6 +23,8 @@ void drawMenu(UtilityState& state) {
   console.write(11, 27, "1 - System Settings");
   console.write(12, 27, "2 - Charge Code Maintenance");
   console.write(13, 27, "3 - Summary Categories");
+  console.write(14, 27, "4 - Check Data Files");
+  console.write(15, 27, "5 - Backups");
   console.write(18, 28, "Option: ");
 }
 
@@ -39,6 +40,8 @@ MenuChoice readOption(UtilityState& state) {
     if (answer.text == "1") return MenuChoice::Settings;
     if (answer.text == "2") return MenuChoice::ChargeCodes;
     if (answer.text == "3") return MenuChoice::SummaryCategories;
+    if (answer.text == "4") return MenuChoice::CheckData;
+    if (answer.text == "5") return MenuChoice::Backups;
   }
 }
 
@@ -95,6 +98,12 @@ int run(Platform& platform) {
         break;
       case MenuChoice::SummaryCategories:
         summaryCategories(state);
+        break;
+      case MenuChoice::CheckData:
+        checkDataFiles(state);
+        break;
+      case MenuChoice::Backups:
+        backups(state);
         break;
     }
     // A saved display mode shows at once.

@@ -10,6 +10,10 @@ namespace drav::utility {
 void systemSettings(UtilityState& state);
 void chargeCodes(UtilityState& state);
 void summaryCategories(UtilityState& state);
+// Every data file read and judged; the findings a screenful at a time.
+void checkDataFiles(UtilityState& state);
+// The snapshots listed; one taken now, or one put back.
+void backups(UtilityState& state);
 
 // SUMMARY.CAT, offered with the standard categories when there is none; false when there is
 // still none.

@@ -1,4 +1,4 @@
-# One billing period through the real programs, on 4 July 1996: drav-setup makes the demo
+# One billing period through the real programs, on 4 July 1996: dravctl init makes the demo
 # installation; from DRAV the operator adds an account in maintenance, goes through the
 # receivables menu to the transaction menu, enters charges and a payment, applies the automatic
 # and the late charges, posts, goes back to the receivables menu, bills to disk and to LPT1,
@@ -10,7 +10,7 @@ e2e_require_faketime
 expect_programs
 
 inst="$E2E_TMP/shop"
-"$E2E_BIN/drav-setup" --demo "$inst" >/dev/null || e2e_fail "drav-setup --demo failed"
+"$E2E_BIN/dravctl" init --demo "$inst" >/dev/null || e2e_fail "dravctl init --demo failed"
 data="$inst/DATA"
 
 # The programs are found beside the one running; nothing of the package is on this PATH.
@@ -173,5 +173,12 @@ expect_printed "$(columns 10 "Total Accounts Receivables: \$    951.98")"
 # The bill disk file holds the same statements, each line ending in a blank.
 grep -qaxF "$(due "AMOUNT NOW DUE:" 126.65) "$'\r' "$data/JULY.BLL" ||
   e2e_fail "BROWN's statement is not in JULY.BLL"
+
+e2e_log "the runs kept their snapshots, and the period's files are sound"
+snapshots=$("$E2E_BIN/dravctl" snapshots "$inst") || e2e_fail "dravctl snapshots failed"
+for run in posting billing "end of period"; do
+  grep -q "  before $run  " <<<"$snapshots" || e2e_fail "no snapshot before $run: $snapshots"
+done
+"$E2E_BIN/dravctl" check "$inst" >"$E2E_TMP/check" || e2e_fail "dravctl check: $(cat "$E2E_TMP/check")"
 
 echo "PASS"

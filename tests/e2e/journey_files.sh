@@ -101,7 +101,7 @@ due() { columns 10 "$1" 45 ">> \$ $(printf '%9.2f' "$2")  <<"; }
 # expect_programs [FOLDER]: the programs every journey needs are in FOLDER ($E2E_BIN unless given).
 expect_programs() {
   local folder=${1:-$E2E_BIN} program
-  for program in DRAV DRAVARM3 DRAVTMU3 DRAVCMU3 drav-setup; do
+  for program in DRAV DRAVARM3 DRAVTMU3 DRAVCMU3 dravctl; do
     [ -x "$folder/$program" ] || e2e_fail "no $program in $folder"
   done
 }

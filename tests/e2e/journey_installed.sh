@@ -10,9 +10,16 @@ fi
 prefix="$E2E_TMP/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null || e2e_fail "cmake --install failed"
 expect_programs "$prefix/bin"
+for page in dravctl DRAV DRAVARM3 DRAVTMU3 DRAVCMU3 DRAVUMU3; do
+  [ -f "$prefix/share/man/man1/$page.1" ] || e2e_fail "no manual page $page.1 installed"
+done
+if command -v man >/dev/null 2>&1; then
+  man -l "$prefix/share/man/man1/dravctl.1" 2>/dev/null | grep -q "dravctl - the command-line tool" ||
+    e2e_fail "the manual page of dravctl does not read"
+fi
 
 inst="$E2E_TMP/demo"
-"$prefix/bin/drav-setup" --demo "$inst" >/dev/null || e2e_fail "the installed drav-setup failed"
+"$prefix/bin/dravctl" init --demo "$inst" >/dev/null || e2e_fail "the installed dravctl failed"
 PATH=/usr/bin:/bin e2e_start "$inst" "$prefix/bin/DRAV"
 e2e_wait_at 8 27 "DRAV MAIN MENU"
 

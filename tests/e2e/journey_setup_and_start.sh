@@ -1,9 +1,9 @@
-# drav-setup from the shell, and how the programs start: outside an installation, on a new one,
+# dravctl from the shell, and how the programs start: outside an installation, on a new one,
 # after its settings were changed, without a data file, and when a program cannot be found.
 . "$(dirname "$0")/lib.sh" "$1"
 . "$(dirname "$0")/journey_files.sh"
 expect_programs
-setup="$E2E_BIN/drav-setup"
+ctl="$E2E_BIN/dravctl"
 plain_path=/usr/bin:/bin
 
 # expect_status STATUS COMMAND...: runs the command, keeps its stderr in $E2E_TMP/err.
@@ -14,28 +14,44 @@ expect_status() {
   [ "$got" = "$want" ] || e2e_fail "$* ended with $got, not $want: $(cat "$E2E_TMP/err")"
 }
 
-e2e_log "drav-setup: help, usage errors and refusals"
-expect_status 0 "$setup" --help
-grep -q "^Usage: drav-setup" "$E2E_TMP/out" || e2e_fail "--help printed no usage"
-expect_status 2 "$setup" --no-such-option "$E2E_TMP/x"
-grep -q "^drav-setup: unknown option --no-such-option" "$E2E_TMP/err" || e2e_fail "no clear error for a bad option"
+e2e_log "dravctl: help, version, usage errors and refusals"
+expect_status 0 "$ctl" --help
+grep -q "^Usage: dravctl COMMAND" "$E2E_TMP/out" || e2e_fail "--help printed no usage"
+expect_status 0 "$ctl" --version
+grep -q "^dravctl (DRAV accounts receivable) [0-9]" "$E2E_TMP/out" || e2e_fail "--version printed no version"
+for word in help version export; do
+  expect_status 2 "$ctl" "$word" "$E2E_TMP/$word"
+  [ ! -e "$E2E_TMP/$word" ] && [ ! -e "$word" ] || e2e_fail "dravctl $word made a folder"
+done
+expect_status 2 "$ctl" init --no-such-option "$E2E_TMP/x"
+grep -q "^dravctl: unknown option --no-such-option" "$E2E_TMP/err" || e2e_fail "no clear error for a bad option"
 [ ! -e "$E2E_TMP/x" ] || e2e_fail "a refused command line created the folder"
+
+e2e_log "every program answers --help and --version without opening a screen"
+for program in DRAV DRAVARM3 DRAVTMU3 DRAVCMU3 DRAVUMU3; do
+  expect_status 0 "$E2E_BIN/$program" --help </dev/null
+  grep -q "^Usage: $program" "$E2E_TMP/out" || e2e_fail "$program --help printed no usage"
+  expect_status 0 "$E2E_BIN/$program" --version </dev/null
+  grep -q "^$program (DRAV accounts receivable) [0-9]" "$E2E_TMP/out" || e2e_fail "$program --version"
+  expect_status 2 "$E2E_BIN/$program" --frobnicate </dev/null
+  grep -q "unknown argument '--frobnicate'" "$E2E_TMP/err" || e2e_fail "$program took a wrong argument"
+done
 shop="$E2E_TMP/shop"
-expect_status 0 "$setup" "$shop" --company-name "CORNER SHOP" --tax-rate 5%
+expect_status 0 "$ctl" init "$shop" --company-name "CORNER SHOP" --tax-rate 5%
 [ "$(wc -c <"$shop/DRAV.SYS")" = 386 ] || e2e_fail "DRAV.SYS is not 386 bytes"
 for file in SUMMARY.CAT TRANS.CAT CUSTOMER.MAS; do
   [ -f "$shop/DATA/$file" ] || e2e_fail "no $file in the data folder"
 done
 [ "$(wc -c <"$shop/DATA/SUMMARY.CAT")" = $((23 * 29)) ] || e2e_fail "SUMMARY.CAT is not 23 records"
 before=$(od -An -tx1 "$shop/DRAV.SYS")
-expect_status 1 "$setup" "$shop"
+expect_status 1 "$ctl" init "$shop"
 grep -q "already there" "$E2E_TMP/err" || e2e_fail "no clear error for an existing installation"
-expect_status 2 "$setup" set "$shop" currency=EURO
+expect_status 2 "$ctl" set "$shop" currency=EURO
 grep -q "the field holds 2" "$E2E_TMP/err" || e2e_fail "no clear error for a value too wide"
-expect_status 2 "$setup" set "$shop" tax-rate=five
-expect_status 2 "$setup" set "$shop" colour=M
+expect_status 2 "$ctl" set "$shop" tax-rate=five
+expect_status 2 "$ctl" set "$shop" colour=M
 [ "$(od -An -tx1 "$shop/DRAV.SYS")" = "$before" ] || e2e_fail "a refused set changed DRAV.SYS"
-expect_status 0 "$setup" show "$shop"
+expect_status 0 "$ctl" show "$shop"
 grep -q '^  company-name            "CORNER SHOP"$' "$E2E_TMP/out" || e2e_fail "show does not print the company name"
 grep -q '^  tax-rate                0.05 (5%)$' "$E2E_TMP/out" || e2e_fail "show does not print the tax rate"
 
@@ -59,7 +75,7 @@ for program in DRAV DRAVARM3 DRAVTMU3 DRAVCMU3; do
 done
 
 e2e_log "a changed setting shows at the next start: noun and monochrome display"
-expect_status 0 "$setup" set "$shop" noun=member noun-abbreviation=MEM display-mode=M
+expect_status 0 "$ctl" set "$shop" noun=member noun-abbreviation=MEM display-mode=M
 PATH=$plain_path e2e_start "$shop" "$E2E_BIN/DRAV"
 e2e_wait_at 13 27 "3 - Member Maintenance"
 e2e_keys "3" ENTER
@@ -74,6 +90,30 @@ e2e_keys "0" ENTER
 e2e_wait_at 8 27 "DRAV MAIN MENU"
 e2e_keys ESC
 e2e_expect_end 0
+
+e2e_log "a printer command that does not exist: the run goes on, the top row says so once"
+expect_status 0 "$ctl" set "$shop" "printer=command:no-such-printer-program -d office"
+PATH=$plain_path e2e_start "$shop" "$E2E_BIN/DRAVARM3"
+e2e_wait_for "RECEIVABLES MENU"
+receivables_report ""
+e2e_wait_for "Align Paper and press key when ready ..."
+e2e_keys ENTER
+e2e_wait_for "A print job was not delivered: the printer command no-such-printer-program"
+e2e_wait_for "cannot be started: No such file or directory"
+e2e_wait_for "RECEIVABLES MENU"
+e2e_keys "0"
+e2e_wait_gone "A print job was not delivered"
+e2e_keys ENTER
+e2e_wait_at 8 27 "DRAV MAIN MENU"
+e2e_keys ESC
+e2e_expect_end 0
+expect_status 0 "$ctl" set "$shop" printer=LPT1
+
+e2e_log "a reader that quits ends the output, never dravctl"
+set +o pipefail
+"$ctl" export csv accounts -C "$shop" | head -c 1 >/dev/null
+[ "${PIPESTATUS[0]}" -le 1 ] || e2e_fail "dravctl export ended by a signal when its reader quit"
+set -o pipefail
 
 e2e_log "without SUMMARY.CAT the receivables program says so and hands over to DRAV"
 mv "$shop/DATA/SUMMARY.CAT" "$E2E_TMP/SUMMARY.CAT"

@@ -11,10 +11,10 @@ for term in "${terminals[@]}"; do
   infocmp "$term" >/dev/null 2>&1 || e2e_fail "the terminal description $term is not installed"
 done
 
-# An installation of drav-setup whose category list has three pages: 8 starter categories and 52
+# An installation of dravctl init whose category list has three pages: 8 starter categories and 52
 # more.
 inst="$E2E_TMP/inst"
-"$E2E_BIN/drav-setup" "$inst" >/dev/null
+"$E2E_BIN/dravctl" init "$inst" >/dev/null
 for n in $(seq 9 60); do
   printf '%-30s' "CATEGORY $n"
   head -c 8 /dev/zero          # unit price

@@ -5,7 +5,7 @@
 . "$(dirname "$0")/journey_files.sh"
 expect_programs
 inst="$E2E_TMP/shop"
-"$E2E_BIN/drav-setup" --demo "$inst" >/dev/null || e2e_fail "no demo installation"
+"$E2E_BIN/dravctl" init --demo "$inst" >/dev/null || e2e_fail "no demo installation"
 # Every file but the lock file, which names who held the installation last.
 digest() { (cd "$inst" && find . -type f ! -name DRAV.LCK | sort | xargs md5sum); }
 
@@ -48,7 +48,7 @@ e2e_log "a second installation on the same data folder is refused too"
 other="$E2E_TMP/branch"
 mkdir -p "$other"
 cp "$inst/DRAV.SYS" "$other/"
-"$E2E_BIN/drav-setup" set "$other" data-path=../shop/DATA/ >/dev/null || e2e_fail "no data-path set"
+"$E2E_BIN/dravctl" set "$other" data-path=../shop/DATA/ >/dev/null || e2e_fail "no data-path set"
 before=$(digest)
 E2E_SESSION=second e2e_start "$other" "$E2E_BIN/DRAVCMU3"
 E2E_SESSION=second e2e_wait_for "Program:   DRAVTMU3"

@@ -93,6 +93,8 @@ FolderState folderState(const std::vector<std::string>& scratch) {
     const std::string name = std::filesystem::relative(entry.path(), ".").string();
     if (name == "DRAV.LCK" || std::find(scratch.begin(), scratch.end(), name) != scratch.end())
       continue;
+    // Snapshots are copies taken before a run, outside its units of work.
+    if (name.find("SNAPSHOTS/") != std::string::npos) continue;
     state[name] = fileBytes(name);
   }
   return state;

@@ -30,8 +30,8 @@ class KillPointFileSystem : public PosixFileSystem {
   void point();
 };
 
-// The files of the current folder, by name, with their bytes (the lock file left out, and the
-// names in `scratch`: work files whose contents no other file depends on).
+// The files of the current folder, by name, with their bytes (the lock file and the snapshots
+// left out, and the names in `scratch`: work files whose contents no other file depends on).
 using FolderState = std::map<std::string, std::string>;
 FolderState folderState(const std::vector<std::string>& scratch = {});
 // Makes the current folder hold exactly `state`.

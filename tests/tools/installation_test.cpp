@@ -15,7 +15,7 @@
 #include "tests/support/harness.h"
 #include "tools/starter_data.h"
 
-namespace drav::setup {
+namespace drav::ctl {
 namespace {
 
 using test::fileBytes;
@@ -391,4 +391,4 @@ TEST_F(SystemFileEdits, ShowListsEverySettingReadably) {
 }
 
 }  // namespace
-}  // namespace drav::setup
+}  // namespace drav::ctl

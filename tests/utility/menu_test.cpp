@@ -30,6 +30,8 @@ TEST_F(UtilityMenu, DrawsTheFramedMenuInThePackagesColours) {
       {11, 27, "1 - System Settings"},
       {12, 27, "2 - Charge Code Maintenance"},
       {13, 27, "3 - Summary Categories"},
+      {14, 27, "4 - Check Data Files"},
+      {15, 27, "5 - Backups"},
       {18, 28, "Option: "},
   };
   for (const auto& line : lines) {
@@ -37,9 +39,6 @@ TEST_F(UtilityMenu, DrawsTheFramedMenuInThePackagesColours) {
     EXPECT_EQ(h.fg(line.row, line.col), 14) << line.text;
     EXPECT_EQ(h.bg(line.row, line.col), 9) << line.text;
   }
-  // Rows 14 and 15 are kept free for the options that come after 3.
-  EXPECT_EQ(h.text(14, 26, 29), std::string(29, ' '));
-  EXPECT_EQ(h.text(15, 26, 29), std::string(29, ' '));
   EXPECT_EQ(h.screen().cursorRow, 18);
   EXPECT_EQ(h.screen().cursorCol, 36);
 }

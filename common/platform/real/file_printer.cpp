@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace drav {
 namespace {
@@ -18,7 +19,11 @@ bool FilePrinter::beginJob() {
   endJob();
   // Non-blocking so that a FIFO nobody reads fails at once instead of hanging the program.
   int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  problem_.clear();
+  if (fd < 0) {
+    problem_ = "the printer " + path_ + " cannot be opened: " + std::strerror(errno);
+    return false;
+  }
   int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);  // a slow printer may make us wait
   fd_ = fd;
@@ -47,6 +52,8 @@ void FilePrinter::flushBuffer() {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failed_ = true;
+      problem_ = "the printer " + path_ +
+                 " took no more: " + (n < 0 ? std::strerror(errno) : "nothing was written");
       break;
     }
     done += static_cast<std::size_t>(n);

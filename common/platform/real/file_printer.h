@@ -3,11 +3,11 @@
 // to a printer device or a FIFO read by a spooler, named LPT1, takes the output to a real printer.
 #include <string>
 
-#include "common/platform/printer.h"
+#include "common/platform/real/delivering_printer.h"
 
 namespace drav {
 
-class FilePrinter : public Printer {
+class FilePrinter : public DeliveringPrinter {
  public:
   explicit FilePrinter(std::string path = "LPT1") : path_(std::move(path)) {}
   ~FilePrinter() override;
@@ -17,6 +17,7 @@ class FilePrinter : public Printer {
   bool beginJob() override;
   void write(std::string_view bytes) override;
   void endJob() override;
+  const std::string& problem() const override { return problem_; }
 
  private:
   void flushBuffer();
@@ -25,6 +26,7 @@ class FilePrinter : public Printer {
   int fd_ = -1;
   std::string buffer_;
   bool failed_ = false;  // a write failed: the rest of the job is dropped
+  std::string problem_;
 };
 
 }  // namespace drav

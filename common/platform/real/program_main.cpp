@@ -1,12 +1,15 @@
 #include "common/platform/real/program_main.h"
 
+#include <csignal>
 #include <filesystem>
+#include <iostream>
 
 #include "common/console/console.h"
 #include "common/console/installation_screens.h"
 #include "common/data/journal.h"
 #include "common/data/system_file.h"
 #include "common/platform/installation_lock.h"
+#include "common/platform/real/program_options.h"
 #include "common/platform/real/real_platform.h"
 
 namespace drav {
@@ -44,7 +47,12 @@ bool takeInstallation(RealPlatform& real, const ProgramIdentity& identity) {
 
 }  // namespace
 
-int programMain(int /*argc*/, char** /*argv*/, const ProgramIdentity& identity, ProgramRun run) {
+int programMain(int argc, char** argv, const ProgramIdentity& identity, ProgramRun run) {
+  // --help and --version are answered before the terminal is touched.
+  if (auto answered = answerCommandLine(argc, argv, identity, std::cout, std::cerr))
+    return *answered;
+  // A printer or reader that goes away must fail its job, never end the program.
+  std::signal(SIGPIPE, SIG_IGN);
   RealPlatform real;
   try {
     if (!takeInstallation(real, identity)) return 1;

@@ -5,16 +5,19 @@
 #include "common/data/journaled_file_system.h"
 #include "common/platform/file_system.h"
 #include "common/platform/platform.h"
+#include "common/platform/real/delivery_notice.h"
 #include "common/platform/real/exec_starter.h"
-#include "common/platform/real/file_printer.h"
 #include "common/platform/real/ncurses_terminal.h"
+#include "common/platform/real/routed_printer.h"
 #include "common/platform/real/system_clock.h"
 
 namespace drav {
 
 struct RealPlatform {
   NcursesTerminal terminal;
-  FilePrinter printer;
+  // Where printed output goes is the installation's printer setting.
+  RoutedPrinter printer;
+  DeliveryNoticeTerminal screen{terminal, printer};
   ExecStarter starter{terminal};
   SystemClock clock;
   PosixFileSystem disk;
@@ -24,7 +27,7 @@ struct RealPlatform {
   Platform& platform() { return platform_; }
 
  private:
-  Platform platform_{terminal, printer, starter, clock, files};
+  Platform platform_{screen, printer, starter, clock, files};
 };
 
 }  // namespace drav

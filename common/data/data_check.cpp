@@ -1,0 +1,454 @@
+#include "common/data/data_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "common/console/text.h"
+#include "common/data/account_file.h"
+#include "common/data/category_files.h"
+#include "common/data/local_settings.h"
+#include "common/data/random_file.h"
+#include "common/data/record_codec.h"
+#include "common/data/system_file.h"
+#include "common/data/transaction_file.h"
+
+namespace drav {
+namespace {
+
+// A damaged 32,767-record file would otherwise give tens of thousands of lines.
+constexpr std::size_t kListedPerFile = 50;
+constexpr int kTotalsLength = 184;  // DRAV.SUM and *.BSM: 23 doubles
+
+// Bytes as a reader can see them: printable ASCII as it is, anything else as \xNN.
+std::string visible(std::string_view bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      out += escaped;
+    }
+  }
+  return out;
+}
+std::string quoted(std::string_view bytes) {
+  return "\"" + visible(bytes) + "\"";
+}
+std::string number(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+bool endsWith(const std::string& name, std::string_view suffix) {
+  return name.size() >= suffix.size() &&
+         upperCase(name.substr(name.size() - suffix.size())) == suffix;
+}
+
+// The findings of one file, listed up to a limit, then counted.
+class Judge {
+ public:
+  Judge(CheckResult& result, std::string file) : result_(result), file_(std::move(file)) {
+    result_.files.push_back(file_);
+  }
+  ~Judge() {
+    if (unlisted_ > 0)
+      result_.findings.push_back(
+          {file_, 0, "", "and " + std::to_string(unlisted_) + " more findings not listed"});
+  }
+  void add(long record, std::string_view field, const std::string& problem) {
+    if (listed_ == kListedPerFile) {
+      ++unlisted_;
+      return;
+    }
+    ++listed_;
+    result_.findings.push_back({file_, record, std::string(field), problem});
+  }
+  CheckResult& result() { return result_; }
+
+ private:
+  CheckResult& result_;
+  std::string file_;
+  std::size_t listed_ = 0, unlisted_ = 0;
+};
+
+// The records of a file, read whole; the length judged first. Nothing when it cannot be read.
+bool readRecords(FileSystem& fs, const std::string& path, int length, Judge& judge,
+                 std::vector<std::string>& records, long mostRecords = kMaxRecords) {
+  std::string bytes;
+  if (!readWholeFile(fs, path, bytes)) {
+    judge.add(0, "", fs.exists(path) ? "cannot be read" : "missing");
+    return false;
+  }
+  const std::size_t whole = bytes.size() / static_cast<std::size_t>(length);
+  if (bytes.size() % static_cast<std::size_t>(length) != 0)
+    judge.add(static_cast<long>(whole) + 1, "",
+              "torn last record: " + std::to_string(bytes.size() % length) + " of " +
+                  std::to_string(length) + " bytes (the file is " + std::to_string(bytes.size()) +
+                  " bytes)");
+  if (static_cast<long>(whole) > mostRecords)
+    judge.add(0, "", std::to_string(whole) + " records, more than " + std::to_string(mostRecords));
+  for (std::size_t n = 0; n < whole; ++n)
+    records.push_back(
+        bytes.substr(n * static_cast<std::size_t>(length), static_cast<std::size_t>(length)));
+  judge.result().records += static_cast<long>(whole);
+  return true;
+}
+
+void judgeTexts(std::span<const FieldSpec> fields, std::string_view bytes, long n, Judge& judge) {
+  for (const FieldSpec& field : fields) {
+    if (field.encoding != Encoding::Text || field.name == "reserved") continue;
+    const std::string_view text =
+        bytes.substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.width));
+    if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return c < 32 || c == 127; }))
+      judge.add(n, field.name, quoted(text) + " holds control characters");
+  }
+}
+
+void judgeNumbers(std::span<const FieldSpec> fields, std::string_view bytes, long n, Judge& judge) {
+  for (const FieldSpec& field : fields) {
+    double value = 0;
+    if (field.encoding == Encoding::Double)
+      value = getDouble(bytes, field.offset);
+    else if (field.encoding == Encoding::Single)
+      value = getSingle(bytes, field.offset);
+    else
+      continue;
+    if (!std::isfinite(value)) judge.add(n, field.name, number(value) + " is no number");
+  }
+}
+
+void judgeChoice(std::string_view value, std::string_view allowed, long n, std::string_view field,
+                 Judge& judge) {
+  if (value.size() == 1 && allowed.find(value[0]) != std::string_view::npos) return;
+  std::string list;
+  for (std::size_t i = 0; i < allowed.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == allowed.size() ? " or " : ", ") + quoted(allowed.substr(i, 1));
+  judge.add(n, field, quoted(value) + " is not " + list);
+}
+
+int daysInMonth(int year, int month) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month == 2 && year % 4 == 0) return 29;
+  return kDays[month - 1];
+}
+
+bool twoDigits(std::string_view text, int& value) {
+  if (text.size() != 2 || !std::isdigit(static_cast<unsigned char>(text[0])) ||
+      !std::isdigit(static_cast<unsigned char>(text[1])))
+    return false;
+  value = (text[0] - '0') * 10 + (text[1] - '0');
+  return true;
+}
+
+bool realDate(int yy, int month, int day) {
+  return month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(yy, month);
+}
+
+// YYMMDD followed by two blanks, a day that exists.
+std::string transactionDateProblem(std::string_view field) {
+  int yy = 0, mm = 0, dd = 0;
+  if (field.substr(6) != "  " || !twoDigits(field.substr(0, 2), yy) ||
+      !twoDigits(field.substr(2, 2), mm) || !twoDigits(field.substr(4, 2), dd))
+    return quoted(field) + " is not a date (six digits YYMMDD and two blanks)";
+  if (!realDate(yy, mm, dd)) return quoted(field) + " is no day of the calendar";
+  return "";
+}
+
+// MM/DD/YY or DD/MM/YY by the date order, or blank.
+std::string paymentDateProblem(std::string_view field, char dateOrder) {
+  if (trim(field).empty()) return "";
+  int first = 0, second = 0, yy = 0;
+  if (field[2] != '/' || field[5] != '/' || !twoDigits(field.substr(0, 2), first) ||
+      !twoDigits(field.substr(3, 2), second) || !twoDigits(field.substr(6, 2), yy))
+    return quoted(field) + " is not a date";
+  const bool monthFirst = dateOrder == 'A';
+  if (!realDate(yy, monthFirst ? first : second, monthFirst ? second : first))
+    return quoted(field) + " is no day of the calendar";
+  return "";
+}
+
+// Whole number in [low, high]; "" when it is, else what is wrong.
+std::string wholeInRange(double value, double low, double high) {
+  if (!std::isfinite(value) || value != std::floor(value) || value < low || value > high)
+    return number(value) + " is not a whole number from " + number(low) + " to " + number(high);
+  return "";
+}
+
+struct Context {
+  FileSystem& fs;
+  CheckResult& result;
+  std::string dataPath;
+  char dateOrder = 'A';
+  std::set<std::string> accountIds;
+  bool accountsRead = false;
+  int categoryCount = -1;  // -1: the category file could not be read
+};
+
+void checkSystem(Context& c, const std::string& bytes) {
+  Judge judge(c.result, kSystemFileName);
+  if (static_cast<int>(bytes.size()) < kSystemRecordLength) {
+    judge.add(1, "",
+              "length " + std::to_string(bytes.size()) + " is shorter than the " +
+                  std::to_string(kSystemRecordLength) + "-byte system record");
+    return;
+  }
+  c.result.records += 1;
+  const auto fields = systemRecordFields();
+  judgeTexts(fields, bytes, 1, judge);
+  judgeNumbers(fields, bytes, 1, judge);
+  const SystemRecord r = decodeSystemRecord(bytes);
+  judgeChoice(r.displayMode, "CM", 1, "display mode", judge);
+  judgeChoice(r.omitHeading, "YN", 1, "omit company heading flag", judge);
+  if (r.formCode != " " && !(r.formCode[0] >= 'A' && r.formCode[0] <= 'Z'))
+    judge.add(1, "statement form code", quoted(r.formCode) + " is neither a letter A-Z nor blank");
+  judgeChoice(r.dateOrder, "AE", 1, "date order", judge);
+  if (auto p = wholeInRange(r.lastStatementNumber, 0, 999999); !p.empty())
+    judge.add(1, "last statement number", p);
+  const struct {
+    const char* name;
+    double value, high;
+  } ranges[] = {{"sales tax rate", r.salesTaxRate, 1},
+                {"minimum payment rate", r.minimumPaymentRate, 1},
+                {"minimum payment amount", r.minimumPaymentAmount, 999999.99}};
+  for (const auto& range : ranges)
+    if (std::isfinite(range.value) && (range.value < 0 || range.value > range.high))
+      judge.add(1, range.name, number(range.value) + " is outside 0 to " + number(range.high));
+}
+
+void checkLocalSettings(Context& c) {
+  std::vector<std::string> lines;
+  if (!readTextLines(c.fs, kLocalSettingsFileName, lines)) return;
+  Judge judge(c.result, kLocalSettingsFileName);
+  LocalSettings settings;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    if (Outcome set = setLocalAssignment(settings, lines[i]); !set.ok())
+      judge.add(static_cast<long>(i + 1), "", set.message);
+  }
+}
+
+void checkAccounts(Context& c) {
+  const std::string path = c.dataPath + kAccountFileName;
+  Judge judge(c.result, path);
+  std::vector<std::string> records;
+  if (!readRecords(c.fs, path, kAccountRecordLength, judge, records)) return;
+  c.accountsRead = true;
+  const auto fields = accountRecordFields();
+  std::string previous;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const long n = static_cast<long>(i + 1);
+    const Account a = decodeAccount(records[i]);
+    judgeTexts(fields, records[i], n, judge);
+    judgeNumbers(fields, records[i], n, judge);
+    const std::string id = a.squeezedId();
+    if (id.empty())
+      judge.add(n, "account ID", "is blank");
+    else if (id != trim(a.id) || upperCase(id) != id)
+      judge.add(n, "account ID", quoted(a.id) + " holds blanks or lower-case letters");
+    // Compared byte by byte, as the account search bisects.
+    if (n > 1 && id == previous)
+      judge.add(n, "account ID", quoted(id) + " repeats the record before");
+    else if (n > 1 && id < previous)
+      judge.add(n, "account ID",
+                quoted(id) + " comes before " + quoted(previous) +
+                    " of the record before: the file is not sorted");
+    previous = id;
+    c.accountIds.insert(id);
+    judgeChoice(a.taxExempt, "YN ", n, "tax exempt", judge);
+    judgeChoice(a.status, "AI", n, "status", judge);
+    if (auto p = paymentDateProblem(a.paymentDate, c.dateOrder); !p.empty())
+      judge.add(n, "payment date", p);
+    if (std::isfinite(a.monthlyFinanceCharge) &&
+        (a.monthlyFinanceCharge < 0 || a.monthlyFinanceCharge > 1))
+      judge.add(n, "monthly finance charge",
+                number(a.monthlyFinanceCharge) + " is outside 0 to 1 (a rate per month)");
+  }
+}
+
+void checkCategories(Context& c) {
+  const std::string path = c.dataPath + kCategoryFileName;
+  Judge judge(c.result, path);
+  std::vector<std::string> records;
+  if (!readRecords(c.fs, path, kCategoryRecordLength, judge, records)) return;
+  c.categoryCount = static_cast<int>(records.size());
+  const auto fields = categoryRecordFields();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const long n = static_cast<long>(i + 1);
+    const TransactionCategory t = decodeCategory(records[i]);
+    judgeTexts(fields.first(fields.size() - 1), records[i], n, judge);
+    judgeNumbers(fields, records[i], n, judge);
+    const std::string summary = records[i].substr(52, 3);
+    if (auto p = wholeInRange(t.summaryCategory, 1, kSummaryCategories); !p.empty())
+      judge.add(n, "summary category number", quoted(summary) + ": " + p);
+    judgeChoice(t.taxable, "YN ", n, "taxable flag", judge);
+    judgeChoice(t.autoBilling, "YN ", n, "automatic billing flag", judge);
+    judgeChoice(t.pendingFlag, "01", n, "automatic billing pending flag", judge);
+    if (auto p = wholeInRange(getInt16(records[i], 77), 0, 27); !p.empty())
+      judge.add(n, "automatic billing day", p);
+    const std::string account = squeeze(t.autoAccountId);
+    if (t.autoBilling == "Y" && c.accountsRead && !c.accountIds.count(account))
+      judge.add(n, "automatic billing account ID", quoted(account) + " is not on file");
+  }
+}
+
+void checkSummary(Context& c) {
+  const std::string path = c.dataPath + kSummaryFileName;
+  Judge judge(c.result, path);
+  std::vector<std::string> records;
+  if (!readRecords(c.fs, path, kSummaryRecordLength, judge, records)) return;
+  if (records.size() != static_cast<std::size_t>(kSummaryCategories))
+    judge.add(0, "",
+              std::to_string(records.size()) + " records; the file holds exactly " +
+                  std::to_string(kSummaryCategories));
+  const auto fields = summaryRecordFields();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const long n = static_cast<long>(i + 1);
+    judgeTexts(fields, records[i], n, judge);
+    judgeNumbers(fields, records[i], n, judge);
+    judgeChoice(records[i].substr(28, 1), "UN", n, "summary update flag", judge);
+  }
+}
+
+void checkTransactions(Context& c, const std::string& path, bool workFile) {
+  Judge judge(c.result, path);
+  std::vector<std::string> records;
+  if (!readRecords(c.fs, path, kTransactionRecordLength, judge, records)) return;
+  const auto fields = transactionRecordFields();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const long n = static_cast<long>(i + 1);
+    const Transaction t = decodeTransaction(records[i]);
+    judgeTexts(fields, records[i], n, judge);
+    judgeNumbers(fields, records[i], n, judge);
+    // The sort work file holds the records in account order under their own numbers.
+    if (!workFile && n <= kMaxRecords && t.recordNumber != n)
+      judge.add(n, "record number", std::to_string(t.recordNumber) + " is not the record's place");
+    const char flags[] = {t.posted, t.billed, t.deleted};
+    const char* names[] = {"posted flag", "billed flag", "deleted flag"};
+    for (int k = 0; k < 3; ++k) judgeChoice(std::string(1, flags[k]), "01", n, names[k], judge);
+    if (auto p = transactionDateProblem(records[i].substr(12, 8)); !p.empty())
+      judge.add(n, "transaction date", p);
+    const std::string account = squeeze(t.accountId);
+    if (c.accountsRead && !c.accountIds.count(account))
+      judge.add(n, "account ID", quoted(account) + " is not on file");
+    if (auto p = wholeInRange(t.summaryCategory, 1, kSummaryCategories); !p.empty())
+      judge.add(n, "summary category", p);
+    // Category 0 is a late charge, which no category stands for.
+    if (c.categoryCount >= 0)
+      if (auto p = wholeInRange(t.category, 0, c.categoryCount); !p.empty())
+        judge.add(n, "transaction category",
+                  p + " (" + std::to_string(c.categoryCount) + " categories are on file)");
+  }
+}
+
+void checkTotals(Context& c, const std::string& path) {
+  Judge judge(c.result, path);
+  std::string bytes;
+  if (!readWholeFile(c.fs, path, bytes)) {
+    judge.add(0, "", "cannot be read");
+    return;
+  }
+  if (bytes.size() != static_cast<std::size_t>(kTotalsLength))
+    judge.add(0, "",
+              "length " + std::to_string(bytes.size()) + " is not the " +
+                  std::to_string(kTotalsLength) + " bytes of 23 totals");
+  c.result.records += 1;
+  for (int k = 1; k <= kSummaryCategories && k * 8 <= static_cast<int>(bytes.size()); ++k)
+    if (!std::isfinite(getDouble(bytes, 8 * (k - 1))))
+      judge.add(1, "total " + std::to_string(k),
+                number(getDouble(bytes, 8 * (k - 1))) + " is no number");
+}
+
+}  // namespace
+
+CheckResult checkInstallation(FileSystem& fs) {
+  CheckResult result;
+  Context c{fs, result, "", 'A', {}, false, -1};
+  std::string system;
+  if (!readWholeFile(fs, kSystemFileName, system)) {
+    Judge(result, kSystemFileName).add(0, "", "missing: this is no installation folder");
+    return result;
+  }
+  checkSystem(c, system);
+  const SystemRecord record = decodeSystemRecord(system);
+  c.dataPath = squeeze(record.dataPathField);
+  for (char& ch : c.dataPath)
+    if (ch == '\\') ch = '/';
+  c.dateOrder = record.dateOrder.empty() ? 'A' : record.dateOrder[0];
+  checkLocalSettings(c);
+
+  checkAccounts(c);
+  checkCategories(c);
+  checkSummary(c);
+  std::vector<std::string> names = fs.list(c.dataPath);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const std::string path = c.dataPath + name;
+    if (endsWith(name, ".TRN"))
+      checkTransactions(c, path, false);
+    else if (endsWith(name, ".SR1"))
+      checkTransactions(c, path, true);
+    else if (endsWith(name, ".BSM") || upperCase(name) == "DRAV.SUM")
+      checkTotals(c, path);
+  }
+  return result;
+}
+
+std::string describeFinding(const Finding& f) {
+  std::string line = f.file + ": ";
+  if (f.record > 0) line += "record " + std::to_string(f.record) + ": ";
+  if (!f.field.empty()) line += f.field + ": ";
+  return line + f.problem;
+}
+
+std::string describeSummary(const CheckResult& result) {
+  std::set<std::string> files;
+  for (const Finding& f : result.findings) files.insert(f.file);
+  std::string line = "checked " + std::to_string(result.files.size()) + " files, " +
+                     std::to_string(result.records) + " records: ";
+  if (result.clean()) return line + "no findings";
+  return line + std::to_string(result.findings.size()) + " finding" +
+         (result.findings.size() == 1 ? "" : "s") + " in " + std::to_string(files.size()) +
+         " file" + (files.size() == 1 ? "" : "s");
+}
+
+namespace {
+std::string jsonText(std::string_view text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 32 || c >= 127) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+}  // namespace
+
+std::string checkResultJson(const CheckResult& result) {
+  std::string json = "{\"clean\": " + std::string(result.clean() ? "true" : "false") +
+                     ", \"records\": " + std::to_string(result.records) + ", \"files\": [";
+  for (std::size_t i = 0; i < result.files.size(); ++i)
+    json += (i ? ", " : "") + jsonText(result.files[i]);
+  json += "], \"findings\": [";
+  for (std::size_t i = 0; i < result.findings.size(); ++i) {
+    const Finding& f = result.findings[i];
+    json += std::string(i ? ", " : "") + "{\"file\": " + jsonText(f.file) +
+            ", \"record\": " + (f.record > 0 ? std::to_string(f.record) : "null") +
+            ", \"field\": " + (f.field.empty() ? "null" : jsonText(f.field)) +
+            ", \"problem\": " + jsonText(f.problem) + "}";
+  }
+  return json + "]}\n";
+}
+
+}  // namespace drav

@@ -1,0 +1,148 @@
+#include "common/data/local_settings.h"
+
+#include <array>
+#include <charconv>
+
+namespace drav {
+namespace {
+
+constexpr std::array<LocalSetting, 2> kSettings{{
+    {"printer",
+     "where printed output goes: a file (LPT1), command:PROGRAM ARGS (lp -d office), pdf, pdf:a4"},
+    {"snapshots", "how many snapshots of the data files are kept (0 to 999; 0 takes none)"},
+}};
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return out;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// Words split at blanks; a double-quoted stretch keeps its blanks. False for an open quote.
+bool splitWords(std::string_view text, std::vector<std::string>& words) {
+  words.clear();
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (c == ' ' && !quoted) {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return !quoted;
+}
+
+Outcome parseSnapshots(std::string_view value, int& kept) {
+  int number = -1;
+  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (value.empty() || error != std::errc() || end != value.data() + value.size() || number < 0 ||
+      number > kMostSnapshotsKept)
+    return Outcome::usage("snapshots: \"" + std::string(value) + "\" is not a number from 0 to " +
+                          std::to_string(kMostSnapshotsKept));
+  kept = number;
+  return Outcome::done();
+}
+
+}  // namespace
+
+std::span<const LocalSetting> localSettings() {
+  return kSettings;
+}
+
+bool isLocalSetting(std::string_view name) {
+  for (const LocalSetting& setting : kSettings)
+    if (setting.name == name) return true;
+  return false;
+}
+
+Outcome parsePrinterRoute(std::string_view value, PrinterRoute& route) {
+  for (unsigned char c : value)
+    if (c < 32 || c == 127)
+      return Outcome::usage("printer: control characters cannot stand in the setting");
+  PrinterRoute parsed;
+  const std::string word = lower(value);
+  if (word == "pdf" || word == "pdf:letter" || word == "pdf:a4") {
+    parsed.kind = PrinterKind::Pdf;
+    parsed.paper = word == "pdf:a4" ? Paper::A4 : Paper::Letter;
+  } else if (startsWith(word, "pdf:")) {
+    return Outcome::usage("printer: \"" + std::string(value) +
+                          "\" names no paper (pdf:letter or pdf:a4)");
+  } else if (startsWith(word, "command:")) {
+    parsed.kind = PrinterKind::Command;
+    if (!splitWords(value.substr(8), parsed.command))
+      return Outcome::usage("printer: a quote is left open in \"" + std::string(value) + "\"");
+    if (parsed.command.empty() || parsed.command[0].empty())
+      return Outcome::usage("printer: command: needs a program to run (command:lp -d office)");
+  } else {
+    parsed.kind = PrinterKind::File;
+    parsed.path = std::string(startsWith(word, "file:") ? value.substr(5) : value);
+    if (parsed.path.empty()) return Outcome::usage("printer: a file setting needs a file name");
+  }
+  route = parsed;
+  return Outcome::done();
+}
+
+LocalSettings loadLocalSettings(FileSystem& fs, const std::string& path) {
+  LocalSettings settings;
+  std::vector<std::string> lines;
+  if (!readTextLines(fs, path, lines)) return settings;
+  for (const std::string& line : lines) {
+    LocalSettings trial = settings;
+    if (setLocalAssignment(trial, line).ok()) settings = trial;
+  }
+  return settings;
+}
+
+Outcome setLocalAssignment(LocalSettings& settings, std::string_view assignment) {
+  const std::size_t equals = assignment.find('=');
+  if (equals == std::string_view::npos)
+    return Outcome::usage("\"" + std::string(assignment) + "\" is not NAME=VALUE");
+  const std::string_view name = assignment.substr(0, equals);
+  const std::string_view value = assignment.substr(equals + 1);
+  if (name == "snapshots") return parseSnapshots(value, settings.snapshotsKept);
+  if (name == "printer") {
+    PrinterRoute route;
+    Outcome parsed = parsePrinterRoute(value, route);
+    if (parsed.ok()) settings.printer = std::string(value);
+    return parsed;
+  }
+  return Outcome::usage("unknown setting \"" + std::string(name) + "\"");
+}
+
+std::string encodeLocalSettings(const LocalSettings& settings) {
+  return "printer=" + settings.printer + "\r\nsnapshots=" + std::to_string(settings.snapshotsKept) +
+         "\r\n";
+}
+
+std::string describeLocalSetting(const LocalSettings& settings, std::string_view name) {
+  if (name == "snapshots")
+    return std::to_string(settings.snapshotsKept) +
+           (settings.snapshotsKept == 0 ? " (no snapshots are taken)" : " (the newest kept)");
+  PrinterRoute route;
+  parsePrinterRoute(settings.printer, route);
+  switch (route.kind) {
+    case PrinterKind::Pdf:
+      return "\"" + settings.printer + "\" (each job a PDF in PRINTS/, " +
+             (route.paper == Paper::A4 ? "A4" : "Letter") + ")";
+    case PrinterKind::Command:
+      return "\"" + settings.printer + "\" (each job fed to " + route.command[0] + ")";
+    case PrinterKind::File:
+      break;
+  }
+  return "\"" + settings.printer + "\" (appended to the file " + route.path + ")";
+}
+
+}  // namespace drav

@@ -1,0 +1,59 @@
+#pragma once
+// The settings of this installation that the system file has no room for: where printed output
+// goes and how many snapshots are kept. They live in the text file DRAV.CFG beside DRAV.SYS, one
+// "name=value" line each; a missing file or line means the default.
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/data/outcome.h"
+#include "common/platform/file_system.h"
+
+namespace drav {
+
+inline constexpr const char* kLocalSettingsFileName = "DRAV.CFG";
+inline constexpr int kDefaultSnapshotsKept = 12;
+inline constexpr int kMostSnapshotsKept = 999;
+
+enum class PrinterKind {
+  File,     // appended to a file (LPT1 in the installation folder by default)
+  Command,  // fed to a program started without a shell, one run per job
+  Pdf,      // each job a PDF in the PRINTS folder
+};
+enum class Paper { Letter, A4 };
+
+struct PrinterRoute {
+  PrinterKind kind = PrinterKind::File;
+  std::string path = "LPT1";         // File
+  std::vector<std::string> command;  // Command: the program and its arguments
+  Paper paper = Paper::Letter;       // Pdf
+};
+
+struct LocalSettings {
+  std::string printer = "LPT1";  // as written: "LPT1", "file:...", "command:...", "pdf:a4"
+  int snapshotsKept = kDefaultSnapshotsKept;
+};
+
+struct LocalSetting {
+  std::string_view name;
+  std::string_view meaning;  // one line for --help
+};
+std::span<const LocalSetting> localSettings();
+bool isLocalSetting(std::string_view name);
+
+// The settings of the file at `path`; lines that are not sound are read as their defaults.
+LocalSettings loadLocalSettings(FileSystem& fs, const std::string& path = kLocalSettingsFileName);
+
+// Applies "NAME=VALUE" to the settings; refuses an unknown name or a value that is not sound.
+Outcome setLocalAssignment(LocalSettings& settings, std::string_view assignment);
+// The file's text: one CR LF line per setting.
+std::string encodeLocalSettings(const LocalSettings& settings);
+// The value in readable form, with its meaning ("LPT1 (the file LPT1 in the installation folder)").
+std::string describeLocalSetting(const LocalSettings& settings, std::string_view name);
+
+// Reads a printer setting: "file:PATH" or a bare PATH, "command:PROGRAM ARGUMENTS..." (words
+// split at blanks, "double quotes" keep blanks inside one), "pdf", "pdf:letter", "pdf:a4".
+Outcome parsePrinterRoute(std::string_view value, PrinterRoute& route);
+
+}  // namespace drav

@@ -1,0 +1,94 @@
+#include "common/platform/real/pdf_document.h"
+
+#include <hpdf.h>
+
+#include <memory>
+
+#include "common/platform/real/cp437.h"
+
+namespace drav {
+namespace {
+
+constexpr double kColumnWidth = 7.2;  // points: 10 characters per inch
+constexpr double kLineHeight = 12.0;  // points: 6 lines per inch
+constexpr double kFontSize = 12.0;    // Courier's advance is 0.6 em: 7.2 points at 12
+
+// The Windows-1252 bytes of the characters above 127 that WinAnsi holds besides Latin-1.
+struct Extra {
+  char32_t unicode;
+  unsigned char byte;
+};
+constexpr Extra kWinAnsiExtras[] = {{U'\u20AC', 0x80}, {U'\u0192', 0x83}, {U'\u2022', 0x95},
+                                    {U'\u2020', 0x86}, {U'\u2021', 0x87}, {U'\u00B7', 0xB7}};
+
+void onError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
+  auto* problem = static_cast<std::string*>(data);
+  if (problem->empty())
+    *problem = "the PDF library stopped (error " + std::to_string(error) + ", " +
+               std::to_string(detail) + ")";
+}
+
+struct DocumentDeleter {
+  void operator()(HPDF_Doc doc) const { HPDF_Free(doc); }
+};
+
+}  // namespace
+
+unsigned char winAnsiFromCp437(unsigned char byte) {
+  if (byte >= 32 && byte < 127) return byte;
+  const char32_t c = byte == 0 ? U' ' : cp437ToUnicode(byte);
+  if (c >= 0xA0 && c <= 0xFF) return static_cast<unsigned char>(c);
+  for (const Extra& extra : kWinAnsiExtras)
+    if (extra.unicode == c) return extra.byte;
+  if (c == U'\u2500' || c == U'\u2550') return '-';
+  if (c == U'\u2502' || c == U'\u2551') return '|';
+  if (c >= U'\u2500' && c <= U'\u257F') return '+';
+  if (c >= U'\u2580' && c <= U'\u259F') return '#';
+  return '?';
+}
+
+bool writePdf(const std::vector<PrintedPage>& pages, Paper paper, const std::string& path,
+              std::string& problem) {
+  problem.clear();
+  std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocumentDeleter> doc(
+      HPDF_New(onError, &problem));
+  if (!doc) {
+    problem = "the PDF library cannot start";
+    return false;
+  }
+  HPDF_SetCompressionMode(doc.get(), HPDF_COMP_ALL);
+  HPDF_Font font = HPDF_GetFont(doc.get(), "Courier", "WinAnsiEncoding");
+  const double width = paper == Paper::A4 ? 595.276 : 612.0;
+  const double height = paper == Paper::A4 ? 841.89 : 792.0;
+  // Eighty columns centred across; the lines from a quarter inch below the top edge.
+  const double left = (width - 80 * kColumnWidth) / 2;
+  const double top = 18.0;
+  const std::vector<PrintedPage> none{PrintedPage{}};
+  for (const PrintedPage& lines : pages.empty() ? none : pages) {
+    HPDF_Page page = HPDF_AddPage(doc.get());
+    HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(width));
+    HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(height));
+    HPDF_Page_BeginText(page);
+    HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(kFontSize));
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+      std::string shown;
+      for (unsigned char byte : lines[n]) shown += static_cast<char>(winAnsiFromCp437(byte));
+      const std::size_t end = shown.find_last_not_of(' ');
+      if (end == std::string::npos) continue;
+      shown.resize(end + 1);
+      const double baseline = height - top - kLineHeight * static_cast<double>(n) - 9.0;
+      HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(left), static_cast<HPDF_REAL>(baseline),
+                        shown.c_str());
+    }
+    HPDF_Page_EndText(page);
+  }
+  if (problem.empty() && HPDF_SaveToFile(doc.get(), path.c_str()) != HPDF_OK && problem.empty())
+    problem = "the PDF cannot be written to " + path;
+  if (!problem.empty()) {
+    if (problem.rfind("the PDF library", 0) == 0) problem += " writing " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace drav

@@ -1,0 +1,178 @@
+// Snapshots: taken whole, the newest N kept, listed, and put back byte for byte; the notice a run
+// gives when none can be made.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "common/console/snapshot_notice.h"
+#include "common/data/snapshots.h"
+#include "common/platform/test_platform.h"
+#include "tests/support/harness.h"
+#include "tools/dravctl.h"
+#include "tools/installation.h"
+#include "transactions/posting.h"
+
+namespace drav::ctl {
+namespace {
+
+namespace fsys = std::filesystem;
+
+// Every plain file under the installation folder but the snapshots and the locks, with its bytes.
+std::map<std::string, std::string> installationFiles() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fsys::recursive_directory_iterator(".")) {
+    const std::string path = entry.path().lexically_relative(".").string();
+    if (entry.is_regular_file() && path.rfind("DATA/SNAPSHOTS", 0) != 0 &&
+        entry.path().filename() != "DRAV.LCK")
+      files[path] = test::fileBytes(path);
+  }
+  return files;
+}
+
+class Snapshots : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateRequest request;
+    request.demo = true;
+    request.today = {1996, 7, 4};
+    std::ostringstream ignored;
+    ASSERT_TRUE(createInstallation(fs, request, ignored).ok());
+  }
+  int run(const std::vector<std::string>& args) {
+    out.str("");
+    err.str("");
+    return runDravctl(args, out, err, {1996, 7, 4});
+  }
+  std::vector<SnapshotInfo> all() { return listSnapshots("DATA/"); }
+
+  test::TempFolder temp;
+  PosixFileSystem fs;
+  std::ostringstream out, err;
+};
+
+TEST_F(Snapshots, RestoreRoundTripsEveryFileByteForByte) {
+  const auto before = installationFiles();
+  ASSERT_EQ(run({"snapshot"}), 0) << err.str();
+  ASSERT_EQ(all().size(), 1u);
+  const std::string id = all()[0].id;
+  EXPECT_EQ(out.str().rfind("snapshot " + id + "  ", 0), 0u) << out.str();
+
+  // A period's work: posting, a setting, a new transaction file, a file gone.
+  SummaryCategories summary;
+  ASSERT_TRUE(loadSummaryCategories(fs, "DATA/SUMMARY.CAT", summary));
+  transactions::postTransactions(
+      fs, {"DATA/DEMO.TRN", "DATA/CUSTOMER.MAS", "DATA/TRANS.CAT", "DATA/SUMMARY.CAT"}, 8,
+      transactions::kPostAll, 'A', summary);
+  ASSERT_EQ(run({"set", "company-name=CHANGED"}), 0);
+  test::FixtureBuilder(fs).raw("DATA/JUNE.TRN", std::string(117, '1'));
+  fsys::remove("DATA/TRANS.CAT");
+  ASSERT_NE(installationFiles(), before);
+
+  ASSERT_EQ(run({"restore", id}), 0) << err.str();
+  auto after = installationFiles();
+  EXPECT_EQ(after, before);
+  ASSERT_EQ(all().size(), 2u);
+  EXPECT_EQ(all()[1].run, "restore");
+  EXPECT_NE(out.str().find("what stood before is snapshot " + all()[1].id), std::string::npos);
+  // The restore itself can be undone.
+  ASSERT_EQ(run({"restore", all()[1].id}), 0) << err.str();
+  EXPECT_TRUE(test::fileExists("DATA/JUNE.TRN"));
+  EXPECT_FALSE(test::fileExists("DATA/TRANS.CAT"));
+}
+
+TEST_F(Snapshots, TheJournalLockPrinterAndSnapshotsAreLeftOut) {
+  test::FixtureBuilder files(fs);
+  files.raw("DATA/OLD.TRN.JBK", "moved aside");
+  files.raw("DATA/LPT1", "printed");
+  files.raw("DATA/DRAV.LCK", "lock");
+  const SnapshotResult result = takeSnapshot(fs, "DATA/", "posting");
+  ASSERT_TRUE(result.taken) << result.problem;
+  std::vector<std::string> names;
+  for (const auto& entry : fsys::directory_iterator("DATA/SNAPSHOTS/" + result.info.id))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CUSTOMER.MAS", "DEMO.TRN", "INSTALLATION.SYS",
+                                             "SNAPSHOT.TXT", "SUMMARY.CAT", "TRANS.CAT"}));
+  EXPECT_EQ(result.info.files, 5);
+  EXPECT_EQ(result.info.run, "posting");
+  // A restore leaves them where they are.
+  ASSERT_EQ(run({"restore", result.info.id}), 0) << err.str();
+  EXPECT_EQ(test::fileBytes("DATA/LPT1"), "printed");
+  EXPECT_EQ(test::fileBytes("DATA/OLD.TRN.JBK"), "moved aside");
+}
+
+TEST_F(Snapshots, TheNewestAreKeptAndListedOldestFirst) {
+  ASSERT_EQ(run({"set", "snapshots=3"}), 0);
+  for (int n = 0; n < 5; ++n)
+    ASSERT_TRUE(takeSnapshot(fs, "DATA/", "run " + std::to_string(n)).taken);
+  const auto kept = all();
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[0].run, "run 2");
+  EXPECT_EQ(kept[2].run, "run 4");
+  ASSERT_EQ(run({"snapshots"}), 0);
+  std::istringstream lines(out.str());
+  std::string first;
+  std::getline(lines, first);
+  EXPECT_EQ(first, kept[0].id + "  " + kept[0].when + "  before run 2  " +
+                       describeSize(kept[0].bytes) + " (5 files)");
+  EXPECT_GT(kept[0].bytes, 6000u);
+
+  ASSERT_EQ(run({"set", "snapshots=0"}), 0);
+  EXPECT_TRUE(takeSnapshot(fs, "DATA/", "posting").turnedOff);
+  EXPECT_EQ(all().size(), 3u);
+  EXPECT_EQ(run({"snapshot"}), 1);
+  EXPECT_NE(err.str().find("no snapshot is kept while snapshots=0"), std::string::npos);
+}
+
+TEST_F(Snapshots, RestoreRefusesWhatIsNotAWholeSnapshot) {
+  ASSERT_TRUE(takeSnapshot(fs, "DATA/", "posting").taken);
+  const std::string id = all()[0].id;
+  const auto before = installationFiles();
+  fsys::resize_file("DATA/SNAPSHOTS/" + id + "/CUSTOMER.MAS", 100);
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {{"restore", id}, 1, "is not whole: CUSTOMER.MAS is missing or cut short"},
+      {{"restore", "19990101-000000"}, 1, "no snapshot 19990101-000000"},
+      {{"restore", "../DATA"}, 1, "no snapshot ../DATA"},
+      {{"restore"}, 2, "restore needs more"},
+      {{"restore", id, "nowhere"}, 1, "no folder nowhere"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(c.args), c.status) << c.says;
+    EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+  }
+  auto after = installationFiles();
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(all().size(), 1u);
+}
+
+TEST_F(Snapshots, ARunIsToldWhenNoneCanBeMadeAndGoesOn) {
+  // A plain file where the snapshot folder should be.
+  test::FixtureBuilder(fs).raw("DATA/SNAPSHOTS", "in the way");
+  HeadlessTerminal terminal("x");
+  Console console(terminal);
+  console.write(1, 1, "TITLE ROW");
+  snapshotBeforeRun(console, fs, "DATA/", "posting");
+  EXPECT_EQ(terminal.bells, 1);
+  EXPECT_EQ(terminal.keysLeft(), 0u);
+  EXPECT_NE(terminal.shown.rowText(1).find("No snapshot before posting: "), std::string::npos)
+      << terminal.shown.rowText(1);
+  EXPECT_NE(terminal.shown.rowText(1).find(" Key to CONTINUE"), std::string::npos);
+  // The row is as it was once the key is read.
+  EXPECT_EQ(console.screen().rowText(1).substr(0, 9), "TITLE ROW");
+  // When one is made, nothing shows and no key is read.
+  fsys::remove("DATA/SNAPSHOTS");
+  HeadlessTerminal quiet;
+  Console quietConsole(quiet);
+  snapshotBeforeRun(quietConsole, fs, "DATA/", "billing");
+  EXPECT_EQ(quiet.bells, 0);
+  EXPECT_EQ(all().size(), 1u);
+}
+
+}  // namespace
+}  // namespace drav::ctl

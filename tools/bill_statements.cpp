@@ -1,0 +1,65 @@
+#include "tools/bill_statements.h"
+
+namespace drav::ctl {
+namespace {
+
+// A statement begins with "0" at the start of the file, a line or a page, followed by the
+// blanks of its first line.
+bool statementStart(std::string_view bytes, std::size_t at) {
+  return bytes[at] == '0' && (at == 0 || bytes[at - 1] == '\n' || bytes[at - 1] == '\f') &&
+         at + 1 < bytes.size() && bytes[at + 1] == ' ';
+}
+
+// The ID the head shows after the account noun ("CUSTOMER: ADAMS" from column 43 or 53).
+std::string accountIdOf(std::string_view statement) {
+  std::size_t at = 0;
+  for (int line = 0; line < 30 && at < statement.size(); ++line) {
+    std::size_t end = statement.find('\n', at);
+    if (end == std::string_view::npos) end = statement.size();
+    std::string_view text = statement.substr(at, end - at);
+    at = end + 1;
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
+    const std::size_t colon = text.rfind(": ");
+    if (colon == std::string_view::npos || colon < 42 || colon + 2 >= text.size()) continue;
+    const std::string_view id = text.substr(colon + 2);
+    if (id.find(' ') != std::string_view::npos) continue;
+    std::size_t word = colon;
+    while (word > 0 && text[word - 1] >= 'A' && text[word - 1] <= 'Z') --word;
+    if (word < colon) return std::string(id);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::vector<BilledStatement> splitStatements(std::string_view billFile) {
+  std::vector<BilledStatement> statements;
+  std::size_t begin = std::string_view::npos;
+  auto finish = [&](std::size_t end) {
+    if (begin == std::string_view::npos) return;
+    BilledStatement s{std::string(billFile.substr(begin, end - begin)), ""};
+    s.bytes[0] = ' ';
+    s.accountId = accountIdOf(s.bytes);
+    statements.push_back(std::move(s));
+  };
+  for (std::size_t at = 0; at < billFile.size(); ++at) {
+    if (!statementStart(billFile, at)) continue;
+    finish(at);
+    begin = at;
+  }
+  finish(billFile.size());
+  return statements;
+}
+
+std::string fileNameFor(std::string_view accountId) {
+  std::string name;
+  for (char c : accountId)
+    name += (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                    c == '-' || c == '_' || c == '.'
+                ? c
+                : '_';
+  if (name.empty() || name[0] == '.') name = "_" + name;
+  return name;
+}
+
+}  // namespace drav::ctl

@@ -1,0 +1,42 @@
+#pragma once
+// What dravctl export writes: the data files as CSV, the accounts aged, and a plain-text
+// accounting journal that hledger and ledger read. Each works on the installation in the current
+// folder and returns the whole text.
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/data/outcome.h"
+#include "common/data/system_file.h"
+#include "common/platform/clock.h"
+#include "common/platform/file_system.h"
+
+namespace drav::ctl {
+
+// The columns of the accounts CSV, in order; dravctl import accounts reads the same.
+std::span<const std::string_view> accountColumns();
+
+Outcome accountsCsv(FileSystem& fs, const Settings& settings, std::string& csv);
+Outcome categoriesCsv(FileSystem& fs, const Settings& settings, std::string& csv);
+Outcome summaryCsv(FileSystem& fs, const Settings& settings, std::string& csv);
+// `name` is a transaction file of the data folder, with or without its .TRN.
+Outcome transactionsCsv(FileSystem& fs, const Settings& settings, const std::string& name,
+                        std::string& csv);
+// Every account with its total, current and past due parts, and the total spread over the ages
+// of the posted charges on file (newest charges are taken to be the ones still owed).
+Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, std::string& csv);
+// The opening balances, every posted transaction of `files` (all .TRN files of the data folder
+// when empty) and a balance assertion per account equal to its total in CUSTOMER.MAS.
+Outcome journalText(FileSystem& fs, const Settings& settings, std::vector<std::string> files,
+                    Date today, std::string& journal);
+
+// Money with two decimals, "-12.50"; rounded to cents first.
+std::string moneyText(double amount);
+// A stored YYMMDD date as ISO 8601 ("960704" -> "1996-07-04"; years 50-99 are the 1900s);
+// "" when it is no date.
+std::string isoDate(std::string_view yymmdd);
+// The transaction file names of the data folder (NAME.TRN), sorted.
+std::vector<std::string> transactionFiles(FileSystem& fs, const Settings& settings);
+
+}  // namespace drav::ctl

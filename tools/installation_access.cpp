@@ -1,0 +1,96 @@
+#include "tools/installation_access.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "common/data/journal.h"
+#include "common/platform/installation_lock.h"
+
+namespace drav::ctl {
+
+InstallationFolder::~InstallationFolder() {
+  if (!previous_.empty() && ::chdir(previous_.c_str()) != 0) {
+    // The folder the command started in is gone: nothing is left to work in anyway.
+  }
+}
+
+Outcome InstallationFolder::enter(const std::string& folder, bool create) {
+  shown_ = folder.empty() ? "." : folder;
+  if (create && shown_ != ".") {
+    std::error_code error;
+    std::filesystem::create_directories(shown_, error);
+    if (!std::filesystem::is_directory(shown_))
+      return Outcome::failed("cannot create the folder " + shown_ +
+                             (error ? ": " + error.message() : std::string()));
+  }
+  if (!std::filesystem::is_directory(shown_))
+    return Outcome::failed("no folder " + shown_ +
+                           " (an installation folder is made by dravctl init)");
+  std::error_code error;
+  const std::string here = std::filesystem::current_path(error).string();
+  if (error) return Outcome::failed("the current folder cannot be read: " + error.message());
+  if (::chdir(shown_.c_str()) != 0)
+    return Outcome::failed("cannot work in " + shown_ + ": " + std::strerror(errno));
+  if (previous_.empty()) previous_ = here;
+  return Outcome::done();
+}
+
+std::string InstallationFolder::show(const std::string& name) const {
+  if (shown_ == ".") return name;
+  return shown_.back() == '/' ? shown_ + name : shown_ + "/" + name;
+}
+
+Outcome loadInstallation(Installation& installation, const InstallationFolder& folder) {
+  switch (loadSystemFile(installation.disk, installation.settings)) {
+    case SystemFileStatus::Loaded:
+      return Outcome::done();
+    case SystemFileStatus::Missing:
+      return Outcome::failed("no system file " + folder.show(kSystemFileName) +
+                             " (make one with dravctl init" +
+                             (folder.shown() == "." ? std::string() : " " + folder.shown()) + ")");
+    case SystemFileStatus::TooShort:
+      break;
+  }
+  return Outcome::failed(folder.show(kSystemFileName) + " is shorter than the " +
+                         std::to_string(kSystemRecordLength) + "-byte system record");
+}
+
+Outcome takeForWriting(const InstallationFolder& folder, std::ostream& out) {
+  // By its full name: the lock of a folder is kept for the life of the process.
+  std::error_code error;
+  const std::string here = std::filesystem::current_path(error).string();
+  const LockOutcome lock = takeInstallationLock(here, "dravctl");
+  if (lock.state == LockState::HeldElsewhere)
+    return Outcome::failed("the installation " + folder.shown() + " is in use by " +
+                           describeHolder(lock.holder) + "; nothing was changed");
+  if (lock.state == LockState::CannotLock)
+    return Outcome::failed("the installation " + folder.shown() +
+                           " cannot be locked: " + lock.reason);
+  PosixFileSystem disk;
+  const RecoveryResult recovered = recoverFromJournal(disk);
+  const std::string note = describeRecovery(recovered);
+  if (!note.empty()) out << note << "\n";
+  if (recovered.outcome == Recovery::Failed)
+    return Outcome::failed("a run cut short could not be put right; nothing was changed");
+  // As the programs do: a data folder of its own is locked too, so that two installations that
+  // share their data cannot both be at it.
+  Settings settings;
+  if (loadSystemFile(disk, settings) != SystemFileStatus::Loaded) return Outcome::done();
+  const std::string data = PosixFileSystem::resolve(settings.dataPath);
+  if (data.empty() || !std::filesystem::is_directory(data)) return Outcome::done();
+  const LockOutcome dataLock =
+      takeInstallationLock(std::filesystem::absolute(data, error).string(), "dravctl");
+  if (dataLock.state == LockState::HeldElsewhere)
+    return Outcome::failed("the data folder " + settings.dataPath + " is in use by " +
+                           describeHolder(dataLock.holder) + "; nothing was changed");
+  if (dataLock.state == LockState::CannotLock)
+    return Outcome::failed("the data folder " + settings.dataPath +
+                           " cannot be locked: " + dataLock.reason);
+  return Outcome::done();
+}
+
+}  // namespace drav::ctl

@@ -1,0 +1,112 @@
+// dravctl snapshot, snapshots and restore: the data files kept before the runs, and put back.
+#include "common/console/text.h"
+#include "common/data/snapshots.h"
+#include "tools/command_line.h"
+#include "tools/installation_access.h"
+
+namespace drav::ctl {
+namespace {
+
+// The installation of the command's FOLDER word (the word at `at`), entered and loaded; taken
+// for writing when `writing`.
+Outcome open(const Arguments& arguments, std::size_t at, bool writing, InstallationFolder& folder,
+             Installation& installation, Context& context) {
+  const std::string name = arguments.words.size() > at ? arguments.words[at] : ".";
+  if (Outcome entered = folder.enter(name); !entered.ok()) return entered;
+  if (Outcome loaded = loadInstallation(installation, folder); !loaded.ok()) return loaded;
+  if (writing)
+    if (Outcome taken = takeForWriting(folder, context.out); !taken.ok()) return taken;
+  return Outcome::done();
+}
+
+std::string describe(const SnapshotInfo& info) {
+  return info.id + "  " + info.when + "  before " + info.run + "  " + describeSize(info.bytes) +
+         " (" + std::to_string(info.files) + " files)";
+}
+
+Outcome snapshotProblem(const SnapshotResult& result) {
+  if (result.turnedOff)
+    return Outcome::failed("no snapshot is kept while snapshots=0 (dravctl set snapshots=12)");
+  return Outcome::failed("no snapshot could be made: " + result.problem);
+}
+
+Outcome runSnapshot(const Arguments& arguments, Context& context) {
+  InstallationFolder folder;
+  Installation installation;
+  if (Outcome opened = open(arguments, 0, true, folder, installation, context); !opened.ok())
+    return opened;
+  const SnapshotResult result =
+      takeSnapshot(installation.disk, installation.settings.dataPath, "dravctl snapshot");
+  if (!result.taken) return snapshotProblem(result);
+  context.out << "snapshot " << describe(result.info) << "\n";
+  return Outcome::done();
+}
+
+Outcome runSnapshots(const Arguments& arguments, Context& context) {
+  InstallationFolder folder;
+  Installation installation;
+  if (Outcome opened = open(arguments, 0, false, folder, installation, context); !opened.ok())
+    return opened;
+  const std::vector<SnapshotInfo> all = listSnapshots(installation.settings.dataPath);
+  if (all.empty())
+    context.out << "no snapshots in "
+                << folder.show(installation.settings.dataFile(kSnapshotFolderName)) << "\n";
+  for (const SnapshotInfo& info : all) context.out << describe(info) << "\n";
+  return Outcome::done();
+}
+
+Outcome runRestore(const Arguments& arguments, Context& context) {
+  InstallationFolder folder;
+  Installation installation;
+  if (Outcome opened = open(arguments, 1, true, folder, installation, context); !opened.ok())
+    return opened;
+  const std::string& id = arguments.words[0];
+  const RestoreResult result =
+      restoreSnapshot(installation.engine, installation.settings.dataPath, id);
+  if (!result.restored) return Outcome::failed(result.problem);
+  context.out << "restored " << id << " (" << result.files << " files); what stood before is "
+              << "snapshot " << result.before.id << "\n";
+  return Outcome::done();
+}
+
+}  // namespace
+
+Command snapshotCommand() {
+  return {"snapshot",
+          "snapshot [FOLDER]",
+          "keep DRAV.SYS and the data files in a snapshot now",
+          "The programs take one before posting, billing and the end of a period or year;\n"
+          "dravctl before import and restore. The newest are kept (setting snapshots, 12).",
+          {},
+          0,
+          1,
+          false,
+          runSnapshot};
+}
+
+Command snapshotsCommand() {
+  return {"snapshots",
+          "snapshots [FOLDER]",
+          "list the snapshots: ID, when, before which run, size",
+          "",
+          {},
+          0,
+          1,
+          false,
+          runSnapshots};
+}
+
+Command restoreCommand() {
+  return {"restore",
+          "restore ID [FOLDER]",
+          "put a snapshot back whole: DRAV.SYS and every data file as they were",
+          "What stands now is kept in a snapshot first. Data files made since the snapshot are\n"
+          "removed; all files change together or none does.",
+          {},
+          1,
+          2,
+          false,
+          runRestore};
+}
+
+}  // namespace drav::ctl
