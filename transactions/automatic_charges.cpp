@@ -115,8 +115,8 @@ AppendResult appendAutomaticCharges(FileSystem& fs, const AutomaticChargeFiles& 
       break;
     }
     std::string comment = askComment ? askComment(category.autoAccountId) : std::string();
-    const Transaction record =
-        automaticCharge(category, n, index->taxable(found), today, salesTaxRate, std::move(comment));
+    const Transaction record = automaticCharge(category, n, index->taxable(found), today,
+                                               salesTaxRate, std::move(comment));
     if (!transactions.write(next, encodeTransaction(record, static_cast<int>(next)))) {
       result.stop = AppendStop::FileFailed;
       break;

@@ -577,8 +577,7 @@ bool JournaledFileSystem::writeOut(FileState& state) {
     for (const auto& [offset, bytes] : state.held) {
       if (!state.inner->writeAt(offset, std::span<const char>(bytes.data(), bytes.size())))
         return false;
-      state.innerSize =
-          std::max(state.innerSize, offset + static_cast<std::int64_t>(bytes.size()));
+      state.innerSize = std::max(state.innerSize, offset + static_cast<std::int64_t>(bytes.size()));
     }
     state.written = true;
     state.held.clear();

@@ -28,7 +28,8 @@ std::string absolute(const std::string& path) {
 
 // The descriptor still names the file at `path` (not one removed or replaced since).
 bool stillThere(int fd, const std::string& path) {
-  struct stat open {}, named {};
+  struct stat open {
+  }, named{};
   return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
          open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }

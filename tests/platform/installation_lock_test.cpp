@@ -2,11 +2,10 @@
 // across exec and let go when its process ends.
 #include "common/platform/installation_lock.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "common/console/console.h"
 #include "common/console/installation_screens.h"
@@ -105,9 +104,9 @@ TEST(InstallationLock, TheInUseScreenNamesTheHolderAndWaitsForAKey) {
   const ScreenBuffer& shown = terminal.shown;
   std::string all;
   for (int row = 1; row <= kScreenRows; ++row) all += shown.rowText(row) + "\n";
-  for (const char* text : {"This installation is in use by another program.",
-                           "Program:   DRAVTMU3", "Computer:  office-pc", "Process:   4711",
-                           "Since:     2026-12-24 09:15", "Nothing has been changed."})
+  for (const char* text : {"This installation is in use by another program.", "Program:   DRAVTMU3",
+                           "Computer:  office-pc", "Process:   4711", "Since:     2026-12-24 09:15",
+                           "Nothing has been changed."})
     EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
   EXPECT_EQ(terminal.keysLeft(), 0u);
   EXPECT_EQ(terminal.bells, 1);
