@@ -178,27 +178,81 @@ class CategoryStatistics {
   std::map<int, TransactionCategory> touched_;
 };
 
-// One record the run posts: where it stands, its account's record, and its effect on it.
-struct Posting {
-  int recordNumber;
-  int account;
-  AccountEffect effect;
+// The records a run posts, kept small since a full file holds 32,767 of them: for each its
+// number, its account's record and its amounts; a payment's date and check number, which only
+// payments need, stand apart.
+class Postings {
+ public:
+  void reserve(std::size_t count) { entries_.reserve(count); }
+  void add(int recordNumber, int account, const AccountEffect& effect) {
+    Entry entry{effect.amount, effect.salesTax, recordNumber, account, -1, effect.kind};
+    if (effect.kind == TransactionKind::Payment) {
+      entry.payment = static_cast<std::int32_t>(payments_.size());
+      payments_.push_back(
+          {effect.paymentDate, effect.checkNo, effect.paymentDateLength, effect.checkNoLength});
+    }
+    entries_.push_back(entry);
+  }
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  int recordNumber(std::size_t i) const { return entries_[i].recordNumber; }
+  int account(std::size_t i) const { return entries_[i].account; }
+  AccountEffect effect(std::size_t i) const {
+    const Entry& entry = entries_[i];
+    AccountEffect effect;
+    effect.kind = entry.kind;
+    effect.amount = entry.amount;
+    effect.salesTax = entry.salesTax;
+    if (entry.payment >= 0) {
+      const Payment& payment = payments_[static_cast<std::size_t>(entry.payment)];
+      effect.paymentDate = payment.date;
+      effect.checkNo = payment.checkNo;
+      effect.paymentDateLength = payment.dateLength;
+      effect.checkNoLength = payment.checkNoLength;
+    }
+    return effect;
+  }
+
+ private:
+  struct Entry {
+    double amount;
+    double salesTax;
+    std::int32_t recordNumber;
+    std::int32_t account;
+    std::int32_t payment;  // its place among the payments; -1 for no payment
+    TransactionKind kind;
+  };
+  struct Payment {
+    std::array<char, 8> date;
+    std::array<char, 7> checkNo;
+    std::uint8_t dateLength;
+    std::uint8_t checkNoLength;
+  };
+  std::vector<Entry> entries_;
+  std::vector<Payment> payments_;
 };
 
-// What a posting leaves for the register: the account's ID as stored and its total afterwards.
-struct PostedAccount {
-  std::array<char, 12> id;
-  double total;
+// What the register shows of each posting's account afterwards: its total, and its ID as stored
+// (taken from the index, but for the few accounts whose stored ID is not its squeezed ID).
+struct PostedAccounts {
+  std::vector<double> totals;
+  std::map<int, std::string> storedIds;
+  std::string idOf(const AccountIndex& index, int account) const {
+    auto stored = storedIds.find(account);
+    if (stored != storedIds.end()) return stored->second;
+    std::string id(index.squeezedId(account));
+    id.resize(12, ' ');
+    return id;
+  }
 };
 
 // The records to post, in file order, up to the first whose account is not on file or not
 // active; the summary table, the category statistics and the totals are carried along in file
 // order, so every sum is added up as a record-by-record run adds it.
-std::vector<Posting> choosePostings(SequentialRecords& records, int lastRecordNumber,
-                                    const AccountIndex& index, PostingSelection selection,
-                                    char dateOrder, SummaryCategories& summary,
-                                    CategoryStatistics& statistics, PostingResult& result) {
-  std::vector<Posting> postings;
+Postings choosePostings(SequentialRecords& records, int lastRecordNumber, const AccountIndex& index,
+                        PostingSelection selection, char dateOrder, SummaryCategories& summary,
+                        CategoryStatistics& statistics, PostingResult& result) {
+  Postings postings;
   postings.reserve(static_cast<std::size_t>(lastRecordNumber));
   for (int r = 1; r <= lastRecordNumber; ++r) {
     Transaction record = decodeTransaction(records.record(r));
@@ -211,7 +265,7 @@ std::vector<Posting> choosePostings(SequentialRecords& records, int lastRecordNu
       result.stoppedAt = r;
       break;
     }
-    postings.push_back({r, found, effectOf(record, dateOrder)});
+    postings.add(r, found, effectOf(record, dateOrder));
     applyToSummary(record, summary);
     statistics.add(record);
     addToTotals(record, result.totals);
@@ -221,24 +275,24 @@ std::vector<Posting> choosePostings(SequentialRecords& records, int lastRecordNu
 
 // Each account takes its records in file order; the accounts are taken in file order, so the
 // master file is read and written front to back.
-bool postToAccounts(RandomFile& accounts, const std::vector<Posting>& postings,
-                    std::vector<PostedAccount>& posted) {
+bool postToAccounts(RandomFile& accounts, const AccountIndex& index, const Postings& postings,
+                    PostedAccounts& posted) {
   std::vector<std::uint32_t> byAccount(postings.size());
   for (std::uint32_t i = 0; i < byAccount.size(); ++i) byAccount[i] = i;
   std::stable_sort(byAccount.begin(), byAccount.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return postings[a].account < postings[b].account;
+    return postings.account(a) < postings.account(b);
   });
-  posted.resize(postings.size());
+  posted.totals.resize(postings.size());
   SequentialRecords records(accounts, 512);
   for (std::size_t i = 0; i < byAccount.size();) {
-    const int number = postings[byAccount[i]].account;
+    const int number = postings.account(byAccount[i]);
     Account account = decodeAccount(records.record(number));
-    PostedAccount after{};
-    std::copy_n(account.id.begin(), std::min(account.id.size(), after.id.size()), after.id.begin());
-    for (; i < byAccount.size() && postings[byAccount[i]].account == number; ++i) {
-      applyEffect(postings[byAccount[i]].effect, account);
-      after.total = account.totalAccount();
-      posted[byAccount[i]] = after;
+    std::string squeezedId(index.squeezedId(number));
+    squeezedId.resize(account.id.size(), ' ');
+    if (account.id != squeezedId) posted.storedIds[number] = account.id;
+    for (; i < byAccount.size() && postings.account(byAccount[i]) == number; ++i) {
+      applyEffect(postings.effect(byAccount[i]), account);
+      posted.totals[byAccount[i]] = account.totalAccount();
     }
     if (!accounts.write(number, encodeAccount(account))) return false;
   }
@@ -282,10 +336,10 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
   CategoryStatistics statistics(fs, files.categoryFile);
 
   SequentialRecords records(*transactions);
-  const std::vector<Posting> postings = choosePostings(records, lastRecordNumber, *index, selection,
-                                                       dateOrder, summary, statistics, result);
-  std::vector<PostedAccount> posted;
-  if (!postings.empty() && (!accounts || !postToAccounts(*accounts, postings, posted)))
+  const Postings postings = choosePostings(records, lastRecordNumber, *index, selection, dateOrder,
+                                           summary, statistics, result);
+  PostedAccounts posted;
+  if (!postings.empty() && (!accounts || !postToAccounts(*accounts, *index, postings, posted)))
     return fail(unit);
   if (!statistics.writeBack()) return fail(unit);
 
@@ -294,7 +348,7 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
   if (!flags) return fail(unit);
   SequentialRecords again(*transactions);
   for (std::size_t i = 0; i < postings.size(); ++i) {
-    const int r = postings[i].recordNumber;
+    const int r = postings.recordNumber(i);
     const char postedFlag = '0';
     const std::int64_t flagAt = std::int64_t{r - 1} * kTransactionRecordLength + kPostedFlagOffset;
     if (!flags->writeAt(flagAt, std::span<const char>(&postedFlag, 1))) return fail(unit);
@@ -302,8 +356,8 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
       Transaction record = decodeTransaction(again.record(r));
       record.recordNumber = r;
       record.posted = postedFlag;
-      const std::string id(posted[i].id.data(), posted[i].id.size());
-      onPosted(PostedRecord{record, id, posted[i].total, signedAmountOf(postings[i].effect)});
+      const std::string id = posted.idOf(*index, postings.account(i));
+      onPosted(PostedRecord{record, id, posted.totals[i], signedAmountOf(postings.effect(i))});
     }
   }
   if (!storeSummaryCategories(fs, files.summaryFile, summary) || !unit.commit()) return fail(unit);

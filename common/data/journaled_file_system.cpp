@@ -14,7 +14,7 @@ namespace {
 constexpr std::int64_t kBlockGap = 16 * 1024;
 constexpr std::int64_t kLargestBlock = 256 << 10;
 // Blocks read and patched before their journal entries are synced and they are written.
-constexpr std::int64_t kBlocksPerSync = 512 << 10;
+constexpr std::int64_t kBlocksPerSync = 256 << 10;
 // What a held change costs beyond its bytes (its place in the map), counted against the chunk.
 constexpr std::size_t kHeldOverhead = 96;
 // A write this large that needs nothing saved (a new file, or past the file's first length) goes

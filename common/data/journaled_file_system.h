@@ -81,7 +81,7 @@ class JournaledFileSystem : public FileSystem {
   FileSystem& inner_;
   std::string journalPath_;
   std::string runName_;
-  std::size_t chunkBytes_ = 512u << 10;
+  std::size_t chunkBytes_ = 256u << 10;
   std::map<std::string, std::unique_ptr<FileState>> files_;
   std::map<std::string, std::string> canonicalNames_;  // within a unit
 
