@@ -1,6 +1,8 @@
 #include "receivables/billing_pass.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "common/console/money.h"
 #include "common/console/text.h"
@@ -130,7 +132,16 @@ bool markBilled(FileSystem& fs, const std::string& path, int recordNumber) {
 }
 
 namespace {
-BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page);
+BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
+                                   std::vector<int>& billed);
+
+// The billed flags of the transaction file, set front to back once the pass has billed them.
+bool markAllBilled(FileSystem& fs, const std::string& path, std::vector<int>& billed) {
+  std::sort(billed.begin(), billed.end());
+  for (int recordNumber : billed)
+    if (!markBilled(fs, path, recordNumber)) return false;
+  return true;
+}
 }  // namespace
 
 BillingPassResult processTransactions(const BillingPass& pass, StatementPage& page) {
@@ -139,8 +150,10 @@ BillingPassResult processTransactions(const BillingPass& pass, StatementPage& pa
   // not on file ends the pass with what came before it; a file that fails undoes the pass.
   const double statementNumberBefore = pass.settings.record.lastStatementNumber;
   WorkUnit unit(pass.fs, "billing");
-  BillingPassResult result = billTransactions(pass, page);
-  if (unit.begun() && unit.commit()) return result;
+  std::vector<int> billed;
+  BillingPassResult result = billTransactions(pass, page, billed);
+  if (unit.begun() && markAllBilled(pass.fs, pass.files.transactionFile, billed) && unit.commit())
+    return result;
   unit.rollback();
   pass.settings.record.lastStatementNumber = statementNumberBefore;
   result.failed = true;
@@ -149,7 +162,8 @@ BillingPassResult processTransactions(const BillingPass& pass, StatementPage& pa
 
 namespace {
 
-BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page) {
+BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
+                                   std::vector<int>& billed) {
   BillingPassResult result;
   const StatementSetup& setup = pass.setup;
   const BillingOptions& options = setup.options;
@@ -218,7 +232,7 @@ BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page)
     if (category >= 1 && category <= 23) page.totals[category] += t.amount;
     if (t.salesTax != 0) page.totals[21] += t.salesTax;
     // Marked in the copy as well, so that a second pass over it does not bill it again.
-    markBilled(pass.fs, pass.files.transactionFile, t.recordNumber);
+    billed.push_back(t.recordNumber);
     const char billed = '0';
     sortFile->writeAt(static_cast<std::int64_t>(n - 1) * kRecord + kBilledOffset,
                       std::span<const char>(&billed, 1));
