@@ -104,9 +104,17 @@ AccountsClosed closeAccountFile(FileSystem& fs, const std::string& masterPath,
   bool ok = false;
   {
     auto master = RandomFile::open(fs, masterPath, kAccountRecordLength, OpenMode::Read);
-    auto work = RandomFile::open(fs, workPath, kAccountRecordLength, OpenMode::Truncate);
+    auto work = fs.open(workPath, OpenMode::Truncate);
     ok = master && work;
-    std::int64_t nextOutputRecord = 1;
+    // The closed records go out a block at a time.
+    constexpr std::size_t kBlockBytes = 256 * 1024;
+    std::string block;
+    std::int64_t written = 0;
+    auto writeBlock = [&] {
+      ok = ok && work->writeAt(written, std::span<const char>(block.data(), block.size()));
+      written += static_cast<std::int64_t>(block.size());
+      block.clear();
+    };
     std::optional<SequentialRecords> records;
     if (ok) records.emplace(*master);
     for (int n = 1; ok && n <= count; ++n) {
@@ -115,9 +123,11 @@ AccountsClosed closeAccountFile(FileSystem& fs, const std::string& masterPath,
         ++result.dropped;
         continue;
       }
-      ok = work->write(nextOutputRecord++, record);
+      block += record;
       ++result.kept;
+      if (block.size() >= kBlockBytes) writeBlock();
     }
+    if (!block.empty()) writeBlock();
     if (ok) ok = work->flush();
   }  // both files closed here, before the rename
   // The rename replaces the master file in one step: a crash leaves the old file or the new one.
