@@ -86,7 +86,7 @@ void putText(std::string& record, int offset, int width, std::string_view text) 
   reach(record, offset, width);
   const auto start = static_cast<std::size_t>(offset);
   const std::size_t kept = std::min(text.size(), static_cast<std::size_t>(width));
-  std::memcpy(record.data() + start, text.data(), kept);
+  if (kept > 0) std::memcpy(record.data() + start, text.data(), kept);
   std::memset(record.data() + start + kept, ' ', static_cast<std::size_t>(width) - kept);
 }
 
