@@ -10,36 +10,21 @@
 
 #include "common/data/record_codec.h"
 #include "tests/support/harness.h"
+#include "tests/tools/dravctl_fixture.h"
 #include "tools/dravctl.h"
 #include "tools/installation.h"
 
 namespace drav::ctl {
 namespace {
 
-class Check : public ::testing::Test {
+class Check : public DemoTest {
  protected:
-  void SetUp() override {
-    CreateRequest request;
-    request.demo = true;
-    request.today = {1996, 7, 4};
-    std::ostringstream ignored;
-    ASSERT_TRUE(createInstallation(fs, request, ignored).ok());
-  }
-  int run(const std::vector<std::string>& args) {
-    out.str("");
-    err.str("");
-    return runDravctl(args, out, err, {1996, 7, 4});
-  }
   // Changes the bytes of a file in place.
   void damage(const std::string& path, const std::function<void(std::string&)>& change) {
     std::string bytes = test::fileBytes(path);
     change(bytes);
     test::FixtureBuilder(fs).raw(path, bytes);
   }
-
-  test::TempFolder temp;
-  PosixFileSystem fs;
-  std::ostringstream out, err;
 };
 
 TEST_F(Check, TheDemoIsClean) {

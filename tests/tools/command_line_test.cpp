@@ -13,24 +13,14 @@
 #include "common/data/system_file.h"
 #include "common/platform/installation_lock.h"
 #include "tests/support/harness.h"
+#include "tests/tools/dravctl_fixture.h"
 #include "tools/dravctl.h"
 #include "tools/installation.h"
 
 namespace drav::ctl {
 namespace {
 
-class CommandLine : public ::testing::Test {
- protected:
-  int run(const std::vector<std::string>& args) {
-    out.str("");
-    err.str("");
-    return runDravctl(args, out, err, {1996, 7, 4});
-  }
-
-  test::TempFolder temp;
-  PosixFileSystem fs;
-  std::ostringstream out, err;
-};
+class CommandLine : public DravctlTest {};
 
 TEST_F(CommandLine, HelpAndVersionAnswerWithoutTouchingAnyFolder) {
   const struct {

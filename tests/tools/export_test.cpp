@@ -8,6 +8,7 @@
 
 #include "common/data/account_file.h"
 #include "tests/support/harness.h"
+#include "tests/tools/dravctl_fixture.h"
 #include "tools/csv.h"
 #include "tools/dravctl.h"
 #include "tools/installation.h"
@@ -16,20 +17,9 @@
 namespace drav::ctl {
 namespace {
 
-class Export : public ::testing::Test {
+class Export : public DravctlTest {
  protected:
-  void demo() {
-    CreateRequest request;
-    request.demo = true;
-    request.today = {1996, 7, 4};
-    std::ostringstream ignored;
-    ASSERT_TRUE(createInstallation(fs, request, ignored).ok());
-  }
-  int run(const std::vector<std::string>& args) {
-    out.str("");
-    err.str("");
-    return runDravctl(args, out, err, {1996, 7, 4});
-  }
+  void demo() { makeDemo(); }
   // The line of the output that starts with `start` ("" when none does).
   std::string line(const std::string& start) const {
     std::istringstream lines(out.str());
@@ -38,10 +28,7 @@ class Export : public ::testing::Test {
     return "";
   }
 
-  test::TempFolder temp;
-  PosixFileSystem fs;
   test::FixtureBuilder fixture{fs};
-  std::ostringstream out, err;
 };
 
 TEST_F(Export, AccountsAsCsvWithTheColumnsImportReads) {

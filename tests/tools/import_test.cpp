@@ -7,6 +7,7 @@
 #include "common/data/account_file.h"
 #include "common/data/snapshots.h"
 #include "tests/support/harness.h"
+#include "tests/tools/dravctl_fixture.h"
 #include "tools/dravctl.h"
 #include "tools/exports.h"
 #include "tools/installation.h"
@@ -26,25 +27,12 @@ std::string row(const std::string& id, const std::string& name = "New Account") 
          "1042,10.00,0.015,A,Ann,0.00,Ref\r\n";
 }
 
-class Import : public ::testing::Test {
+class Import : public DemoTest {
  protected:
-  void SetUp() override {
-    CreateRequest request;
-    request.demo = true;
-    request.today = {1996, 7, 4};
-    std::ostringstream ignored;
-    ASSERT_TRUE(createInstallation(fs, request, ignored).ok());
-  }
   int import(const std::string& csv) {
     test::FixtureBuilder(fs).raw("new.csv", csv);
-    out.str("");
-    err.str("");
-    return runDravctl({"import", "accounts", "new.csv"}, out, err, {1996, 7, 4});
+    return run({"import", "accounts", "new.csv"});
   }
-
-  test::TempFolder temp;
-  PosixFileSystem fs;
-  std::ostringstream out, err;
 };
 
 TEST_F(Import, AddsTheAccountsInIdOrderAfterASnapshot) {

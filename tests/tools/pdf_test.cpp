@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/support/harness.h"
+#include "tests/tools/dravctl_fixture.h"
 #include "tools/bill_statements.h"
 #include "tools/dravctl.h"
 
@@ -43,17 +44,7 @@ std::string pdfText(const std::string& pdf) {
   return output;
 }
 
-class Pdf : public ::testing::Test {
- protected:
-  int run(const std::vector<std::string>& args) {
-    out.str("");
-    err.str("");
-    return runDravctl(args, out, err, {1996, 7, 4});
-  }
-  test::TempFolder temp;
-  PosixFileSystem fs;
-  std::ostringstream out, err;
-};
+class Pdf : public DravctlTest {};
 
 TEST_F(Pdf, StatementsAreFoundByTheirZeroAndNamedByTheirAccount) {
   const auto statements =

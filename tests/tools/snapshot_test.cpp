@@ -10,6 +10,7 @@
 #include "common/data/snapshots.h"
 #include "common/platform/test_platform.h"
 #include "tests/support/harness.h"
+#include "tests/tools/dravctl_fixture.h"
 #include "tools/dravctl.h"
 #include "tools/installation.h"
 #include "transactions/posting.h"
@@ -31,25 +32,9 @@ std::map<std::string, std::string> installationFiles() {
   return files;
 }
 
-class Snapshots : public ::testing::Test {
+class Snapshots : public DemoTest {
  protected:
-  void SetUp() override {
-    CreateRequest request;
-    request.demo = true;
-    request.today = {1996, 7, 4};
-    std::ostringstream ignored;
-    ASSERT_TRUE(createInstallation(fs, request, ignored).ok());
-  }
-  int run(const std::vector<std::string>& args) {
-    out.str("");
-    err.str("");
-    return runDravctl(args, out, err, {1996, 7, 4});
-  }
   std::vector<SnapshotInfo> all() { return listSnapshots("DATA/"); }
-
-  test::TempFolder temp;
-  PosixFileSystem fs;
-  std::ostringstream out, err;
 };
 
 TEST_F(Snapshots, RestoreRoundTripsEveryFileByteForByte) {
