@@ -12,6 +12,10 @@ inline int centreColumn(std::string_view text) { return centreColumn(static_cast
 std::string trim(std::string_view text);
 // Only "a" to "z" change.
 std::string upperCase(std::string_view text);
+// Only "A" to "Z" change.
+std::string lowerCase(std::string_view text);
+// Printable ASCII as it is, any other byte as \xNN, so that a damaged field can be seen.
+std::string visibleBytes(std::string_view bytes);
 // Every blank removed, wherever it stands.
 std::string squeeze(std::string_view text);
 // Cut at `width` or padded with blanks to it.

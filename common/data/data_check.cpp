@@ -21,22 +21,8 @@ namespace {
 constexpr std::size_t kListedPerFile = 50;
 constexpr int kTotalsLength = 184;  // DRAV.SUM and *.BSM: 23 doubles
 
-// Bytes as a reader can see them: printable ASCII as it is, anything else as \xNN.
-std::string visible(std::string_view bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c >= 32 && c < 127) {
-      out += static_cast<char>(c);
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      out += escaped;
-    }
-  }
-  return out;
-}
 std::string quoted(std::string_view bytes) {
-  return "\"" + visible(bytes) + "\"";
+  return "\"" + visibleBytes(bytes) + "\"";
 }
 std::string number(double value) {
   char text[40];

@@ -91,31 +91,9 @@ constexpr std::string_view kStandardSettings[] = {
     "late-charge2=Please remit promptly.",
 };
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
-
-// Unprintable bytes shown as \xNN, so a damaged field is visible.
-std::string visible(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c >= 32 && c < 127) {
-      out += static_cast<char>(c);
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      out += escaped;
-    }
-  }
-  return out;
-}
-
 std::string quoted(std::string_view text) {
   std::size_t end = text.find_last_not_of(' ');
-  return "\"" + visible(text.substr(0, end == std::string_view::npos ? 0 : end + 1)) + "\"";
+  return "\"" + visibleBytes(text.substr(0, end == std::string_view::npos ? 0 : end + 1)) + "\"";
 }
 
 // The shortest text that reads back as the same double.
@@ -158,7 +136,7 @@ Outcome refuse(const std::string& why) {
 Outcome checkText(const SystemField& field, std::string_view value) {
   for (unsigned char c : value)
     if (c < 32 || c > 126)
-      return refuse("only printable ASCII characters can be stored (\"" + visible(value) + "\")");
+      return refuse("only printable ASCII characters can be stored (\"" + visibleBytes(value) + "\")");
   const int width = fieldWidth(field);
   if (static_cast<int>(value.size()) > width)
     return refuse("\"" + std::string(value) + "\" is " + std::to_string(value.size()) +
@@ -182,7 +160,7 @@ Outcome setPath(std::string& record, const SystemField& field, std::string_view 
 }
 
 Outcome setChoice(std::string& record, const SystemField& field, std::string_view value) {
-  const std::string word = lower(value);
+  const std::string word = lowerCase(value);
   if (field.number == kFormCodeField) {
     if (word.empty() || word == "standard") return setText(record, field, " ");
     if (word.size() == 1 && word[0] >= 'a' && word[0] <= 'z')

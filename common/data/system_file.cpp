@@ -49,14 +49,6 @@ static_assert(bindingsMatchEncodings(kSystemBindings));
 constexpr int kLastStatementOffset = 175;
 inline constexpr const char* kHeadingOverrideFileName = "DRAV.CNM";
 
-// Only "A" to "Z" change.
-std::string lowerCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
-
 void formSettings(const SystemRecord& record, Settings& settings) {
   settings.record = record;
   settings.record.companyName = trim(record.companyName);
