@@ -2,6 +2,7 @@
 #include <string>
 
 #include "common/console/editors.h"
+#include "common/console/main_menu_hand_over.h"
 #include "common/console/text.h"
 #include "maintenance/account_screens.h"
 #include "maintenance/maintenance.h"
@@ -55,26 +56,6 @@ MenuChoice readOption(MaintenanceState& state) {
   }
 }
 
-// Starts the main menu program; one retry after the insert-disk message.
-int leaveProgram(MaintenanceState& state) {
-  Console& console = state.console;
-  bool retry = false;
-  console.setColour(console.colours.text);
-  for (;;) {
-    console.clear();
-    console.present();
-    if (state.platform.starter.start("DRAV")) return 0;
-    if (retry) return 1;
-    retry = true;
-    console.clear();
-    const std::string message = "Insert the disk with DRAV.EXE and Key to CONTINUE";
-    console.locate(7, centreColumn(message));
-    console.bell();
-    console.print(message);
-    console.waitForKey();
-  }
-}
-
 }  // namespace
 
 int run(Platform& platform) {
@@ -91,7 +72,7 @@ int run(Platform& platform) {
     drawMenu(state);
     switch (readOption(state)) {
       case MenuChoice::Leave:
-        return leaveProgram(state);
+        return leaveForMainMenu(state.console, state.platform.starter);
       case MenuChoice::Add:
         addAccounts(state);
         break;

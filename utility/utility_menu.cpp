@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/console/editors.h"
+#include "common/console/main_menu_hand_over.h"
 #include "common/console/text.h"
 #include "utility/utility.h"
 #include "utility/utility_screens.h"
@@ -45,24 +46,6 @@ MenuChoice readOption(UtilityState& state) {
   }
 }
 
-// Starts the main menu program; one retry after the insert-disk message.
-int leaveProgram(UtilityState& state) {
-  Console& console = state.console;
-  console.setColour(console.colours.text);
-  for (bool retry = false;; retry = true) {
-    console.clear();
-    console.present();
-    if (state.platform.starter.start("DRAV")) return 0;
-    if (retry) return 1;
-    console.clear();
-    const std::string message = "Insert the disk with DRAV.EXE and Key to CONTINUE";
-    console.locate(7, centreColumn(message));
-    console.bell();
-    console.print(message);
-    console.waitForKey();
-  }
-}
-
 // The empty screen a run ends on when it does not hand over.
 int endWithoutHandOver(UtilityState& state) {
   state.console.setColour(state.console.colours.text);
@@ -89,7 +72,7 @@ int run(Platform& platform) {
     drawMenu(state);
     switch (readOption(state)) {
       case MenuChoice::Leave:
-        return leaveProgram(state);
+        return leaveForMainMenu(state.console, state.platform.starter);
       case MenuChoice::Settings:
         systemSettings(state);
         break;
