@@ -122,26 +122,24 @@ bool selected(const Transaction& t) {
 
 }  // namespace
 
-bool markBilled(FileSystem& fs, const std::string& path, int recordNumber) {
-  if (recordNumber < 1 || !fs.exists(path)) return false;
-  auto file = fs.open(path, OpenMode::ReadWrite);
-  const std::int64_t offset = static_cast<std::int64_t>(recordNumber - 1) * kRecord;
-  if (!file || file->size() < offset + kRecord) return false;
+bool markBilled(FileSystem& fs, const std::string& path, std::vector<int> recordNumbers) {
+  if (recordNumbers.empty() || !fs.exists(path)) return true;
+  auto file = fs.open(path, OpenMode::Update);
+  if (!file) return false;
+  const std::int64_t size = file->size();
+  std::sort(recordNumbers.begin(), recordNumbers.end());
   const char billed = '0';
-  return file->writeAt(offset + kBilledOffset, std::span<const char>(&billed, 1));
+  for (int recordNumber : recordNumbers) {
+    const std::int64_t offset = static_cast<std::int64_t>(recordNumber - 1) * kRecord;
+    if (recordNumber < 1 || size < offset + kRecord) continue;
+    if (!file->writeAt(offset + kBilledOffset, std::span<const char>(&billed, 1))) return false;
+  }
+  return true;
 }
 
 namespace {
 BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
                                    std::vector<int>& billed);
-
-// The billed flags of the transaction file, set front to back once the pass has billed them.
-bool markAllBilled(FileSystem& fs, const std::string& path, std::vector<int>& billed) {
-  std::sort(billed.begin(), billed.end());
-  for (int recordNumber : billed)
-    if (!markBilled(fs, path, recordNumber)) return false;
-  return true;
-}
 }  // namespace
 
 BillingPassResult processTransactions(const BillingPass& pass, StatementPage& page) {
@@ -152,7 +150,9 @@ BillingPassResult processTransactions(const BillingPass& pass, StatementPage& pa
   WorkUnit unit(pass.fs, "billing");
   std::vector<int> billed;
   BillingPassResult result = billTransactions(pass, page, billed);
-  if (unit.begun() && markAllBilled(pass.fs, pass.files.transactionFile, billed) && unit.commit())
+  // The transaction file's flags are set front to back once the pass has billed them.
+  if (unit.begun() && markBilled(pass.fs, pass.files.transactionFile, std::move(billed)) &&
+      unit.commit())
     return result;
   unit.rollback();
   pass.settings.record.lastStatementNumber = statementNumberBefore;

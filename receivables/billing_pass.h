@@ -3,6 +3,7 @@
 // statement for every account with posted, unbilled, live transactions (all of them, or the one
 // named), every billed transaction marked in the transaction file and in the sort work file.
 #include <string>
+#include <vector>
 
 #include "common/data/system_file.h"
 #include "common/platform/file_system.h"
@@ -31,8 +32,9 @@ struct BillingPass {
 
 BillingPassResult processTransactions(const BillingPass& pass, StatementPage& page);
 
-// Sets the billed flag (offset 115) of record n of a file of transaction records to "0".
-// Nothing is written for a record that the file does not hold whole.
-bool markBilled(FileSystem& fs, const std::string& path, int recordNumber);
+// Sets the billed flag (offset 115) of each record named to "0", front to back, through one open
+// file of transaction records. Nothing is written for a record the file does not hold whole;
+// false when a write fails.
+bool markBilled(FileSystem& fs, const std::string& path, std::vector<int> recordNumbers);
 
 }  // namespace drav::receivables

@@ -404,17 +404,11 @@ bool JournaledFileSystem::truncate(FileState& state, std::int64_t size) {
     return false;
   if (state.savesPages()) {
     // The pages cut off are saved first.
+    std::string bytes;
     for (std::int64_t page = pageFloor(size); page < state.originalSize; page += kJournalPageSize) {
-      const auto index = static_cast<std::size_t>(page / kJournalPageSize);
-      if (state.savedPages[index]) continue;
-      JournalEntry entry{
-          JournalEntryType::Page, state.number, static_cast<std::uint64_t>(page), false, {}};
-      entry.bytes.resize(
-          static_cast<std::size_t>(std::min(kJournalPageSize, state.originalSize - page)));
-      entry.bytes.resize(
-          state.inner->readAt(page, std::span<char>(entry.bytes.data(), entry.bytes.size())));
-      journalLater(entry);
-      state.savedPages[index] = true;
+      bytes.resize(static_cast<std::size_t>(std::min(kJournalPageSize, state.originalSize - page)));
+      bytes.resize(state.inner->readAt(page, std::span<char>(bytes.data(), bytes.size())));
+      savePage(state, page, bytes);
     }
     if (!writeJournal()) return false;
   }
@@ -465,6 +459,14 @@ bool JournaledFileSystem::moveAside(FileState& state) {
   state.innerSize = 0;
   movedAny_ = true;
   return true;
+}
+
+void JournaledFileSystem::savePage(FileState& state, std::int64_t page, std::string_view bytes) {
+  const auto index = static_cast<std::size_t>(page / kJournalPageSize);
+  if (state.savedPages[index]) return;
+  journalLater({JournalEntryType::Page, state.number, static_cast<std::uint64_t>(page), false,
+                std::string(bytes)});
+  state.savedPages[index] = true;
 }
 
 void JournaledFileSystem::journalLater(const JournalEntry& entry) {
@@ -555,15 +557,11 @@ bool JournaledFileSystem::writeOut(FileState& state) {
     if (state.savesPages()) {
       for (std::int64_t page = start; page < std::min(blockEnd, state.originalSize);
            page += kJournalPageSize) {
-        const auto index = static_cast<std::size_t>(page / kJournalPageSize);
-        if (state.savedPages[index]) continue;
-        JournalEntry entry{
-            JournalEntryType::Page, state.number, static_cast<std::uint64_t>(page), false, {}};
-        entry.bytes = block.bytes.substr(
-            static_cast<std::size_t>(page - start),
-            static_cast<std::size_t>(std::min(kJournalPageSize, state.originalSize - page)));
-        journalLater(entry);
-        state.savedPages[index] = true;
+        savePage(state, page,
+                 std::string_view(block.bytes)
+                     .substr(static_cast<std::size_t>(page - start),
+                             static_cast<std::size_t>(
+                                 std::min(kJournalPageSize, state.originalSize - page))));
       }
     }
     blockBytes += blockEnd - start;

@@ -68,6 +68,8 @@ class JournaledFileSystem : public FileSystem {
   // Journal work.
   bool touch(FileState& state, bool existedAtStart);
   bool moveAside(FileState& state);
+  // The page's bytes as they stood at the start go to the journal, once per unit.
+  void savePage(FileState& state, std::int64_t page, std::string_view bytes);
   bool journalNow(const JournalEntry& entry);
   void journalLater(const JournalEntry& entry);
   bool writeJournal();
