@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/data/journal.h"
-#include "common/platform/installation_lock.h"
+#include "common/data/installation_hold.h"
 
 namespace drav::ctl {
 
@@ -60,36 +59,19 @@ Outcome loadInstallation(Installation& installation, const InstallationFolder& f
 }
 
 Outcome takeForWriting(const InstallationFolder& folder, std::ostream& out) {
-  // By its full name: the lock of a folder is kept for the life of the process.
-  std::error_code error;
-  const std::string here = std::filesystem::current_path(error).string();
-  const LockOutcome lock = takeInstallationLock(here, "dravctl");
-  if (lock.state == LockState::HeldElsewhere)
-    return Outcome::failed("the installation " + folder.shown() + " is in use by " +
-                           describeHolder(lock.holder) + "; nothing was changed");
-  if (lock.state == LockState::CannotLock)
-    return Outcome::failed("the installation " + folder.shown() +
-                           " cannot be locked: " + lock.reason);
   PosixFileSystem disk;
-  const RecoveryResult recovered = recoverFromJournal(disk);
-  const std::string note = describeRecovery(recovered);
+  const InstallationHold hold = holdInstallation(disk, "dravctl");
+  const std::string note = describeRecovery(hold.recovered);
   if (!note.empty()) out << note << "\n";
-  if (recovered.outcome == Recovery::Failed)
+  if (hold.recovered.outcome == Recovery::Failed)
     return Outcome::failed("a run cut short could not be put right; nothing was changed");
-  // As the programs do: a data folder of its own is locked too, so that two installations that
-  // share their data cannot both be at it.
-  Settings settings;
-  if (loadSystemFile(disk, settings) != SystemFileStatus::Loaded) return Outcome::done();
-  const std::string data = PosixFileSystem::resolve(settings.dataPath);
-  if (data.empty() || !std::filesystem::is_directory(data)) return Outcome::done();
-  const LockOutcome dataLock =
-      takeInstallationLock(std::filesystem::absolute(data, error).string(), "dravctl");
-  if (dataLock.state == LockState::HeldElsewhere)
-    return Outcome::failed("the data folder " + settings.dataPath + " is in use by " +
-                           describeHolder(dataLock.holder) + "; nothing was changed");
-  if (dataLock.state == LockState::CannotLock)
-    return Outcome::failed("the data folder " + settings.dataPath +
-                           " cannot be locked: " + dataLock.reason);
+  const std::string what =
+      hold.dataFolder ? "the data folder " + hold.dataPath : "the installation " + folder.shown();
+  if (hold.lock == LockState::HeldElsewhere)
+    return Outcome::failed(what + " is in use by " + describeHolder(hold.holder) +
+                           "; nothing was changed");
+  if (hold.lock == LockState::CannotLock)
+    return Outcome::failed(what + " cannot be locked: " + hold.reason);
   return Outcome::done();
 }
 
