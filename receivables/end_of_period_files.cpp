@@ -1,7 +1,6 @@
 // Closing a period in the files: categories in place, accounts through the work file, and at
 // year end the summary data.
 #include <optional>
-#include <stdexcept>
 #include <string_view>
 
 #include "common/data/random_file.h"
@@ -11,12 +10,6 @@
 
 namespace drav::receivables {
 namespace {
-
-const FieldSpec& accountField(std::string_view name) {
-  for (const FieldSpec& field : accountRecordFields())
-    if (field.name == name) return field;
-  throw std::logic_error("no account field named " + std::string(name));
-}
 
 // The amounts a close changes; the rest of the record is copied byte for byte.
 struct ClosedFields {

@@ -25,12 +25,6 @@ std::string money(double amount) {
   return picture(amount, kMoneyPicture);
 }
 
-const FieldSpec& accountField(std::string_view name) {
-  for (const FieldSpec& field : accountRecordFields())
-    if (field.name == name) return field;
-  return accountRecordFields()[0];
-}
-
 // The fields of an account the report shows, taken from the record without the rest.
 Account reportFieldsOf(std::string_view record) {
   static const FieldSpec& id = accountField("account ID");

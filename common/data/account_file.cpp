@@ -1,6 +1,7 @@
 #include "common/data/account_file.h"
 
 #include <climits>
+#include <stdexcept>
 #include <cmath>
 
 #include "common/console/text.h"
@@ -50,6 +51,12 @@ int clampCount(std::int64_t count) {
 
 std::span<const FieldSpec> accountRecordFields() {
   return kAccountFields;
+}
+
+const FieldSpec& accountField(std::string_view name) {
+  for (const FieldSpec& field : kAccountFields)
+    if (field.name == name) return field;
+  throw std::logic_error("no account field named " + std::string(name));
 }
 
 std::string Account::squeezedId() const {

@@ -39,6 +39,9 @@ Account decodeAccount(std::string_view bytes);
 std::string encodeAccount(const Account& account);
 // The layout of the record, field by field (22 rows, the last the reserved field).
 std::span<const FieldSpec> accountRecordFields();
+// One field of the layout by its name ("past due"); a name not in the layout is a programming
+// error.
+const FieldSpec& accountField(std::string_view name);
 
 struct AccountSearch {
   bool found = false;       // the found flag

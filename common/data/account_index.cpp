@@ -10,8 +10,8 @@ std::optional<AccountIndex> AccountIndex::build(RandomFile& file) {
   index.ids_.resize(static_cast<std::size_t>(count) * kIdWidth);
   index.lengths_.resize(static_cast<std::size_t>(count));
   index.flags_.resize(static_cast<std::size_t>(count));
-  const int statusOffset = accountRecordFields()[17].offset;
-  const int taxExemptOffset = accountRecordFields()[8].offset;
+  const int statusOffset = accountField("status").offset;
+  const int taxExemptOffset = accountField("tax exempt").offset;
   SequentialRecords records(file);
   for (std::int64_t n = 1; n <= count; ++n) {
     const std::string_view record = records.record(n);
