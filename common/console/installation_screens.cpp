@@ -9,6 +9,9 @@ namespace {
 
 // A framed message in the monochrome set: the system file, and with it the colours, is not
 // read yet.
+// The text inside the frame, columns 9 to 74.
+constexpr std::size_t kLineWidth = 66;
+
 void framedMessage(Console& console, const std::vector<std::string>& lines) {
   console.colours = ColourSet::mono();
   console.setColour(console.colours.frame);
@@ -19,7 +22,7 @@ void framedMessage(Console& console, const std::vector<std::string>& lines) {
   console.setColour(console.colours.text);
   int row = top + 2;
   for (const std::string& line : lines) {
-    const std::string shown = line.substr(0, 66);
+    const std::string shown = line.substr(0, kLineWidth);
     console.write(row++, 9, shown);
   }
   console.bell();
@@ -46,8 +49,25 @@ void showInstallationCannotBeLocked(Console& console, const std::string& reason)
 }
 
 void showRecoveryNote(Console& console, const std::string& note) {
-  framedMessage(console, {note.substr(0, 66), note.size() > 66 ? note.substr(66) : "", "",
-                          "Key to CONTINUE ..."});
+  // Broken into lines of the frame's width at blanks.
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < note.size()) {
+    const std::size_t blank = note.find(' ', at);
+    const std::string word =
+        note.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
+    if (!line.empty() && line.size() + 1 + word.size() > kLineWidth) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = blank == std::string::npos ? note.size() : blank + 1;
+  }
+  if (!line.empty()) lines.push_back(line);
+  lines.push_back("");
+  lines.push_back("Key to CONTINUE ...");
+  framedMessage(console, lines);
 }
 
 }  // namespace drav

@@ -112,5 +112,18 @@ TEST(InstallationLock, TheInUseScreenNamesTheHolderAndWaitsForAKey) {
   EXPECT_EQ(terminal.bells, 1);
 }
 
+TEST(InstallationLock, ALongRecoveryNoteIsBrokenAtBlanksInsideTheFrame) {
+  HeadlessTerminal terminal(" ");
+  Console console(terminal);
+  showRecoveryNote(console,
+                   "The journal of a cut-short run is damaged; the files were left as they are "
+                   "(DRAV.JNL.BAD).");
+  // Four lines in the frame: it spans rows 8 to 15, the text from row 10 at column 9.
+  EXPECT_EQ(terminal.shown.rowText(10).substr(8, 66),
+            "The journal of a cut-short run is damaged; the files were left as ");
+  EXPECT_EQ(terminal.shown.rowText(11).substr(8, 25), "they are (DRAV.JNL.BAD). ");
+  EXPECT_EQ(terminal.shown.rowText(13).substr(8, 19), "Key to CONTINUE ...");
+}
+
 }  // namespace
 }  // namespace drav
