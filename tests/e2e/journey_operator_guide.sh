@@ -7,7 +7,7 @@ e2e_require_faketime
 expect_programs
 
 demo="$E2E_TMP/demo"
-faketime "$E2E_DATE" "$E2E_BIN/dravctl" init --demo "$demo" >/dev/null || e2e_fail "dravctl init --demo failed"
+e2e_at_date "$E2E_BIN/dravctl" init --demo "$demo" >/dev/null || e2e_fail "dravctl init --demo failed"
 data="$demo/DATA"
 lpt="$demo/LPT1"
 

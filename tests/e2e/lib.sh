@@ -53,7 +53,21 @@ CONF
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f "$E2E_TMP/tmux.conf" "$@"; }
 
-e2e_has_faketime() { command -v faketime >/dev/null 2>&1; }
+# The fixed date comes from preloading libfaketime, not from its faketime wrapper: each wrapper
+# makes a named semaphore and shared memory keyed by its pid, a wrapper killed with its session
+# leaves them behind, and a later wrapper given the same pid then fails with "File exists".
+E2E_FAKETIME_LIB=
+for lib in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 \
+  /usr/local/lib/faketime/libfaketime.so.1; do
+  if [ -e "$lib" ]; then
+    E2E_FAKETIME_LIB=$lib
+    break
+  fi
+done
+e2e_has_faketime() { [ -n "$E2E_FAKETIME_LIB" ]; }
+
+# e2e_at_date COMMAND [ARGS...]: runs the command with the clock starting at $E2E_DATE.
+e2e_at_date() { LD_PRELOAD=$E2E_FAKETIME_LIB FAKETIME="@$E2E_DATE" "$@"; }
 
 # Ends the test as skipped when faketime is missing (for journeys that need the fixed date).
 e2e_require_faketime() {
@@ -79,7 +93,9 @@ e2e_start() {
   E2E_PIDFILE="$E2E_TMP/pid-$E2E_RUNS"
   local go="$E2E_TMP/go-$E2E_RUNS"
   local clock=()
-  if [ "${E2E_FAKETIME:-1}" != 0 ] && e2e_has_faketime; then clock=(faketime "$E2E_DATE"); fi
+  if [ "${E2E_FAKETIME:-1}" != 0 ] && e2e_has_faketime; then
+    clock=(env "LD_PRELOAD=$E2E_FAKETIME_LIB" "FAKETIME=@$E2E_DATE")
+  fi
   {
     echo '#!/usr/bin/env bash'
     printf 'export PATH=%q TERM=%q LANG=%q LC_ALL=\n' "$PATH" "$E2E_TERM" "${E2E_LANG:-C.UTF-8}"

@@ -4,9 +4,6 @@
 . "$(dirname "$0")/lib.sh" "$1"
 . "$(dirname "$0")/journey_files.sh"
 expect_programs
-# The two terminals run at once, so without faketime: two of its wrappers started from one shell
-# take the same semaphore, and the date plays no part here.
-export E2E_FAKETIME=0
 inst="$E2E_TMP/shop"
 "$E2E_BIN/dravctl" init --demo "$inst" >/dev/null || e2e_fail "no demo installation"
 # Every file but the lock file, which names who held the installation last.
