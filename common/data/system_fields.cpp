@@ -14,7 +14,7 @@ namespace {
 
 using K = FieldKind;
 
-constexpr std::array<SystemField, 23> kFields{{
+constexpr std::array<SystemField, 24> kFields{{
     {"company-name", 1, K::Text, "Company Name", "company name, printed at the head of statements"},
     {"address1", 2, K::Text, "Address Line 1", "company address line 1"},
     {"address2", 3, K::Text, "Address Line 2", "company address line 2"},
@@ -49,17 +49,9 @@ constexpr std::array<SystemField, 23> kFields{{
     {"minimum-amount", 23, K::Money, "Minimum Payment Amount", "smallest minimum payment"},
     {"noun", 24, K::Text, "Account Noun",
      "the word for an account holder (customer, client, member)"},
+    {"noun-abbreviation", 25, K::Text, "Noun Abbreviation",
+     "short form of the noun for narrow column headings"},
 }};
-// The abbreviation comes last in the record; kept apart so the table above stays readable.
-constexpr SystemField kAbbreviation{"noun-abbreviation", 25, K::Text, "Noun Abbreviation",
-                                    "short form of the noun for narrow column headings"};
-
-constexpr auto kAllFields = [] {
-  std::array<SystemField, kFields.size() + 1> all{};
-  for (std::size_t i = 0; i < kFields.size(); ++i) all[i] = kFields[i];
-  all[kFields.size()] = kAbbreviation;
-  return all;
-}();
 
 struct ChoiceWord {
   int number;   // field number
@@ -211,11 +203,11 @@ std::string percentText(double rate) {
 }  // namespace
 
 std::span<const SystemField> systemFields() {
-  return kAllFields;
+  return kFields;
 }
 
 const SystemField* findField(std::string_view name) {
-  for (const SystemField& field : kAllFields)
+  for (const SystemField& field : kFields)
     if (field.name == name) return &field;
   return nullptr;
 }
