@@ -7,6 +7,7 @@
 #include "common/console/money.h"
 #include "common/console/text.h"
 #include "common/data/account_file.h"
+#include "common/data/system_fields.h"
 #include "utility/charge_code_rules.h"
 #include "utility/screen_parts.h"
 

@@ -1,6 +1,5 @@
 #include "utility/charge_code_rules.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "common/console/text.h"
@@ -22,12 +21,6 @@ int summaryNumber(const TransactionCategory& code) {
   const float number = code.summaryCategory;
   if (!std::isfinite(number) || number < 1 || number > kSummaryCategories) return 0;
   return static_cast<int>(std::nearbyint(number));
-}
-
-std::string typedNumber(double value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
 }
 
 TransactionCategory newChargeCode() {

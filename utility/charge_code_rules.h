@@ -10,8 +10,6 @@ namespace drav::utility {
 
 // The summary category a code counts under, 0 when the stored number is none of 1 to 23.
 int summaryNumber(const TransactionCategory& code);
-// A number as the operator types it: the shortest text that reads back ("3.95", "250").
-std::string typedNumber(double value);
 
 // A charge code made on the add screen before anything is typed: a price of 1 (the typed figure
 // is the amount), not taxable, not automatic, status "A", billing day 1, due this period.

@@ -88,13 +88,6 @@ std::string quoted(std::string_view text) {
   return "\"" + visibleBytes(text.substr(0, end == std::string_view::npos ? 0 : end + 1)) + "\"";
 }
 
-// The shortest text that reads back as the same double.
-std::string shortest(double value) {
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
 // Digits with at most one point; false for anything else (no sign, no exponent).
 bool plainDecimal(std::string_view text, int& decimals) {
   bool point = false, digit = false;
@@ -202,6 +195,12 @@ std::string percentText(double rate) {
 
 }  // namespace
 
+std::string typedNumber(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
 std::span<const SystemField> systemFields() {
   return kFields;
 }
@@ -283,10 +282,10 @@ std::string describeField(std::string_view record, const SystemField& field) {
   const int offset = fieldOffset(field);
   if (field.kind == K::Rate) {
     const double rate = getDouble(record, offset);
-    return shortest(rate) + " (" + percentText(rate) + ")";
+    return typedNumber(rate) + " (" + percentText(rate) + ")";
   }
   if (field.kind == K::Money || field.kind == K::Counter)
-    return shortest(getDouble(record, offset));
+    return typedNumber(getDouble(record, offset));
   const std::string text = getText(record, offset, fieldWidth(field));
   switch (field.number) {
     case 8: {
@@ -315,14 +314,14 @@ std::string standardSystemRecord() {
 
 std::string typedValue(std::string_view record, const SystemField& field) {
   if (field.kind == K::Rate || field.kind == K::Money || field.kind == K::Counter)
-    return shortest(getDouble(record, fieldOffset(field)));
+    return typedNumber(getDouble(record, fieldOffset(field)));
   return trim(getText(record, fieldOffset(field), fieldWidth(field)));
 }
 
 std::string shownValue(std::string_view record, const SystemField& field) {
   if (field.kind == K::Rate) return describeField(record, field);
   if (field.kind == K::Money || field.kind == K::Counter)
-    return shortest(getDouble(record, fieldOffset(field)));
+    return typedNumber(getDouble(record, fieldOffset(field)));
   return getText(record, fieldOffset(field), fieldWidth(field));
 }
 

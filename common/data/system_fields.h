@@ -43,6 +43,9 @@ Outcome readNumber(FieldKind kind, std::string_view text, double& number);
 // Applies "NAME=VALUE"; refuses unknown names and text without "=".
 Outcome setAssignment(std::string& record, std::string_view assignment);
 
+// A number as the operator types it: the shortest text that reads back ("3.95", "250").
+std::string typedNumber(double value);
+
 // The stored value in readable form: quoted texts, numbers, letters with their meaning.
 std::string describeField(std::string_view record, const SystemField& field);
 // The stored value as the operator types it: texts and letters trimmed, numbers in their
