@@ -42,8 +42,6 @@ constexpr int kValueCol = 41;
 constexpr int kNameCol = 54;  // the account's name, beside its ID
 constexpr int kNameWidth = 21;
 constexpr int kHintRow = 20;
-constexpr int kHintCol = 9;
-constexpr int kHintWidth = 66;
 constexpr const char* kMoney = "######.##";
 
 const ItemPlace& placeOf(Item item) {
@@ -54,10 +52,6 @@ void writeAt(Console& console, int colour, int row, int col, int width, std::str
   console.setColour(colour);
   console.write(row, col, std::string(static_cast<std::size_t>(width), ' '));
   console.write(row, col, text.substr(0, static_cast<std::size_t>(width)));
-}
-
-void showHint(Console& console, std::string_view hint) {
-  writeAt(console, console.colours.text, kHintRow, kHintCol, kHintWidth, hint);
 }
 
 std::string money(const UtilityState& state, double value) {
@@ -224,14 +218,14 @@ bool editChargeCodeItem(UtilityState& state, ChargeCodeForm& form, int number) {
   const Item item = static_cast<Item>(number);
   const ItemPlace& place = placeOf(item);
   const bool wasAutomatic = form.code.autoBilling == "Y";
-  showHint(console, place.hint);
+  showHint(console, kHintRow, place.hint);
   for (;;) {
     const std::string current = offered(form.code, item);
     writeAt(console, console.colours.text, place.row, kValueCol, place.shownWidth, "");
     const TextResult typed = offerText(console, {place.row, kValueCol, place.width}, current);
     if (typed.escaped) {
       showItem(state, form, item);
-      showHint(console, "");
+      showHint(console, kHintRow, "");
       return false;
     }
     // A value kept as offered is not checked again: it stays as it is. Nothing offered is no
@@ -247,7 +241,7 @@ bool editChargeCodeItem(UtilityState& state, ChargeCodeForm& form, int number) {
     tell(console, why);
   }
   showItem(state, form, item);
-  showHint(console, "");
+  showHint(console, kHintRow, "");
   if (item == Item::Automatic && !wasAutomatic && form.code.autoBilling == "Y") {
     for (Item next : {Item::Account, Item::Status, Item::Day})
       if (!editChargeCodeItem(state, form, static_cast<int>(next))) return false;

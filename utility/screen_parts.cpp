@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::string_view kContinue = " ... Key to CONTINUE";
 constexpr std::size_t kMessageWidth = 78;
+constexpr int kHintCol = 9;
+constexpr std::size_t kHintWidth = 66;
 
 bool isKey(const std::string& key, char code) {
   return key.size() == 1 && key[0] == code;
@@ -40,6 +42,12 @@ void tell(Console& console, std::string_view text) {
   // A text too long for both keeps its words; any key continues all the same.
   if (message.size() + kContinue.size() <= kMessageWidth) message += kContinue;
   messageLine(console, message);
+}
+
+void showHint(Console& console, int row, std::string_view hint) {
+  console.setColour(console.colours.text);
+  console.write(row, kHintCol, std::string(kHintWidth, ' '));
+  console.write(row, kHintCol, hint.substr(0, kHintWidth));
 }
 
 TextResult letterQuestion(Console& console, int row, int col, std::string_view prompt,

@@ -1,6 +1,7 @@
 #pragma once
 // What the utility's screens share: the start of a screen, refusals on the message line, the
-// one-letter questions, the offered values and the item number that also turns pages.
+// form hints, the one-letter questions, the offered values and the item number that also turns
+// pages.
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ void startFormScreen(Console& console, std::string_view title);
 // bell, a key wait, then erased.
 // Every refusal is told this way, and what a save changed beyond the screen.
 void tell(Console& console, std::string_view text);
+
+// The hint line of a form, inside its frame from column 9: blanked, then `hint` in the text
+// colour, cut to the 66 characters the frame leaves.
+void showHint(Console& console, int row, std::string_view hint);
 
 // The prompt at row, col in the text colour and a one-character answer offered with `offered`,
 // upper-cased.

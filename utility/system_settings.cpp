@@ -19,8 +19,6 @@ constexpr int kLabelCol = 10;
 constexpr int kValueCol = 38;
 constexpr int kValueWidth = 37;  // to column 74, inside the frame
 constexpr int kHintRow = 19;
-constexpr int kHintCol = 9;
-constexpr int kHintWidth = 66;
 
 struct SettingsForm {
   std::string record;  // the file's bytes (a longer file keeps what follows the record)
@@ -74,12 +72,6 @@ void showValue(UtilityState& state, const SettingsForm& form, int item) {
   console.write(row, kValueCol, shownValue(form.record, fieldOf(item)).substr(0, kValueWidth));
 }
 
-void showHint(Console& console, std::string_view hint) {
-  console.setColour(console.colours.text);
-  console.write(kHintRow, kHintCol, std::string(kHintWidth, ' '));
-  console.write(kHintRow, kHintCol, hint.substr(0, kHintWidth));
-}
-
 void drawPage(UtilityState& state, const SettingsForm& form) {
   Console& console = state.console;
   startFormScreen(console, form.title);
@@ -102,7 +94,7 @@ void drawPage(UtilityState& state, const SettingsForm& form) {
 bool editItem(UtilityState& state, SettingsForm& form, int item) {
   Console& console = state.console;
   const SystemField& field = fieldOf(item);
-  showHint(console, field.meaning);
+  showHint(console, kHintRow, field.meaning);
   bool escaped = false;
   for (;;) {
     const std::string offered = typedValue(form.record, field);
@@ -127,7 +119,7 @@ bool editItem(UtilityState& state, SettingsForm& form, int item) {
     tell(console, set.message);
   }
   showValue(state, form, item);
-  showHint(console, "");
+  showHint(console, kHintRow, "");
   return !escaped;
 }
 
