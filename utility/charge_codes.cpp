@@ -34,10 +34,6 @@ struct ListScreen {
   int pages() const { return std::max(1, categoryPageCount(count)); }
 };
 
-bool isKey(const std::string& key, char code) {
-  return key.size() == 1 && key[0] == code;
-}
-
 void drawEntries(UtilityState& state, ListScreen& list) {
   Console& console = state.console;
   const int first = kPerPage * (list.page - 1) + 1;

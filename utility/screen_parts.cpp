@@ -15,10 +15,6 @@ constexpr std::size_t kMessageWidth = 78;
 constexpr int kHintCol = 9;
 constexpr std::size_t kHintWidth = 66;
 
-bool isKey(const std::string& key, char code) {
-  return key.size() == 1 && key[0] == code;
-}
-
 }  // namespace
 
 void startScreen(Console& console, std::string_view title) {
@@ -104,6 +100,10 @@ ItemAnswer readItemNumber(Console& console, int row, int col) {
                     ? static_cast<int>(std::nearbyint(value))
                     : 0;
   return answer;
+}
+
+bool isKey(const std::string& key, char code) {
+  return key.size() == 1 && key[0] == code;
 }
 
 bool wholeNumber(std::string_view text, int& number) {
