@@ -140,10 +140,7 @@ bool saveCode(UtilityState& state, ListScreen& list, const ChargeCodeForm& form)
 bool editItems(UtilityState& state, ChargeCodeForm& form) {
   Console& console = state.console;
   for (;;) {
-    console.setColour(console.colours.text);
-    console.write(23, 13, std::string(60, ' '));
-    console.write(23, 13, "Item to Change (0 = DONE): ");
-    console.locate(23, 40);
+    itemPrompt(console);
     const TextResult typed = defaultTextEditor(console, "0", 2);
     if (typed.escaped) return false;
     int item = 0;

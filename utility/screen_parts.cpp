@@ -68,6 +68,12 @@ TextResult offerText(Console& console, FieldPosition field, const std::string& c
   return defaultTextEditor(console, current, field.width);
 }
 
+void itemPrompt(Console& console) {
+  console.setColour(console.colours.text);
+  console.write(23, 13, std::string(60, ' '));
+  console.write(23, 13, "Item to Change (0 = DONE): ");
+}
+
 ItemAnswer readItemNumber(Console& console, int row, int col) {
   const FieldPosition field{row, col, 2};
   console.setEscapeFlag(false);

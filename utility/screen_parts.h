@@ -35,6 +35,10 @@ bool saveQuestion(Console& console, int row = 23, int col = 13);
 // Offers `current` in the field (the default text editor); with nothing to offer, the text editor.
 TextResult offerText(Console& console, FieldPosition field, const std::string& current);
 
+// "Item to Change (0 = DONE): " in the text colour on row 23 from column 13, over whatever the
+// row held; the cursor is left at column 40 for the answer.
+void itemPrompt(Console& console);
+
 // The item number of a form, "0" offered. A paging key as the first key turns the page instead
 // of starting an entry; any other key starts one, as in the default text editor.
 struct ItemAnswer {

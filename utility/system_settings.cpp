@@ -127,9 +127,7 @@ bool editItem(UtilityState& state, SettingsForm& form, int item) {
 void editItems(UtilityState& state, SettingsForm& form) {
   Console& console = state.console;
   for (;;) {
-    console.setColour(console.colours.text);
-    console.write(23, 13, std::string(60, ' '));
-    console.write(23, 13, "Item to Change (0 = DONE): ");
+    itemPrompt(console);
     const ItemAnswer answer = readItemNumber(console, 23, 40);
     if (!answer.pagingKey.empty()) {
       const int page = pageAfterKey(answer.pagingKey, form.page, pageCount());
@@ -144,8 +142,7 @@ void editItems(UtilityState& state, SettingsForm& form) {
     if (pageOf(answer.item) != form.page) {
       form.page = pageOf(answer.item);
       drawPage(state, form);
-      console.setColour(console.colours.text);
-      console.write(23, 13, "Item to Change (0 = DONE): ");
+      itemPrompt(console);
       console.setColour(console.colours.bright);
       console.print(std::to_string(answer.item));
     }
