@@ -235,7 +235,7 @@ Outcome readNumber(FieldKind kind, std::string_view text, double& number) {
       if (value > 999999.99) return refuse("the largest amount is 999999.99");
       break;
     case K::Counter:
-      if (decimals > 0 || digits.find('.') != std::string_view::npos)
+      if (digits.find('.') != std::string_view::npos)
         return refuse("\"" + std::string(text) + "\" is not a whole number");
       if (value > 999999) return refuse("the largest number is 999999");
       break;
