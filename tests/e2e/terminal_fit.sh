@@ -208,7 +208,7 @@ if localedef -i en_US -f ISO-8859-1 "$locales/en_US.ISO-8859-1" >/dev/null 2>&1;
   e2e_wait_at 8 27 "CUSTOMER MAINTENANCE MENU"
   e2e_keys "2" ENTER "AB12" ENTER
   e2e_wait_for "VIEW CUSTOMER DATA"
-  sleep 0.3
+  e2e_wait_for "ESC to QUIT, ENTER for more:"  # the account is on the screen
   e2e_keys CTRL_C
   e2e_expect_end 130
   high=$(bytes_above_127 "$E2E_TMP/latin1")
@@ -222,7 +222,7 @@ if localedef -i en_US -f ISO-8859-1 "$locales/en_US.ISO-8859-1" >/dev/null 2>&1;
   e2e_tmux send-keys -t "$E2E_SESSION" -H fc  # ü in Latin-1
   e2e_keys "ller" ENTER
   e2e_wait_for "3. Address1:"
-  sleep 0.3
+  e2e_expect_row_contains 5 "ller"  # the name is echoed, its ü before it
   e2e_keys CTRL_C
   e2e_expect_end 130
   high=$(bytes_above_127 "$E2E_TMP/latin1-typed")
