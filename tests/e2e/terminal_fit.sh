@@ -33,8 +33,11 @@ digest() { (cd "$inst" && find . -type f ! -name DRAV.LCK | sort | xargs md5sum)
 # line_drawing_row N: row N of the screen with tmux's marks of its attributes and character sets.
 line_drawing_row() { e2e_tmux capture-pane -e -p -t "$E2E_SESSION" | sed -n "${1}p"; }
 
-# bytes_above_127 FILE: the bytes above 127 in the file, as hexadecimal numbers, one per line.
-bytes_above_127() { od -An -v -tx1 "$1" | tr -s ' ' '\n' | grep -E '^[89a-f][0-9a-f]$' || true; }
+# bytes_above_127 FILE: the bytes above 127 in the file, each once, as hexadecimal numbers in
+# order, each followed by a blank.
+bytes_above_127() {
+  od -An -v -tx1 "$1" | tr -s ' ' '\n' | grep -E '^[89a-f][0-9a-f]$' | sort -u | tr '\n' ' ' || true
+}
 
 e2e_log "typed letters of the code page are stored as its bytes; one it lacks rings the bell"
 E2E_TERM=xterm-256color E2E_CAPTURE="$E2E_TMP/typed" e2e_start "$inst" "$E2E_BIN/DRAVCMU3"
@@ -42,12 +45,12 @@ e2e_wait_at 8 27 "CUSTOMER MAINTENANCE MENU"
 e2e_keys "1" ENTER "AB12" ENTER "Müller & Søn, Café" ENTER
 e2e_wait_at 5 19 "Müller & Sn, Café"
 grep -qa $'\a' "$E2E_TMP/typed" || e2e_fail "no bell for the letter the code page lacks"
-# ENTER through the other items and the save question, until the form waits for the next account.
-for item in $(seq 40); do
-  e2e_row 4 | grep -q "Customer ID: ░" && break
-  e2e_keys ENTER
-  sleep 0.15  # the screen catches up before the next look
-done
+# ENTER through the other items, the credit question and the save question.
+e2e_keys ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER
+e2e_wait_for "Is this a CREDIT BALANCE (Y or N):"
+e2e_keys ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER
+e2e_wait_for "S to SAVE, C to CHANGE, A to ABORT:"
+e2e_keys ENTER
 e2e_wait_for "Customer ID: ░"
 e2e_keys ESC
 e2e_wait_at 8 27 "CUSTOMER MAINTENANCE MENU"
@@ -165,7 +168,7 @@ for term in "${terminals[@]}"; do
   e2e_keys CTRL_C
   e2e_expect_end 130
   high=$(bytes_above_127 "$E2E_TMP/ascii-$term")
-  [ -z "$high" ] || e2e_fail "bytes above 127 reached a terminal of LANG=C: $(echo $high)"
+  [ -z "$high" ] || e2e_fail "bytes above 127 reached a terminal of LANG=C: $high"
 done
 
 e2e_log "LANG=C in a UTF-8 terminal: the bytes of a typed ü are refused, the keys after it kept"
@@ -205,10 +208,10 @@ if localedef -i en_US -f ISO-8859-1 "$locales/en_US.ISO-8859-1" >/dev/null 2>&1;
   e2e_wait_at 8 27 "CUSTOMER MAINTENANCE MENU"
   e2e_keys "2" ENTER "AB12" ENTER
   e2e_wait_for "VIEW CUSTOMER DATA"
-  sleep 0.3
+  e2e_wait_for "ESC to QUIT, ENTER for more:"  # the account is on the screen
   e2e_keys CTRL_C
   e2e_expect_end 130
-  high=$(bytes_above_127 "$E2E_TMP/latin1" | sort -u | tr '\n' ' ')
+  high=$(bytes_above_127 "$E2E_TMP/latin1")
   [ "$high" = "e9 fc " ] || e2e_fail "the Latin-1 terminal got the bytes $high, not e9 (é) and fc (ü)"
 
   e2e_log "a Latin-1 keyboard: its ü is typed as the code page's ü and echoed in Latin-1"
@@ -219,10 +222,10 @@ if localedef -i en_US -f ISO-8859-1 "$locales/en_US.ISO-8859-1" >/dev/null 2>&1;
   e2e_tmux send-keys -t "$E2E_SESSION" -H fc  # ü in Latin-1
   e2e_keys "ller" ENTER
   e2e_wait_for "3. Address1:"
-  sleep 0.3
+  e2e_expect_row_contains 5 "ller"  # the name is echoed, its ü before it
   e2e_keys CTRL_C
   e2e_expect_end 130
-  high=$(bytes_above_127 "$E2E_TMP/latin1-typed" | sort -u | tr '\n' ' ')
+  high=$(bytes_above_127 "$E2E_TMP/latin1-typed")
   [ "$high" = "fc " ] || e2e_fail "the typed ü came back as the bytes $high, not fc"
 else
   e2e_log "SKIP the Latin-1 terminal: localedef cannot make en_US.ISO-8859-1 here"

@@ -31,14 +31,16 @@ struct KeypadKey {
   std::string_view sequence;
   char typed;
 };
-constexpr std::array<KeypadKey, 19> kKeypad{{
-    {"Op", '0'}, {"Oq", '1'}, {"Or", '2'}, {"Os", '3'}, {"Ot", '4'},  {"Ou", '5'}, {"Ov", '6'},
+// clang-format off
+constexpr std::array<KeypadKey, 18> kKeypad{{
+    {"Op", '0'}, {"Oq", '1'}, {"Or", '2'}, {"Os", '3'}, {"Ot", '4'}, {"Ou", '5'}, {"Ov", '6'},
     {"Ow", '7'}, {"Ox", '8'}, {"Oy", '9'}, {"On", '.'}, {"OM", '\r'}, {"Oj", '*'}, {"Ok", '+'},
-    {"Ol", '+'}, {"Om", '-'}, {"Oo", '/'}, {"OX", '='}, {"OE", '\0'},  // OE: 5 without Num Lock
+    {"Ol", '+'}, {"Om", '-'}, {"Oo", '/'}, {"OX", '='},
 }};
+// clang-format on
 
 // Known sequences of keys without a meaning here: the keypad's 5 without Num Lock.
-constexpr std::array<std::string_view, 2> kIgnored{{"[E", "[G"}};
+constexpr std::array<std::string_view, 3> kIgnored{{"[E", "OE", "[G"}};
 
 constexpr std::size_t kLongestSequence = 16;
 
@@ -46,9 +48,10 @@ bool isPrintableAscii(int ch) {
   return ch >= 0x20 && ch <= 0x7E;
 }
 
-// Where the byte `ch` leaves a sequence that has begun (`sequence` without the ESC, not empty).
+// Where the byte `ch` leaves the sequence read so far after an ESC (`sequence`, without the ESC).
 enum class Step { More, Complete, Broken };
 Step nextStep(std::string_view sequence, int ch) {
+  if (sequence.empty()) return ch == '[' || ch == 'O' ? Step::More : Step::Broken;
   if (!isPrintableAscii(ch)) return Step::Broken;
   if (sequence[0] == 'O') return Step::Complete;        // SS3: one character follows
   if (sequence == "[" && ch == '[') return Step::More;  // the Linux console's F1-F5: "[[A"
@@ -82,8 +85,7 @@ std::optional<std::string> KeyDecoder::keyOfSequence(std::string_view sequence) 
   for (const SequenceKey& key : kSequences)
     if (key.sequence == sequence) return keys::scan(key.scanCode);
   for (const KeypadKey& key : kKeypad)
-    if (key.sequence == sequence)
-      return key.typed == '\0' ? std::string() : std::string(1, key.typed);
+    if (key.sequence == sequence) return std::string(1, key.typed);
   for (std::string_view ignored : kIgnored)
     if (ignored == sequence) return std::string();
   return std::nullopt;
@@ -115,9 +117,7 @@ DecodedKey KeyDecoder::afterEscape(const NextInput& next) {
   for (;;) {
     KeyInput in = take(next, kEscapeDelayMs);
     if (in.kind == KeyInput::Kind::None) break;  // nothing more in time
-    const bool begins = sequence.empty() && (in.value == '[' || in.value == 'O');
-    const Step step =
-        sequence.empty() ? (begins ? Step::More : Step::Broken) : nextStep(sequence, in.value);
+    const Step step = nextStep(sequence, in.value);
     if (step == Step::Broken) {
       pending_.push_front(in);  // a key of its own, after the ESC
       break;

@@ -1,7 +1,5 @@
 #pragma once
-// The real seams, one of each, for a program's main():
-//
-//   int main() { drav::RealPlatform real; return drav::maintenance::run(real.platform()); }
+// The real seams, one of each, as programMain() builds them for a program's run.
 #include "common/data/journaled_file_system.h"
 #include "common/platform/file_system.h"
 #include "common/platform/platform.h"
