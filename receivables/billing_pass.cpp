@@ -120,48 +120,6 @@ bool selected(const Transaction& t) {
   return t.posted == '0' && t.billed != '0' && t.deleted != '0';
 }
 
-}  // namespace
-
-bool markBilled(FileSystem& fs, const std::string& path, std::vector<int> recordNumbers) {
-  if (recordNumbers.empty() || !fs.exists(path)) return true;
-  auto file = fs.open(path, OpenMode::Update);
-  if (!file) return false;
-  const std::int64_t size = file->size();
-  std::sort(recordNumbers.begin(), recordNumbers.end());
-  const char billed = '0';
-  for (int recordNumber : recordNumbers) {
-    const std::int64_t offset = static_cast<std::int64_t>(recordNumber - 1) * kRecord;
-    if (recordNumber < 1 || size < offset + kRecord) continue;
-    if (!file->writeAt(offset + kBilledOffset, std::span<const char>(&billed, 1))) return false;
-  }
-  return true;
-}
-
-namespace {
-BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
-                                   std::vector<int>& billed);
-}  // namespace
-
-BillingPassResult processTransactions(const BillingPass& pass, StatementPage& page) {
-  // The pass is one unit of work: the billed flags, DRAV.SUM and the run summary, the statement
-  // number and the register, label and bill files reach the disk together. A stop at an account
-  // not on file ends the pass with what came before it; a file that fails undoes the pass.
-  const double statementNumberBefore = pass.settings.record.lastStatementNumber;
-  WorkUnit unit(pass.fs, "billing");
-  std::vector<int> billed;
-  BillingPassResult result = billTransactions(pass, page, billed);
-  // The transaction file's flags are set front to back once the pass has billed them.
-  if (unit.begun() && markBilled(pass.fs, pass.files.transactionFile, std::move(billed)) &&
-      unit.commit())
-    return result;
-  unit.rollback();
-  pass.settings.record.lastStatementNumber = statementNumberBefore;
-  result.failed = true;
-  return result;
-}
-
-namespace {
-
 BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
                                    std::vector<int>& billed) {
   BillingPassResult result;
@@ -243,5 +201,38 @@ BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
 }
 
 }  // namespace
+
+bool markBilled(FileSystem& fs, const std::string& path, std::vector<int> recordNumbers) {
+  if (recordNumbers.empty() || !fs.exists(path)) return true;
+  auto file = fs.open(path, OpenMode::Update);
+  if (!file) return false;
+  const std::int64_t size = file->size();
+  std::sort(recordNumbers.begin(), recordNumbers.end());
+  const char billed = '0';
+  for (int recordNumber : recordNumbers) {
+    const std::int64_t offset = static_cast<std::int64_t>(recordNumber - 1) * kRecord;
+    if (recordNumber < 1 || size < offset + kRecord) continue;
+    if (!file->writeAt(offset + kBilledOffset, std::span<const char>(&billed, 1))) return false;
+  }
+  return true;
+}
+
+BillingPassResult processTransactions(const BillingPass& pass, StatementPage& page) {
+  // The pass is one unit of work: the billed flags, DRAV.SUM and the run summary, the statement
+  // number and the register, label and bill files reach the disk together. A stop at an account
+  // not on file ends the pass with what came before it; a file that fails undoes the pass.
+  const double statementNumberBefore = pass.settings.record.lastStatementNumber;
+  WorkUnit unit(pass.fs, "billing");
+  std::vector<int> billed;
+  BillingPassResult result = billTransactions(pass, page, billed);
+  // The transaction file's flags are set front to back once the pass has billed them.
+  if (unit.begun() && markBilled(pass.fs, pass.files.transactionFile, std::move(billed)) &&
+      unit.commit())
+    return result;
+  unit.rollback();
+  pass.settings.record.lastStatementNumber = statementNumberBefore;
+  result.failed = true;
+  return result;
+}
 
 }  // namespace drav::receivables

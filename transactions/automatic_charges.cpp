@@ -83,10 +83,11 @@ AppendResult appendAutomaticCharges(FileSystem& fs, const AutomaticChargeFiles& 
   auto accounts = RandomFile::open(fs, files.accountFile, kAccountRecordLength, OpenMode::Read);
   std::optional<AccountIndex> index;
   if (accounts) index = AccountIndex::build(*accounts);
+  const bool categoriesOnFile = fs.exists(files.categoryFile);
   std::optional<RandomFile> categories;
-  if (fs.exists(files.categoryFile))
+  if (categoriesOnFile)
     categories = RandomFile::open(fs, files.categoryFile, kCategoryRecordLength, OpenMode::Update);
-  if (!unit.begun() || !transactions.usable() || (fs.exists(files.categoryFile) && !categories)) {
+  if (!unit.begun() || !transactions.usable() || (categoriesOnFile && !categories)) {
     result.stop = AppendStop::FileFailed;
     return finishAppending(unit, result);
   }

@@ -59,8 +59,5 @@ std::string figureDescription(std::string_view figureText, std::string_view cate
 std::string perUnitPriceComment(double unitPrice);
 // A payment's comment whose value is not 0 is a check number.
 std::string paymentComment(std::string_view typed);
-// The paging keys of the category list (common/data/category_files.h).
-using drav::isPagingKey;
-using drav::pageAfterKey;
 
 }  // namespace drav::transactions

@@ -39,15 +39,11 @@ void applyLateCharges(TransactionsState& state) {
   clearControlTotals(state);
   const LateChargeFiles files{state.transactionFileName, state.settings.dataFile(kAccountFileName)};
   const LateChargeTexts texts{state.settings.record.lateCharge1, state.settings.record.lateCharge2};
-  AppendResult result =
-      appendLateCharges(state.platform.files, files, state.accountCount, texts, state.today);
-  if (!unit.commit()) {
-    // Undone, the payments' posting too: the summary table is as the file holds it again.
+  const AppendResult result = finishAppending(
+      unit, appendLateCharges(state.platform.files, files, state.accountCount, texts, state.today));
+  // Undone, the payments' posting too: the summary table is as the file holds it again.
+  if (result.stop == AppendStop::FileFailed)
     loadSummaryCategories(state.platform.files, state.summaryFileName(), state.summary);
-    result.stop = AppendStop::FileFailed;
-    result.lastWritten = 0;
-    result.appended = 0;
-  }
   endAppending(state, result);
 }
 

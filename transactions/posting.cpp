@@ -81,11 +81,11 @@ double applyEffect(const AccountEffect& effect, Account& account) {
   switch (effect.kind) {
     case TransactionKind::Charge:
       account.charges += amount + effect.salesTax;
-      return amount + effect.salesTax;
+      break;
     case TransactionKind::Credit:
       account.charges -= std::fabs(amount);
       account.ytd -= std::fabs(amount);
-      return -amount;
+      break;
     case TransactionKind::Payment:
       account.lastPayment = amount;
       account.payments += amount;
@@ -99,9 +99,9 @@ double applyEffect(const AccountEffect& effect, Account& account) {
       }
       account.paymentDate.assign(effect.paymentDate.data(), effect.paymentDateLength);
       account.checkNo.assign(effect.checkNo.data(), effect.checkNoLength);
-      return -amount;
+      break;
   }
-  return 0;
+  return signedAmountOf(effect);
 }
 
 double applyToAccount(const Transaction& record, Account& account, char dateOrder) {

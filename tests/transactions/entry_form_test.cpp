@@ -192,7 +192,6 @@ TEST_F(EntryForm, EmptyCategoryFileStillListsPageOneAndRefusesEveryNumber) {
 }
 
 TEST(CategoryPages, KeysTurnToTheirPages) {
-  using transactions::pageAfterKey;
   const struct {
     std::string key;
     int page, pages, expected;
