@@ -38,6 +38,16 @@ int widthOf(std::string_view column) {
   return 0;
 }
 
+// The same by column number, looked up once rather than for every field of every row.
+int columnWidth(std::size_t column) {
+  static const std::vector<int> kWidths = [] {
+    std::vector<int> widths;
+    for (std::string_view name : accountColumns()) widths.push_back(widthOf(name));
+    return widths;
+  }();
+  return kWidths[column];
+}
+
 class RowReader {
  public:
   RowReader(std::size_t row, const std::vector<std::string>& fields,
@@ -62,7 +72,7 @@ class RowReader {
                           " is not UTF-8 or has no place in code page 437");
       return "";
     }
-    const int width = widthOf(accountColumns()[column]);
+    const int width = columnWidth(column);
     if (width > 0 && static_cast<int>(bytes.size()) > width)
       problem(column, "\"" + fields_[column] + "\" is " + std::to_string(bytes.size()) +
                           " characters; the field holds " + std::to_string(width));

@@ -135,6 +135,7 @@ struct Posted {
   Transaction record;
   std::string file;
   long long effect = 0;  // on the account's total, in cents
+  std::string date;      // ISO 8601; "" when the stored date is no date
 };
 
 // What posting did to the account's total.
@@ -159,7 +160,8 @@ Outcome readPosted(FileSystem& fs, const Settings& settings, const std::vector<s
       return read;
     for (const std::string& r : records) {
       const Transaction t = decodeTransaction(r);
-      if (t.posted == '0' && t.deleted != '0') posted.push_back({t, name, effectOnTotal(t)});
+      if (t.posted == '0' && t.deleted != '0')
+        posted.push_back({t, name, effectOnTotal(t), isoDate(t.date)});
     }
   }
   return Outcome::done();
@@ -333,8 +335,7 @@ Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, std::strin
     return read;
   std::map<std::string, std::vector<const Posted*>> charges;
   for (const Posted& p : posted)
-    if (p.effect > 0 && !isoDate(p.record.date).empty())
-      charges[squeeze(p.record.accountId)].push_back(&p);
+    if (p.effect > 0 && !p.date.empty()) charges[squeeze(p.record.accountId)].push_back(&p);
   const long asOf = dayNumber(iso(today.year, today.month, today.day));
 
   csv = csvRow({"id", "name", "status", "total", "current", "past_due", "days_0_30", "days_31_60",
@@ -349,7 +350,7 @@ Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, std::strin
               [](const Posted* x, const Posted* y) { return x->record.date > y->record.date; });
     for (const Posted* p : list) {
       if (owed == 0) break;
-      const long age = asOf - dayNumber(isoDate(p->record.date));
+      const long age = asOf - dayNumber(p->date);
       const int bucket = age <= 30 ? 0 : age <= 60 ? 1 : age <= 90 ? 2 : 3;
       const long long part = std::min(owed, p->effect);
       buckets[static_cast<std::size_t>(bucket)] += part;
@@ -384,8 +385,7 @@ Outcome journalText(FileSystem& fs, const Settings& settings, std::vector<std::s
   std::map<std::string, long long> effects;
   for (const Posted& p : posted) {
     effects[squeeze(p.record.accountId)] += p.effect;
-    const std::string date = isoDate(p.record.date);
-    if (!date.empty()) first = std::min(first, date), last = std::max(last, date);
+    if (!p.date.empty()) first = std::min(first, p.date), last = std::max(last, p.date);
   }
 
   journal = "; DRAV accounts receivable: " + journalWords(text(settings.record.companyName)) +
@@ -401,13 +401,12 @@ Outcome journalText(FileSystem& fs, const Settings& settings, std::vector<std::s
                posting("equity:opening balances", -opening) + "\n";
   }
   std::stable_sort(posted.begin(), posted.end(), [&](const Posted& x, const Posted& y) {
-    const std::string dx = isoDate(x.record.date), dy = isoDate(y.record.date);
-    return (dx.empty() ? first : dx) < (dy.empty() ? first : dy);
+    return (x.date.empty() ? first : x.date) < (y.date.empty() ? first : y.date);
   });
   for (const Posted& p : posted) {
     const Transaction& t = p.record;
     if (p.effect == 0) continue;
-    const std::string date = isoDate(t.date);
+    const std::string& date = p.date;
     const std::string account = receivable(squeeze(t.accountId));
     journal += (date.empty() ? first : date) + " * " + journalWords(text(squeeze(t.accountId))) +
                " " + journalWords(text(t.description)) + "  ; " + p.file + " record " +

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "common/data/installation_hold.h"
+#include "tools/installation.h"
 
 namespace drav::ctl {
 
@@ -39,8 +40,7 @@ Outcome InstallationFolder::enter(const std::string& folder, bool create) {
 }
 
 std::string InstallationFolder::show(const std::string& name) const {
-  if (shown_ == ".") return name;
-  return shown_.back() == '/' ? shown_ + name : shown_ + "/" + name;
+  return inFolder(shown_, name);
 }
 
 Outcome loadInstallation(Installation& installation, const InstallationFolder& folder) {

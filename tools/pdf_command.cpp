@@ -34,13 +34,9 @@ Outcome runPdf(const Arguments& arguments, Context& context) {
   }
 
   // The installation gives the form length of its statements and, unless given, the paper.
-  int lines = formLength(' ');
   const std::string folder =
       arguments.has("folder") ? context.userPath(arguments.value("folder")) : context.startFolder;
-  std::string system;
-  if (readWholeFile(disk, (fsys::path(folder) / kSystemFileName).string(), system) &&
-      system.size() > 174)
-    lines = formLength(system[174]);
+  const int lines = installationFormLength(disk, (fsys::path(folder) / kSystemFileName).string());
   PrinterRoute route;
   parsePrinterRoute(
       loadLocalSettings(disk, (fsys::path(folder) / kLocalSettingsFileName).string()).printer,

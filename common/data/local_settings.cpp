@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "common/console/text.h"
+
 namespace drav {
 namespace {
 
@@ -11,17 +13,6 @@ constexpr std::array<LocalSetting, 2> kSettings{{
      "where printed output goes: a file (LPT1), command:PROGRAM ARGS (lp -d office), pdf, pdf:a4"},
     {"snapshots", "how many snapshots of the data files are kept (0 to 999; 0 takes none)"},
 }};
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
 
 // Words split at blanks; a double-quoted stretch keeps its blanks. False for an open quote.
 bool splitWords(std::string_view text, std::vector<std::string>& words) {
@@ -73,14 +64,14 @@ Outcome parsePrinterRoute(std::string_view value, PrinterRoute& route) {
     if (c < 32 || c == 127)
       return Outcome::usage("printer: control characters cannot stand in the setting");
   PrinterRoute parsed;
-  const std::string word = lower(value);
+  const std::string word = lowerCase(value);
   if (word == "pdf" || word == "pdf:letter" || word == "pdf:a4") {
     parsed.kind = PrinterKind::Pdf;
     parsed.paper = word == "pdf:a4" ? Paper::A4 : Paper::Letter;
-  } else if (startsWith(word, "pdf:")) {
+  } else if (word.starts_with("pdf:")) {
     return Outcome::usage("printer: \"" + std::string(value) +
                           "\" names no paper (pdf:letter or pdf:a4)");
-  } else if (startsWith(word, "command:")) {
+  } else if (word.starts_with("command:")) {
     parsed.kind = PrinterKind::Command;
     if (!splitWords(value.substr(8), parsed.command))
       return Outcome::usage("printer: a quote is left open in \"" + std::string(value) + "\"");
@@ -88,7 +79,7 @@ Outcome parsePrinterRoute(std::string_view value, PrinterRoute& route) {
       return Outcome::usage("printer: command: needs a program to run (command:lp -d office)");
   } else {
     parsed.kind = PrinterKind::File;
-    parsed.path = std::string(startsWith(word, "file:") ? value.substr(5) : value);
+    parsed.path = std::string(word.starts_with("file:") ? value.substr(5) : value);
     if (parsed.path.empty()) return Outcome::usage("printer: a file setting needs a file name");
   }
   route = parsed;

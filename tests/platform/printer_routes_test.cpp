@@ -101,9 +101,8 @@ TEST(PdfDocument, APageRendersWithItsTextAtTenCharactersAndSixLinesPerInch) {
 
 TEST(PdfPrinter, EachJobIsAPdfInThePrintsFolderWithPagesAtTheFormLength) {
   test::TempFolder folder;
-  SystemRecord record = test::defaultSystemRecord();
-  record.formCode = "A";  // 42-line forms, pages ended by line ends
   PosixFileSystem fs;
+  // 42-line forms, pages ended by line ends.
   test::FixtureBuilder(fs).systemFile([](SystemRecord& r) { r.formCode = "A"; });
   PdfPrinter printer(Paper::A4);
   ASSERT_TRUE(printer.beginJob());

@@ -1,6 +1,11 @@
 #include "common/platform/real/printed_pages.h"
 
 namespace drav {
+namespace {
+
+constexpr std::size_t kFormCodeOffset = 174;  // the statement form code in the system record
+
+}  // namespace
 
 int formLength(char formCode) {
   switch (formCode) {
@@ -16,6 +21,13 @@ int formLength(char formCode) {
     default:
       return 64;
   }
+}
+
+int installationFormLength(FileSystem& fs, const std::string& systemPath) {
+  std::string system;
+  return readWholeFile(fs, systemPath, system) && system.size() > kFormCodeOffset
+             ? formLength(system[kFormCodeOffset])
+             : formLength(' ');
 }
 
 std::vector<PrintedPage> splitPages(std::string_view bytes, int formLength) {

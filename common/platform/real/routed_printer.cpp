@@ -90,10 +90,7 @@ bool PdfPrinter::beginJob() {
   inJob_ = true;
   // The statement form's length: forms that end their pages without a form feed fill it.
   PosixFileSystem files;
-  std::string system;
-  formLength_ = readWholeFile(files, kSystemFileName, system) && system.size() > 174
-                    ? formLength(system[174])
-                    : formLength(' ');
+  formLength_ = installationFormLength(files, kSystemFileName);
   return true;
 }
 
