@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/console/console.h"
 #include "common/platform/real/delivery_notice.h"
 #include "common/platform/real/pdf_document.h"
 #include "common/platform/real/printed_pages.h"
@@ -214,6 +215,18 @@ TEST_F(Routes, TheNoticeShowsAtTheNextKeyAndTheScreenIsAsItWas) {
   const ScreenBuffer longer = withNotice(screen, std::string(70, 'a') + " " + std::string(20, 'b'));
   EXPECT_EQ(longer.rowText(1).substr(4, 70), std::string(70, 'a'));
   EXPECT_EQ(longer.rowText(2).substr(29, 20), std::string(20, 'b'));
+}
+
+// Every program's console stands on the notice terminal: NO_COLOR must reach it through there.
+TEST_F(Routes, TheNoticeTerminalPassesOnAWishForNoColour) {
+  struct NoColourTerminal : HeadlessTerminal {
+    bool noColour() const override { return true; }
+  } noColour;
+  HeadlessTerminal colour;
+  DeliveryNoticeTerminal overNoColour(noColour, printer);
+  DeliveryNoticeTerminal overColour(colour, printer);
+  EXPECT_TRUE(Console(overNoColour).colours.monochrome);
+  EXPECT_FALSE(Console(overColour).colours.monochrome);
 }
 
 }  // namespace

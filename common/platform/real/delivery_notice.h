@@ -16,6 +16,7 @@ class DeliveryNoticeTerminal : public Terminal {
   void bell() override { inner_.bell(); }
   void suspend() override { inner_.suspend(); }
   void resume() override { inner_.resume(); }
+  bool noColour() const override { return inner_.noColour(); }
 
  private:
   Terminal& inner_;
