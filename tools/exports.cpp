@@ -346,8 +346,9 @@ Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, std::strin
     std::array<long long, 5> buckets{};
     long long owed = std::max(0LL, total);
     auto& list = charges[a.squeezedId()];
+    // By the date with its century: a stored 99 is older than a stored 00.
     std::sort(list.begin(), list.end(),
-              [](const Posted* x, const Posted* y) { return x->record.date > y->record.date; });
+              [](const Posted* x, const Posted* y) { return x->date > y->date; });
     for (const Posted* p : list) {
       if (owed == 0) break;
       const long age = asOf - dayNumber(p->date);

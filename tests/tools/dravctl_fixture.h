@@ -23,12 +23,14 @@ class DravctlTest : public ::testing::Test {
     std::ostringstream ignored;
     ASSERT_TRUE(createInstallation(fs, request, ignored).ok());
   }
-  // Runs the command line (without the tool's name) on 4 July 1996; out and err hold its output.
+  // Runs the command line (without the tool's name) on `today`; out and err hold its output.
   int run(const std::vector<std::string>& args) {
     out.str("");
     err.str("");
-    return runDravctl(args, out, err, {1996, 7, 4});
+    return runDravctl(args, out, err, today);
   }
+
+  Date today{1996, 7, 4};
 
   test::TempFolder temp;
   PosixFileSystem fs;

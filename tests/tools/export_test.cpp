@@ -116,6 +116,29 @@ TEST_F(Export, AgedListSpreadsTheTotalOverTheAgesOfItsCharges) {
   EXPECT_EQ(line("PAID,"), "PAID,,A,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00\r");
 }
 
+TEST_F(Export, AgedListTakesTheCenturyOfEachDate) {
+  fixture.systemFile();
+  Account a = test::account("TURN");
+  a.presentBalance = 150;
+  fixture.accounts({a});
+  auto charge = [](const char* date) {
+    Transaction t;
+    t.accountId = "TURN";
+    t.date = date;
+    t.amount = 100;
+    t.summaryCategory = 9;
+    t.category = 1;
+    t.posted = '0';
+    return t;
+  };
+  fixture.transactions("JAN.TRN", {charge("991201"), charge("000110")});
+  today = {2000, 1, 15};
+  ASSERT_EQ(run({"export", "csv", "aged"}), 0) << err.str();
+  // The charge of 10 January 2000 is the newer: 100 of it is 5 days old, 50 of 1 December 1999's
+  // is 45 days old.
+  EXPECT_EQ(line("TURN,"), "TURN,,A,150.00,150.00,0.00,100.00,50.00,0.00,0.00,0.00\r");
+}
+
 // Runs a command and returns what it printed; `status` gets its exit status.
 std::string shell(const std::string& command, int& status) {
   std::string output;
