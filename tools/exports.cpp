@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -10,6 +9,7 @@
 #include "common/console/text.h"
 #include "common/data/account_file.h"
 #include "common/data/category_files.h"
+#include "common/data/system_fields.h"
 #include "common/data/transaction_file.h"
 #include "tools/csv.h"
 #include "tools/text_encoding.h"
@@ -46,12 +46,9 @@ std::string text(std::string_view stored) {
   return end == std::string::npos ? std::string() : t.substr(0, end + 1);
 }
 
-// The shortest text that reads back as the same number (rates, quantities).
+// The shortest text that reads back as the same number (rates, quantities); none for NaN.
 std::string plainNumber(double value) {
-  if (!std::isfinite(value)) return "";
-  char buffer[40];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return std::isfinite(value) ? typedNumber(value) : std::string();
 }
 
 long long cents(double amount) {
