@@ -23,6 +23,11 @@ std::string upperCase(std::string_view text) {
   return out;
 }
 
+bool endsWithUpperCase(std::string_view name, std::string_view suffix) {
+  return name.size() >= suffix.size() &&
+         upperCase(name.substr(name.size() - suffix.size())) == suffix;
+}
+
 std::string lowerCase(std::string_view text) {
   std::string out(text);
   for (char& c : out)

@@ -14,6 +14,8 @@ std::string trim(std::string_view text);
 std::string upperCase(std::string_view text);
 // Only "A" to "Z" change.
 std::string lowerCase(std::string_view text);
+// Whether `name` ends with `suffix` (given in upper case), a..z of the name read as A..Z.
+bool endsWithUpperCase(std::string_view name, std::string_view suffix);
 // Printable ASCII as it is, any other byte as \xNN, so that a damaged field can be seen.
 std::string visibleBytes(std::string_view bytes);
 // Every blank removed, wherever it stands.

@@ -30,11 +30,6 @@ std::string number(double value) {
   return text;
 }
 
-bool endsWith(const std::string& name, std::string_view suffix) {
-  return name.size() >= suffix.size() &&
-         upperCase(name.substr(name.size() - suffix.size())) == suffix;
-}
-
 // The findings of one file, listed up to a limit, then counted.
 class Judge {
  public:
@@ -374,11 +369,11 @@ CheckResult checkInstallation(FileSystem& fs) {
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     const std::string path = c.dataPath + name;
-    if (endsWith(name, ".TRN"))
+    if (endsWithUpperCase(name, ".TRN"))
       checkTransactions(c, path, false);
-    else if (endsWith(name, ".SR1"))
+    else if (endsWithUpperCase(name, ".SR1"))
       checkTransactions(c, path, true);
-    else if (endsWith(name, ".BSM") || upperCase(name) == "DRAV.SUM")
+    else if (endsWithUpperCase(name, ".BSM") || upperCase(name) == "DRAV.SUM")
       checkTotals(c, path);
   }
   return result;

@@ -43,16 +43,11 @@ std::string snapshotFolder(const std::string& dataPath) {
   return (fsys::path(osFolder(dataPath)) / kSnapshotFolderName).string();
 }
 
-bool endsWith(const std::string& name, std::string_view suffix) {
-  return name.size() >= suffix.size() &&
-         upperCase(name.substr(name.size() - suffix.size())) == suffix;
-}
-
 bool leftOut(const std::string& name) {
   const std::string upper = upperCase(name);
   return upper == kJournalFileName || upper == kLockFileName || upper == kSystemFileName ||
          upper == kLocalSettingsFileName || upper == "LPT1" || upper == "DIRFILE" ||
-         upper == kSnapshotManifestName || endsWith(name, kBackupSuffix) ||
+         upper == kSnapshotManifestName || endsWithUpperCase(name, kBackupSuffix) ||
          upper == kSnapshotFolderName;
 }
 
