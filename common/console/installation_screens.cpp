@@ -49,22 +49,7 @@ void showInstallationCannotBeLocked(Console& console, const std::string& reason)
 }
 
 void showRecoveryNote(Console& console, const std::string& note) {
-  // Broken into lines of the frame's width at blanks.
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t at = 0;
-  while (at < note.size()) {
-    const std::size_t blank = note.find(' ', at);
-    const std::string word =
-        note.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
-    if (!line.empty() && line.size() + 1 + word.size() > kLineWidth) {
-      lines.push_back(line);
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-    at = blank == std::string::npos ? note.size() : blank + 1;
-  }
-  if (!line.empty()) lines.push_back(line);
+  std::vector<std::string> lines = wordWrapped(note, static_cast<int>(kLineWidth));
   lines.push_back("");
   lines.push_back("Key to CONTINUE ...");
   framedMessage(console, lines);

@@ -1,5 +1,6 @@
 #include "common/console/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -60,6 +61,28 @@ std::string fitWidth(std::string_view text, std::size_t width) {
   std::string out(text.substr(0, width));
   out.resize(width, ' ');
   return out;
+}
+
+std::vector<std::string> wordWrapped(std::string_view text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  const auto limit = static_cast<std::size_t>(std::max(width, 1));
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > limit) {
+      lines.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  for (std::string& l : lines) l.resize(std::min(l.size(), limit));
+  return lines;
 }
 
 }  // namespace drav

@@ -2,6 +2,7 @@
 // Small text routines shared by every screen.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace drav {
 
@@ -20,6 +21,9 @@ bool endsWithUpperCase(std::string_view name, std::string_view suffix);
 std::string visibleBytes(std::string_view bytes);
 // Every blank removed, wherever it stands.
 std::string squeeze(std::string_view text);
+// The words of `text` in lines of at most `width` characters, broken at blanks (a longer word
+// is cut).
+std::vector<std::string> wordWrapped(std::string_view text, int width);
 // Cut at `width` or padded with blanks to it.
 std::string fitWidth(std::string_view text, std::size_t width);
 

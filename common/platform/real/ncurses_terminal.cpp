@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/console/text.h"
 #include "common/platform/real/cp437.h"
 #include "common/platform/real/palette.h"
 
@@ -103,28 +104,6 @@ std::string lineDrawingLetters() {
   std::string letters;
   for (std::size_t i = 0; i < pairs.size(); i += 2) letters += pairs[i];
   return letters;
-}
-
-// The words of `text` in lines of at most `width` characters (a longer word is cut).
-std::vector<std::string> wrapped(std::string_view text, int width) {
-  std::vector<std::string> lines;
-  std::string line;
-  const auto limit = static_cast<std::size_t>(std::max(width, 1));
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find(' ', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string word(text.substr(at, end - at));
-    at = end + 1;
-    if (!line.empty() && line.size() + 1 + word.size() > limit) {
-      lines.push_back(line);
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-  }
-  if (!line.empty()) lines.push_back(line);
-  for (std::string& l : lines) l.resize(std::min(l.size(), limit));
-  return lines;
 }
 
 }  // namespace
@@ -344,8 +323,8 @@ void NcursesTerminal::showTooSmall() {
   drawnValid_ = false;
   wattrset(stdscr, A_NORMAL);
   ::werase(stdscr);
-  std::vector<std::string> lines = wrapped(kTooSmall, COLS);
-  for (const std::string& line : wrapped(kHowToLeave, COLS)) lines.push_back(line);
+  std::vector<std::string> lines = wordWrapped(kTooSmall, COLS);
+  for (const std::string& line : wordWrapped(kHowToLeave, COLS)) lines.push_back(line);
   const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int width = static_cast<int>(lines[i].size());
