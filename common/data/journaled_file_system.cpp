@@ -444,7 +444,7 @@ bool JournaledFileSystem::touch(FileState& state, bool existedAtStart) {
 
 bool JournaledFileSystem::moveAside(FileState& state) {
   state.backup = state.path + kBackupSuffix;
-  if (inner_.exists(state.backup) && !inner_.remove(state.backup)) return false;
+  if (!removeIfPresent(inner_, state.backup)) return false;
   if (!journalNow({JournalEntryType::Moved, state.number, 0, false, state.backup})) return false;
   state.inner.reset();
   state.held.clear();
@@ -646,8 +646,7 @@ bool JournaledFileSystem::finishCommit() {
   // keeps the journal, and the next start finishes the tidying.
   bool tidy = true;
   for (auto& [path, state] : files_)
-    if (!state->backup.empty() && inner_.exists(state->backup))
-      tidy = inner_.remove(state->backup) && tidy;
+    if (!state->backup.empty()) tidy = removeIfPresent(inner_, state->backup) && tidy;
   journal_.reset();
   if (tidy && !inner_.remove(journalPath_)) {
     // A journal that cannot be removed is emptied: an empty journal undoes nothing.
