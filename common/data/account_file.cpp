@@ -1,6 +1,5 @@
 #include "common/data/account_file.h"
 
-#include <climits>
 #include <stdexcept>
 #include <cmath>
 
@@ -43,10 +42,6 @@ static_assert(fieldsContiguous(kAccountFields));
 static_assert(bindingsMatchEncodings(kAccountBindings));
 constexpr FieldSpec kId = kAccountFields[0];
 
-int clampCount(std::int64_t count) {
-  return count > INT_MAX ? INT_MAX : static_cast<int>(count);
-}
-
 }  // namespace
 
 std::span<const FieldSpec> accountRecordFields() {
@@ -79,7 +74,7 @@ bool AccountFile::exists() {
 
 int AccountFile::count() {
   auto file = RandomFile::open(fs_, path_, kAccountRecordLength, OpenMode::Append);
-  return file ? clampCount(file->count()) : 0;
+  return file ? file->clampedCount() : 0;
 }
 
 bool AccountFile::read(int n, Account& account) {
@@ -142,7 +137,7 @@ AccountSearch AccountFile::search(const std::string& key) {
   // Each probe looks at the ID alone; the whole record is decoded once, for the last one read.
   // std::string compares bytes as unsigned characters, and a beginning is the smaller.
   std::string last;
-  const Bisection bisection = bisectAccounts(clampCount(file->count()), [&](int n) {
+  const Bisection bisection = bisectAccounts(file->clampedCount(), [&](int n) {
     search.probes.push_back(n);
     last = file->read(n);
     const int order = squeeze(getText(last, kId.offset, kId.width)).compare(key);

@@ -1,12 +1,10 @@
 #include "common/data/account_index.h"
 
-#include <climits>
-
 namespace drav {
 
 std::optional<AccountIndex> AccountIndex::build(RandomFile& file) {
   AccountIndex index;
-  const std::int64_t count = std::min<std::int64_t>(file.count(), INT_MAX);
+  const int count = file.clampedCount();
   index.ids_.resize(static_cast<std::size_t>(count) * kIdWidth);
   index.lengths_.resize(static_cast<std::size_t>(count));
   index.flags_.resize(static_cast<std::size_t>(count));

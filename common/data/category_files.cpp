@@ -1,7 +1,6 @@
 #include "common/data/category_files.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "common/console/money.h"
@@ -68,10 +67,6 @@ std::string rawBytes(std::string_view bytes, int offset, int width) {
                                static_cast<std::size_t>(width)));
   raw.resize(static_cast<std::size_t>(width), '\0');
   return raw;
-}
-
-int clampCount(std::int64_t count) {
-  return count > INT_MAX ? INT_MAX : static_cast<int>(count);
 }
 
 }  // namespace
@@ -153,7 +148,7 @@ bool CategoryFile::exists() {
 
 int CategoryFile::count() {
   auto file = RandomFile::open(fs_, path_, kCategoryRecordLength, OpenMode::Append);
-  return file ? clampCount(file->count()) : 0;
+  return file ? file->clampedCount() : 0;
 }
 
 bool CategoryFile::read(int n, TransactionCategory& category) {

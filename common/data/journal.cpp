@@ -173,10 +173,6 @@ JournalContents readContents(JournalReader& reader) {
   return contents;
 }
 
-bool removeIfPresent(FileSystem& fs, const std::string& path) {
-  return !fs.exists(path) || fs.remove(path);
-}
-
 // Every page saved goes back into its file.
 bool restorePages(FileSystem& fs, FileHandle& journal, const JournalContents& contents) {
   JournalReader reader(journal);

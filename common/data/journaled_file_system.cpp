@@ -28,6 +28,21 @@ std::int64_t pageCeiling(std::int64_t offset) {
   return (offset + kJournalPageSize - 1) / kJournalPageSize * kJournalPageSize;
 }
 
+// A unit's changes not yet written, by offset. They never overlap nor touch: each change held is
+// merged with its neighbours.
+using HeldChanges = std::map<std::int64_t, std::string>;
+
+std::int64_t endOf(const HeldChanges::value_type& change) {
+  return change.first + static_cast<std::int64_t>(change.second.size());
+}
+
+// The first change held that ends after `offset`; every change after it starts beyond `offset`.
+HeldChanges::iterator firstEndingAfter(HeldChanges& held, std::int64_t offset) {
+  auto it = held.upper_bound(offset);
+  if (it != held.begin() && endOf(*std::prev(it)) > offset) --it;
+  return it;
+}
+
 std::uint64_t freshNonce() {
   std::random_device device;
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -51,15 +66,11 @@ struct JournaledFileSystem::FileState {
   bool replaced = false;  // created or moved aside in this unit: nothing of it is saved page-wise
   std::string backup;     // where the file as it began lies
   std::vector<bool> savedPages;
-  std::map<std::int64_t, std::string> held;  // changes not yet written, by offset
+  HeldChanges held;
   bool written = false;
   bool namesChanged = false;
 
-  std::int64_t heldEnd() const {
-    if (held.empty()) return 0;
-    const auto& last = *held.rbegin();
-    return last.first + static_cast<std::int64_t>(last.second.size());
-  }
+  std::int64_t heldEnd() const { return held.empty() ? 0 : endOf(*held.rbegin()); }
   bool savesPages() const { return touched && existedAtStart && !replaced; }
 };
 
@@ -288,13 +299,8 @@ std::size_t JournaledFileSystem::read(FileState& state, std::int64_t offset,
   const std::int64_t end = offset + static_cast<std::int64_t>(count);
 
   // Changes held that cover the whole request need no read at all.
-  auto first = state.held.upper_bound(offset);
-  if (first != state.held.begin()) {
-    auto before = std::prev(first);
-    if (before->first + static_cast<std::int64_t>(before->second.size()) > offset) first = before;
-  }
-  if (first != state.held.end() && first->first <= offset &&
-      first->first + static_cast<std::int64_t>(first->second.size()) >= end) {
+  const auto first = firstEndingAfter(state.held, offset);
+  if (first != state.held.end() && first->first <= offset && endOf(*first) >= end) {
     std::memcpy(buffer.data(), first->second.data() + (offset - first->first), count);
     return count;
   }
@@ -307,7 +313,7 @@ std::size_t JournaledFileSystem::read(FileState& state, std::int64_t offset,
             buffer.begin() + static_cast<std::ptrdiff_t>(count), '\0');
   for (auto it = first; it != state.held.end() && it->first < end; ++it) {
     const std::int64_t from = std::max(offset, it->first);
-    const std::int64_t to = std::min(end, it->first + static_cast<std::int64_t>(it->second.size()));
+    const std::int64_t to = std::min(end, endOf(*it));
     if (from < to)
       std::memcpy(buffer.data() + (from - offset), it->second.data() + (from - it->first),
                   static_cast<std::size_t>(to - from));
@@ -318,13 +324,10 @@ std::size_t JournaledFileSystem::read(FileState& state, std::int64_t offset,
 namespace {
 
 // Adds a change to those held, merging it with every change it overlaps or touches.
-void hold(std::map<std::int64_t, std::string>& held, std::int64_t start, std::string_view bytes) {
+void hold(HeldChanges& held, std::int64_t start, std::string_view bytes) {
   const std::int64_t end = start + static_cast<std::int64_t>(bytes.size());
-  auto it = held.upper_bound(start);
-  if (it != held.begin()) {
-    auto before = std::prev(it);
-    if (before->first + static_cast<std::int64_t>(before->second.size()) >= start) it = before;
-  }
+  // The first change that overlaps or touches the new one: it ends at `start` or after.
+  auto it = firstEndingAfter(held, start - 1);
   if (it == held.end() || it->first > end) {
     held.emplace_hint(it, start, std::string(bytes));
     return;
@@ -342,7 +345,7 @@ void hold(std::map<std::int64_t, std::string>& held, std::int64_t start, std::st
   std::int64_t mergedEnd = end;
   auto last = it;
   for (; last != held.end() && last->first <= end; ++last)
-    mergedEnd = std::max(mergedEnd, last->first + static_cast<std::int64_t>(last->second.size()));
+    mergedEnd = std::max(mergedEnd, endOf(*last));
   std::string merged(static_cast<std::size_t>(mergedEnd - mergedStart), '\0');
   for (auto j = it; j != last; ++j)
     std::memcpy(merged.data() + (j->first - mergedStart), j->second.data(), j->second.size());
@@ -376,11 +379,7 @@ bool JournaledFileSystem::writeDirect(FileState& state, std::int64_t offset,
                                       std::string_view bytes) {
   if (state.savesPages() && offset < state.originalSize) return false;
   const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
-  auto overlap = state.held.lower_bound(offset);
-  if (overlap != state.held.begin()) {
-    auto before = std::prev(overlap);
-    if (before->first + static_cast<std::int64_t>(before->second.size()) > offset) return false;
-  }
+  const auto overlap = firstEndingAfter(state.held, offset);
   if (overlap != state.held.end() && overlap->first < end) return false;
   if (!writeJournal()) return false;
   if (!state.inner->writeAt(offset, std::span<const char>(bytes.data(), bytes.size()))) {
@@ -445,7 +444,7 @@ bool JournaledFileSystem::touch(FileState& state, bool existedAtStart) {
 
 bool JournaledFileSystem::moveAside(FileState& state) {
   state.backup = state.path + kBackupSuffix;
-  if (inner_.exists(state.backup) && !inner_.remove(state.backup)) return false;
+  if (!removeIfPresent(inner_, state.backup)) return false;
   if (!journalNow({JournalEntryType::Moved, state.number, 0, false, state.backup})) return false;
   state.inner.reset();
   state.held.clear();
@@ -584,9 +583,9 @@ bool JournaledFileSystem::writeOut(FileState& state) {
   auto it = state.held.begin();
   while (it != state.held.end()) {
     const std::int64_t start = pageFloor(it->first);
-    std::int64_t end = it->first + static_cast<std::int64_t>(it->second.size());
+    std::int64_t end = endOf(*it);
     for (++it; it != state.held.end(); ++it) {
-      const std::int64_t nextEnd = it->first + static_cast<std::int64_t>(it->second.size());
+      const std::int64_t nextEnd = endOf(*it);
       // Blocks never share a page, so each page is read, saved and written by one block.
       const bool apart = pageFloor(it->first) >= pageCeiling(end);
       if (apart && (it->first - end > kBlockGap || nextEnd - start > kLargestBlock)) break;
@@ -647,8 +646,7 @@ bool JournaledFileSystem::finishCommit() {
   // keeps the journal, and the next start finishes the tidying.
   bool tidy = true;
   for (auto& [path, state] : files_)
-    if (!state->backup.empty() && inner_.exists(state->backup))
-      tidy = inner_.remove(state->backup) && tidy;
+    if (!state->backup.empty()) tidy = removeIfPresent(inner_, state->backup) && tidy;
   journal_.reset();
   if (tidy && !inner_.remove(journalPath_)) {
     // A journal that cannot be removed is emptied: an empty journal undoes nothing.

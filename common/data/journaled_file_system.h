@@ -48,8 +48,6 @@ class JournaledFileSystem : public FileSystem {
   bool inUnit() const { return depth_ > 0; }
   // Bytes of changes held before they are written out.
   void setChunkBytes(std::size_t bytes) { chunkBytes_ = bytes; }
-  FileSystem& inner() { return inner_; }
-  const std::string& journalPath() const { return journalPath_; }
 
   struct FileState;  // one file the engine has open
 

@@ -1,6 +1,7 @@
 #include "common/data/random_file.h"
 
 #include <algorithm>
+#include <climits>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,10 @@ std::optional<RandomFile> RandomFile::open(FileSystem& fs, const std::string& pa
 
 std::int64_t RandomFile::count() {
   return recordCountFor(file_->size(), recordLength_);
+}
+
+int RandomFile::clampedCount() {
+  return static_cast<int>(std::min<std::int64_t>(count(), INT_MAX));
 }
 
 std::string RandomFile::read(std::int64_t n) {

@@ -26,6 +26,8 @@ class RandomFile {
                                         OpenMode mode = OpenMode::ReadWrite);
 
   std::int64_t count();
+  // The count as the int that records are numbered by: at most INT_MAX.
+  int clampedCount();
   // Exactly recordLength bytes; bytes past the end of the file are zero bytes.
   std::string read(std::int64_t n);
   // Records first .. first + count - 1 in one read; bytes past the end are zero bytes.

@@ -1,7 +1,5 @@
 #include "common/data/transaction_file.h"
 
-#include <climits>
-
 #include "common/console/text.h"
 #include "common/data/random_file.h"
 
@@ -67,9 +65,7 @@ bool TransactionFile::exists() {
 int TransactionFile::count() {
   // Counting never creates the file: whether it exists is the caller's question.
   auto file = RandomFile::open(fs_, path_, kTransactionRecordLength, OpenMode::Read);
-  if (!file) return 0;
-  const std::int64_t count = file->count();
-  return count > INT_MAX ? INT_MAX : static_cast<int>(count);
+  return file ? file->clampedCount() : 0;
 }
 
 bool TransactionFile::read(int n, Transaction& transaction) {

@@ -43,10 +43,14 @@ bool replaceFile(FileSystem& fs, const std::string& path, std::string_view conte
   if (ok) ok = fs.rename(temporary, path);
   if (!ok) {
     unit.rollback();
-    if (fs.exists(temporary)) fs.remove(temporary);
+    removeIfPresent(fs, temporary);
     return false;
   }
   return unit.commit();
+}
+
+bool removeIfPresent(FileSystem& fs, const std::string& path) {
+  return !fs.exists(path) || fs.remove(path);
 }
 
 std::string folderOf(const std::string& path) {

@@ -89,7 +89,9 @@ bool readTextLines(FileSystem& fs, const std::string& path, std::vector<std::str
 bool replaceFile(FileSystem& fs, const std::string& path, std::string_view content);
 // Appends bytes to a file, creating it when missing.
 bool appendToFile(FileSystem& fs, const std::string& path, std::string_view bytes);
-// The folder part of a path ("" for a bare name), and the name part.
+// Removes a file if it is there; true when it is gone afterwards.
+bool removeIfPresent(FileSystem& fs, const std::string& path);
+// The folder part of a path ("" for a bare name).
 std::string folderOf(const std::string& path);
 
 // A unit of work for a scope: begun on construction, rolled back on leaving the scope unless it

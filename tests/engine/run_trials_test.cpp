@@ -198,8 +198,7 @@ TEST_P(RunTrial, AFailedWriteFlushOrRenameLeavesTheFilesAsTheyWere) {
   const FolderState after = folderState(run.scratch);
   ASSERT_NE(before, after) << run.name << " changed nothing";
   eachFailingCall(counting, [&](FaultyFileSystem& faulty, const std::string& what) {
-    restoreFolderState(before);
-    for (const std::string& name : run.scratch) std::remove(name.c_str());
+    restoreFolderState(before);  // the scratch files go with everything else
     bool told = false;
     {
       JournaledFileSystem engine(faulty);

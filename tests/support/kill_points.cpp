@@ -56,6 +56,11 @@ int inChild(const std::function<int()>& body) {
   return WEXITSTATUS(status);
 }
 
+void emptyCurrentFolder() {
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    std::filesystem::remove_all(entry.path());
+}
+
 }  // namespace
 
 void KillPointFileSystem::point() {
@@ -120,8 +125,7 @@ void eachFailingCall(
 }
 
 void restoreFolderState(const FolderState& state) {
-  for (const auto& entry : std::filesystem::directory_iterator("."))
-    std::filesystem::remove_all(entry.path());
+  emptyCurrentFolder();
   PosixFileSystem posix;
   for (const auto& [name, bytes] : state) {
     const std::string folder = folderOf(name);
@@ -179,8 +183,7 @@ std::string KillPointTrial::run() {
   if (points == 0) return "the run made no change, or failed";
   if (before == after) return "the run left the files as they were";
   for (int n = 1; n <= points; ++n) {
-    for (const auto& entry : std::filesystem::directory_iterator("."))
-      std::filesystem::remove_all(entry.path());
+    emptyCurrentFolder();
     setUp();
     const int status = inChild([&] {
       KillPointFileSystem files;
