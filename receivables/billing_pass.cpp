@@ -19,29 +19,6 @@ namespace {
 constexpr int kRecord = kTransactionRecordLength;
 constexpr std::int64_t kBilledOffset = 115;
 
-// The sort work file read in blocks of whole records.
-class SortWorkReader {
- public:
-  SortWorkReader(FileHandle& file, int count) : file_(file), count_(count) {}
-  std::string_view record(int n) {
-    if (n < first_ || n >= first_ + loaded_) load(n);
-    return std::string_view(block_).substr(static_cast<std::size_t>(n - first_) * kRecord, kRecord);
-  }
-
- private:
-  void load(int n) {
-    first_ = n;
-    loaded_ = std::min(512, count_ - n + 1);
-    block_.assign(static_cast<std::size_t>(loaded_) * kRecord, '\0');
-    file_.readAt(static_cast<std::int64_t>(n - 1) * kRecord,
-                 std::span<char>(block_.data(), block_.size()));
-  }
-  FileHandle& file_;
-  int count_;
-  int first_ = 0, loaded_ = 0;
-  std::string block_;
-};
-
 // The account search from an index of the IDs, remembering its last answer: the master file does
 // not change during a pass, and every record of an account that gets no statement looks the
 // account up again. The work file comes in account order, so the records are read forward in
@@ -125,13 +102,14 @@ BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
   BillingPassResult result;
   const StatementSetup& setup = pass.setup;
   const BillingOptions& options = setup.options;
-  auto sortFile = pass.fs.open(pass.files.sortWorkFile, OpenMode::Update);
+  auto sortFile = RandomFile::open(pass.fs, pass.files.sortWorkFile, kRecord, OpenMode::Update);
   if (!sortFile) return result;
+  // Whole records only: a last record cut short is no record of the pass.
   const int count =
-      std::min<int>(pass.transactionCount, static_cast<int>(sortFile->size() / kRecord));
+      std::min<int>(pass.transactionCount, static_cast<int>(sortFile->byteLength() / kRecord));
   Outputs outputs(pass);
   StatementPrinter printer(setup, outputs.targets, page, &outputs.labels);
-  SortWorkReader reader(*sortFile, count);
+  SequentialRecords reader(*sortFile, 512);
   AccountLookup lookup(pass.fs, pass.accountFile);
 
   page.statementNumber = pass.settings.record.lastStatementNumber + 1;
@@ -191,9 +169,7 @@ BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
     if (t.salesTax != 0) page.totals[21] += t.salesTax;
     // Marked in the copy as well, so that a second pass over it does not bill it again.
     billed.push_back(t.recordNumber);
-    const char billed = '0';
-    sortFile->writeAt(static_cast<std::int64_t>(n - 1) * kRecord + kBilledOffset,
-                      std::span<const char>(&billed, 1));
+    sortFile->writeByte(n, kBilledOffset, '0');
     if (!memo && !trim(t.comment).empty() && setup.form.code != 'H') printer.commentLine(t);
   }
   if (page.openStatement) finishStatement();

@@ -344,14 +344,11 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
   if (!statistics.writeBack()) return fail(unit);
 
   // The posted flags, and what the screen and the register show of each record, in file order.
-  auto flags = fs.open(files.transactionFile, OpenMode::Update);
-  if (!flags) return fail(unit);
   SequentialRecords again(*transactions);
   for (std::size_t i = 0; i < postings.size(); ++i) {
     const int r = postings.recordNumber(i);
     const char postedFlag = '0';
-    const std::int64_t flagAt = std::int64_t{r - 1} * kTransactionRecordLength + kPostedFlagOffset;
-    if (!flags->writeAt(flagAt, std::span<const char>(&postedFlag, 1))) return fail(unit);
+    if (!transactions->writeByte(r, kPostedFlagOffset, postedFlag)) return fail(unit);
     if (onPosted) {
       Transaction record = decodeTransaction(again.record(r));
       record.recordNumber = r;

@@ -114,4 +114,9 @@ bool RandomFile::write(std::int64_t n, std::string_view bytes) {
   return file_->writeAt((n - 1) * recordLength_, std::span<const char>(bytes.data(), bytes.size()));
 }
 
+bool RandomFile::writeByte(std::int64_t n, int offset, char byte) {
+  if (n < 1 || offset < 0 || offset >= recordLength_) return false;
+  return file_->writeAt((n - 1) * recordLength_ + offset, std::span<const char>(&byte, 1));
+}
+
 }  // namespace drav

@@ -34,6 +34,10 @@ class RandomFile {
   std::string readBlock(std::int64_t first, std::int64_t count);
   // `bytes` must be exactly one record; false when the write failed.
   bool write(std::int64_t n, std::string_view bytes);
+  // One byte of record n, `offset` bytes into it: a flag set without rewriting the record.
+  bool writeByte(std::int64_t n, int offset, char byte);
+  // The file's length in bytes; a last record cut short counts only the bytes it has.
+  std::int64_t byteLength() { return file_->size(); }
   bool flush() { return file_->flush(); }
   int recordLength() const { return recordLength_; }
 
