@@ -85,9 +85,9 @@ bool sortAccountFile(FileSystem& files, const std::string& path, int accountCoun
                      const std::function<void(int passCount)>& onPass) {
   if (accountCount < 2) return true;
   WorkUnit unit(files, "the account sort");
-  auto raw = unit.begun() ? files.open(path, OpenMode::Read) : nullptr;
-  auto source = RandomFile::open(files, path, kAccountRecordLength, OpenMode::Read);
-  if (!raw || !source) return false;
+  auto source = unit.begun() ? RandomFile::open(files, path, kAccountRecordLength, OpenMode::Read)
+                             : std::nullopt;
+  if (!source) return false;
 
   std::vector<SortEntry> entries(static_cast<std::size_t>(accountCount));
   SequentialRecords records(*source);
@@ -111,14 +111,14 @@ bool sortAccountFile(FileSystem& files, const std::string& path, int accountCoun
     for (std::size_t p = 0; p < entries.size(); ++p) order[p] = entries[p].recordNumber;
     if (!sorted || !writeInOrder(*source, *sorted, order, kRecordsPerWrite)) return false;
     const std::int64_t sortedBytes = std::int64_t{accountCount} * kAccountRecordLength;
-    std::string tail(static_cast<std::size_t>(std::max<std::int64_t>(0, raw->size() - sortedBytes)),
-                     '\0');
-    tail.resize(raw->readAt(sortedBytes, std::span<char>(tail.data(), tail.size())));
+    const std::int64_t tailBytes = std::max<std::int64_t>(0, source->byteLength() - sortedBytes);
+    const std::int64_t tailRecords = (tailBytes + kAccountRecordLength - 1) / kAccountRecordLength;
+    const std::string tail = source->readBlock(accountCount + 1, tailRecords)
+                                 .substr(0, static_cast<std::size_t>(tailBytes));
     if (!tail.empty() &&
         !sorted->writeAt(sortedBytes, std::span<const char>(tail.data(), tail.size())))
       return false;
   }
-  raw.reset();
   source.reset();
   return files.rename(sortedPath, path) && unit.commit();
 }
