@@ -16,10 +16,6 @@ constexpr int kAutomaticColour = 10;  // light green
 constexpr int kPlainColour = 7;       // key help, and automatic categories in monochrome
 const std::string kCurrency = "$";
 
-bool isKey(const std::string& key, char code) {
-  return key.size() == 1 && key[0] == code;
-}
-
 void writeBright(Console& console, int row, int col, int width, std::string_view text) {
   console.setColour(console.colours.bright);
   console.write(row, col, std::string(static_cast<std::size_t>(width), ' '));

@@ -108,10 +108,6 @@ ItemAnswer readItemNumber(Console& console, int row, int col) {
   return answer;
 }
 
-bool isKey(const std::string& key, char code) {
-  return key.size() == 1 && key[0] == code;
-}
-
 bool wholeNumber(std::string_view text, int& number) {
   if (text.empty() || text.size() > 6) return false;
   int value = 0;

@@ -48,9 +48,6 @@ struct ItemAnswer {
 };
 ItemAnswer readItemNumber(Console& console, int row, int col);
 
-// Whether the key read is the one-character key `code`.
-bool isKey(const std::string& key, char code);
-
 // A number typed as a whole number (digits only); false for anything else.
 bool wholeNumber(std::string_view text, int& number);
 

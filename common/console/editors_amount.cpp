@@ -9,8 +9,6 @@
 namespace drav {
 namespace {
 
-bool isKey(const std::string& key, char code) { return key.size() == 1 && key[0] == code; }
-
 // What an amount entry accepts.
 struct AmountRules {
   bool minusAllowed = false;  // the transactions program's leading minus

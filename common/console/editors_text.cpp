@@ -33,8 +33,6 @@ void eraseTypedCharacter(Console& console, FieldPosition field, int count) {
 
 namespace {
 
-bool isKey(const std::string& key, char code) { return key.size() == 1 && key[0] == code; }
-
 // A typed character the text editors take: the printable ASCII characters and the letters and
 // signs of the upper half of code page 437 (the terminal has refused what the code page lacks).
 bool isTypedCharacter(const std::string& key) {

@@ -47,6 +47,9 @@ inline const std::string kHome = scan(71), kUp = scan(72), kPgUp = scan(73), kLe
 inline std::string f(int n) { return scan(58 + n); }  // F1..F10 are scan codes 59..68
 }  // namespace keys
 
+// Whether the key read is the one-byte key `code`.
+inline bool isKey(const std::string& key, char code) { return key.size() == 1 && key[0] == code; }
+
 // Ctrl-C, and the signals that end a program (SIGINT, SIGTERM, SIGHUP), end it cleanly. A signal
 // only asks for the end; the console's key wait, the one place every screen waits, throws
 // ProgramInterrupted, which unwinds every screen and run to the program's entry, where the
