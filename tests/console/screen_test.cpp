@@ -9,8 +9,6 @@
 namespace drav::test {
 namespace {
 
-#define CTRL_C "\x03"
-
 TEST(CentreColumn, NearestWholeNumberHalvesToEven) {
   const std::pair<int, int> cases[] = {{0, 40}, {1, 40}, {2, 39}, {3, 38}, {34, 23},
                                        {35, 22}, {33, 24}, {31, 24}, {78, 1}, {80, 0}};

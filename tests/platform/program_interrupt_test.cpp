@@ -16,8 +16,6 @@
 namespace drav::test {
 namespace {
 
-#define CTRL_C "\x03"
-
 // Every file of the installation folder and its data folder, with its bytes.
 std::map<std::string, std::string> filesOf(const std::filesystem::path& folder) {
   std::map<std::string, std::string> files;

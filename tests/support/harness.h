@@ -18,6 +18,7 @@
 // scan code, so scripts must be passed to type() as literals (keeping their zero bytes).
 #define ENTER "\r"
 #define ESC "\x1b"
+#define CTRL_C "\x03"
 #define BACKSPACE "\b"
 #define KEY_HOME "\0\x47"
 #define KEY_UP "\0\x48"
