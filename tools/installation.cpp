@@ -164,9 +164,7 @@ Outcome showInstallation(FileSystem& fs, const std::string& folder, std::ostream
     name.resize(24, ' ');
     out << "  " << name << describeField(bytes, field) << "\n";
   }
-  const std::string dataPath = squeeze(
-      getText(bytes, fieldOffset(*findField("data-path")), fieldWidth(*findField("data-path"))));
-  const std::string data = dataFolder(folder, dataPath);
+  const std::string data = dataFolder(folder, dataPathOf(bytes));
   out << "Data files in " << (data.empty() ? "." : data) << "\n";
   return Outcome::done();
 }

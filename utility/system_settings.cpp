@@ -150,11 +150,6 @@ void editItems(UtilityState& state, SettingsForm& form) {
   }
 }
 
-std::string dataPathOf(const std::string& record) {
-  const SystemField& path = *findField("data-path");
-  return squeeze(getText(record, fieldOffset(path), fieldWidth(path)));
-}
-
 // The data folder first, so that the programs never start with a system file whose data folder
 // is missing; then the record, whole. Failures are told and nothing more is written.
 bool save(UtilityState& state, const SettingsForm& form) {

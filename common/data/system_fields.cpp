@@ -325,4 +325,9 @@ std::string shownValue(std::string_view record, const SystemField& field) {
   return getText(record, fieldOffset(field), fieldWidth(field));
 }
 
+std::string dataPathOf(std::string_view record) {
+  const SystemField& path = *findField("data-path");
+  return squeeze(getText(record, fieldOffset(path), fieldWidth(path)));
+}
+
 }  // namespace drav

@@ -55,6 +55,9 @@ std::string typedValue(std::string_view record, const SystemField& field);
 // with its percentage.
 std::string shownValue(std::string_view record, const SystemField& field);
 
+// The data folder a system record names, its blanks removed (empty: the installation folder).
+std::string dataPathOf(std::string_view record);
+
 // The 386 bytes of a new installation's system file: the standard settings (data path DATA/,
 // colour, month first, "$", customer, ...), every other field blank or 0.
 std::string standardSystemRecord();
