@@ -72,6 +72,19 @@ std::optional<NumberFault> unsoundNumber(const Account& account) {
   return unsoundNumber(kAccountFields, encodeAccount(account));
 }
 
+std::optional<RecordFault> firstUnsoundAccount(FileSystem& fs, const std::string& path) {
+  auto file = RandomFile::open(fs, path, kAccountRecordLength, OpenMode::Read);
+  if (!file) return std::nullopt;
+  const int count = file->clampedCount();
+  SequentialRecords records(*file);
+  for (int n = 1; n <= count; ++n) {
+    const std::string_view record = records.record(n);
+    if (auto bad = unsoundNumber(kAccountFields, record))
+      return recordFault(path, n, squeeze(getText(record, kId.offset, kId.width)), *bad);
+  }
+  return std::nullopt;
+}
+
 bool AccountFile::exists() {
   return fs_.exists(path_);
 }

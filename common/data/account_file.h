@@ -40,6 +40,10 @@ Account decodeAccount(std::string_view bytes);
 std::string encodeAccount(const Account& account);
 // The first amount or rate of the record no run may compute with (see NumberRange).
 std::optional<NumberFault> unsoundNumber(const Account& account);
+// The first account of the file, read front to back in blocks, that holds a number no run may
+// compute with; for the runs that compute with every account. None when the file is sound or
+// cannot be read.
+std::optional<RecordFault> firstUnsoundAccount(FileSystem& fs, const std::string& path);
 // The layout of the record, field by field (22 rows, the last the reserved field).
 std::span<const FieldSpec> accountRecordFields();
 // One field of the layout by its name ("past due"); a name not in the layout is a programming
