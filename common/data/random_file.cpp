@@ -127,7 +127,7 @@ std::string tornFileText(const std::string& path) {
 }
 
 std::string tornFileLine(const std::string& path) {
-  return bareName(path) + " is not whole: repair with dravctl check --repair";
+  return bareName(path) + " is not whole: run dravctl check --repair";
 }
 
 bool RandomFile::write(std::int64_t n, std::string_view bytes) {

@@ -56,12 +56,12 @@ class RandomFile {
 // False when the file exists and ends in a torn record (its length is not a whole number of
 // records); a missing file is whole.
 bool wholeRecords(FileSystem& fs, const std::string& path, int recordLength);
-// The refusal a run or a save shows for a torn file, in two lines of at most 60 characters:
+// The refusal a run or a save shows for a torn file, in two lines:
 // "CUSTOMER.MAS is not a whole number of records." and the way to repair it.
 std::string tornFileText(const std::string& path);
 inline constexpr const char* kTornFileRepair = "Repair it with: dravctl check --repair";
-// The same in one line for a message row: "JUNE.TRN is not whole: repair with dravctl check
-// --repair" (at most 60 characters).
+// The same in one line for the message row: "JUNE.TRN is not whole: run dravctl check --repair"
+// (at most 59 characters, so that " ... Key to CONTINUE" still fits).
 std::string tornFileLine(const std::string& path);
 
 // Reads the records numbered in `numbers` (ascending, each once) in a few large reads, the

@@ -58,9 +58,9 @@ TEST_F(DamagedInstallation, EveryWriteIsRefusedWhileTheFilesAreTorn) {
       {"late charges", "3" ENTER "JULY" ENTER "N" ENTER "Y" ENTER,
        "CUSTOMER.MAS is not a whole number of records."},
       {"delete", "4" ENTER "JUNE" ENTER "N" ENTER "8" ENTER "Y" ENTER,
-       "JUNE.TRN is not whole: repair with dravctl check --repair"},
+       "JUNE.TRN is not whole: run dravctl check --repair"},
       {"edit", "8" ENTER "JUNE" ENTER "2" ENTER "0" ENTER,
-       "JUNE.TRN is not whole: repair with dravctl check --repair"},
+       "JUNE.TRN is not whole: run dravctl check --repair"},
   };
   for (const auto& run : runs) {
     SCOPED_TRACE(run.operation);

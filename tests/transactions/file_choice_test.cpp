@@ -318,7 +318,7 @@ TEST_F(FileChoice, FileOfPartRecordsIsNotAppendedTo) {
   h.type("1" ENTER "JUNE" ENTER "A" ENTER "N" ENTER "AB12" ENTER ENTER "1" ENTER "1" ENTER ENTER ENTER);
   EXPECT_TRUE(h.waitsForKey(transactions::run)) << h.picture();
   EXPECT_EQ(trim(h.text(1, 1, 80)),
-            "JUNE.TRN is not whole: repair with dravctl check --repair ... Key to CONTINUE")
+            "JUNE.TRN is not whole: run dravctl check --repair ... Key to CONTINUE")
       << h.picture();
   EXPECT_EQ(fileBytes("JUNE.TRN"), torn);
 }
