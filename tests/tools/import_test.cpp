@@ -63,7 +63,7 @@ TEST_F(Import, AddsTheAccountsInIdOrderAfterASnapshot) {
   ASSERT_EQ(snapshots.size(), 1u);
   EXPECT_EQ(snapshots[0].run, "import");
   // What export writes, import reads: the demo's own rows are refused only for being on file.
-  std::string exported;
+  ExportText exported;
   ASSERT_TRUE(accountsCsv(
                   fs,
                   [&] {
@@ -73,7 +73,7 @@ TEST_F(Import, AddsTheAccountsInIdOrderAfterASnapshot) {
                   }(),
                   exported)
                   .ok());
-  EXPECT_EQ(import(exported), 1);
+  EXPECT_EQ(import(exported.text), 1);
   EXPECT_NE(err.str().find("row 2, column 1: id: \"ADAMS\" is on file already"), std::string::npos);
   EXPECT_EQ(err.str().find("column 2"), std::string::npos) << err.str();
 }
