@@ -61,10 +61,10 @@ std::string shownNumber(double value) {
 bool judgeNumber(const std::string& file, long record, std::string_view field, double value,
                  std::vector<Finding>& leftOut) {
   if (std::isfinite(value) && std::fabs(value) <= kLargestExported) return true;
-  const std::string why = std::isfinite(value) ? " is beyond what the field holds (999999999.99)"
-                                               : " is no number";
-  leftOut.push_back({file, record, std::string(field),
-                     shownNumber(value) + why + "; the record is left out"});
+  const std::string why =
+      std::isfinite(value) ? " is beyond what the field holds (999999999.99)" : " is no number";
+  leftOut.push_back(
+      {file, record, std::string(field), shownNumber(value) + why + "; the record is left out"});
   return false;
 }
 
@@ -207,8 +207,7 @@ long long signedAmount(const Transaction& t) {
 
 // What posting did to the account's total: the signed amount, and the sales tax of a charge.
 long long chargedTax(const Transaction& t) {
-  return kindOf(wholeNumber(t.summaryCategory)) == TransactionKind::Charge ? cents(t.salesTax)
-                                                                            : 0;
+  return kindOf(wholeNumber(t.summaryCategory)) == TransactionKind::Charge ? cents(t.salesTax) : 0;
 }
 long long effectOnTotal(const Transaction& t) {
   return signedAmount(t) + chargedTax(t);
@@ -439,8 +438,7 @@ Outcome accountsCsv(FileSystem& fs, const Settings& settings, ExportText& csv) {
 Outcome categoriesCsv(FileSystem& fs, const Settings& settings, ExportText& csv) {
   const std::string path = settings.dataFile(kCategoryFileName);
   std::vector<Record> records;
-  if (Outcome read = readRecords(fs, path, kCategoryRecordLength, records, csv.leftOut);
-      !read.ok())
+  if (Outcome read = readRecords(fs, path, kCategoryRecordLength, records, csv.leftOut); !read.ok())
     return read;
   csv.text = csvRow({"number", "description", "unit_price", "taxable", "automatic_billing",
                      "automatic_account_id", "summary_category", "posted_count", "posted_amount",
@@ -487,17 +485,17 @@ Outcome transactionsCsv(FileSystem& fs, const Settings& settings, const std::str
     return read;
   // The flags are stored inverted ("0" = done); the CSV says Y for done.
   auto done = [](char flag) { return std::string(flag == '0' ? "Y" : "N"); };
-  csv.text = csvRow({"record", "account_id", "date", "description", "comment", "amount",
-                     "sales_tax", "summary_category", "quantity", "category", "posted", "billed",
-                     "deleted"});
+  csv.text =
+      csvRow({"record", "account_id", "date", "description", "comment", "amount", "sales_tax",
+              "summary_category", "quantity", "category", "posted", "billed", "deleted"});
   for (const Record& r : records) {
     if (!judgeNumbers(transactionRecordFields(), r.bytes, path, r.number, csv.leftOut)) continue;
     const Transaction t = decodeTransaction(r.bytes);
-    csv.text += csvRow({std::to_string(r.number), text(t.accountId), isoDate(t.date),
-                        text(t.description), text(t.comment), centsText(signedAmount(t)),
-                        moneyText(t.salesTax), plainNumber(t.summaryCategory),
-                        plainNumber(t.quantity), plainNumber(t.category), done(t.posted),
-                        done(t.billed), done(t.deleted)});
+    csv.text +=
+        csvRow({std::to_string(r.number), text(t.accountId), isoDate(t.date), text(t.description),
+                text(t.comment), centsText(signedAmount(t)), moneyText(t.salesTax),
+                plainNumber(t.summaryCategory), plainNumber(t.quantity), plainNumber(t.category),
+                done(t.posted), done(t.billed), done(t.deleted)});
   }
   return Outcome::done();
 }
@@ -506,8 +504,7 @@ Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, ExportText
   std::vector<Account> accounts;
   if (Outcome read = readAccounts(fs, settings, accounts, csv.leftOut); !read.ok()) return read;
   std::vector<Posted> posted;
-  if (Outcome read =
-          readPosted(fs, settings, transactionFiles(fs, settings), posted, csv.leftOut);
+  if (Outcome read = readPosted(fs, settings, transactionFiles(fs, settings), posted, csv.leftOut);
       !read.ok())
     return read;
   std::map<std::string, std::vector<const Posted*>> charges;
@@ -546,8 +543,7 @@ Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, ExportText
 Outcome journalText(FileSystem& fs, const Settings& settings, std::vector<std::string> files,
                     Date today, ExportText& journal) {
   std::vector<Account> accounts;
-  if (Outcome read = readAccounts(fs, settings, accounts, journal.leftOut); !read.ok())
-    return read;
+  if (Outcome read = readAccounts(fs, settings, accounts, journal.leftOut); !read.ok()) return read;
   SummaryCategories summary;
   loadSummaryCategories(fs, settings.dataFile(kSummaryFileName), summary);
   if (files.empty()) files = transactionFiles(fs, settings);
@@ -588,9 +584,10 @@ Outcome journalText(FileSystem& fs, const Settings& settings, std::vector<std::s
   std::string heading = "; DRAV accounts receivable: " + journalWords(settings.record.companyName) +
                         "\n; exported " + todayIso + " from";
   for (const std::string& name : files) heading += " " + name;
-  heading += ": each account's opening balance on the first day of\n"
-             "; the posted transactions, every posted transaction, and each account's total in\n"
-             "; CUSTOMER.MAS asserted on the day of the last.\n\n";
+  heading +=
+      ": each account's opening balance on the first day of\n"
+      "; the posted transactions, every posted transaction, and each account's total in\n"
+      "; CUSTOMER.MAS asserted on the day of the last.\n\n";
   journal.text = writer.text(heading);
   return Outcome::done();
 }

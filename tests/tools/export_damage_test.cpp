@@ -23,13 +23,12 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-const std::vector<std::vector<std::string>> kExports = {
-    {"export", "journal"},
-    {"export", "csv", "accounts"},
-    {"export", "csv", "categories"},
-    {"export", "csv", "summary"},
-    {"export", "csv", "transactions", "DEMO"},
-    {"export", "csv", "aged"}};
+const std::vector<std::vector<std::string>> kExports = {{"export", "journal"},
+                                                        {"export", "csv", "accounts"},
+                                                        {"export", "csv", "categories"},
+                                                        {"export", "csv", "summary"},
+                                                        {"export", "csv", "transactions", "DEMO"},
+                                                        {"export", "csv", "aged"}};
 
 std::string joined(const std::vector<std::string>& words) {
   std::string line;
@@ -78,8 +77,8 @@ class DamagedExport : public DravctlTest {
     makeDemo();
     SummaryCategories summary;
     ASSERT_TRUE(loadSummaryCategories(fs, "DATA/SUMMARY.CAT", summary));
-    const transactions::PostingFiles files{"DATA/DEMO.TRN", "DATA/CUSTOMER.MAS",
-                                           "DATA/TRANS.CAT", "DATA/SUMMARY.CAT"};
+    const transactions::PostingFiles files{"DATA/DEMO.TRN", "DATA/CUSTOMER.MAS", "DATA/TRANS.CAT",
+                                           "DATA/SUMMARY.CAT"};
     transactions::postTransactions(fs, files, 8, transactions::kPostAll, 'A', summary);
   }
 
@@ -116,7 +115,8 @@ TEST_F(DamagedExport, FilesOfNoiseOrFilledBytesAreLeftOutRecordByRecord) {
       // are sound zeros and blanks.
       const bool summaryZeros = std::string(f.file) == "DATA/SUMMARY.CAT" && filling[0] == 'N';
       for (std::size_t k = 0; k < kExports.size(); ++k) {
-        const std::string what = std::string(f.file) + " of " + filling + ": " + joined(kExports[k]);
+        const std::string what =
+            std::string(f.file) + " of " + filling + ": " + joined(kExports[k]);
         const bool reads =
             std::find(f.readers.begin(), f.readers.end(), k) != f.readers.end() && !summaryZeros;
         EXPECT_EQ(run(kExports[k]), reads ? 1 : 0) << what << "\n" << err.str();
@@ -168,8 +168,9 @@ TEST_F(DamagedExport, EachNumberOutOfRangeIsAFindingNamingFileRecordAndField) {
   const std::vector<std::string> accountFindings = {
       accounts + "2: charges: NaN is no number; the record is left out",
       accounts + "3: present balance: infinity is no number; the record is left out",
-      accounts + "4: past due: 1e+20 is beyond what the field holds (999999999.99); the record "
-                 "is left out",
+      accounts +
+          "4: past due: 1e+20 is beyond what the field holds (999999999.99); the record "
+          "is left out",
       accounts + "5: monthly finance charge: -infinity is no number; the record is left out"};
   const std::vector<std::string> transactionFindings = {
       "DATA/DEMO.TRN: record 2: amount: NaN is no number; the record is left out",
@@ -184,7 +185,9 @@ TEST_F(DamagedExport, EachNumberOutOfRangeIsAFindingNamingFileRecordAndField) {
     std::vector<std::string> findings;
     std::vector<std::string> kept, gone;  // texts of the output
   } cases[] = {
-      {0, both(accountFindings, transactionFindings), {"assets:receivable:GOOD"},
+      {0,
+       both(accountFindings, transactionFindings),
+       {"assets:receivable:GOOD"},
        {"receivable:NAN", "receivable:HUGE"}},
       {1, accountFindings, {"GOOD,Good Account"}, {"NAN,", "INF,", "HUGE,", "RATE,"}},
       {2,

@@ -78,8 +78,7 @@ TEST_F(Export, TransactionsSummaryAndCategories) {
   // Signed as they move the account's total: the check payment and the credit are taken off.
   EXPECT_EQ(line("1,"),
             "1,ADAMS,1996-07-04,CHECK PAYMENT,Check No. 1042,-100.00,0.00,2,100,2,N,N,N\r");
-  EXPECT_EQ(line("6,"),
-            "6,CARTER,1996-07-04,CREDIT,Returned fittings,-10.00,0.00,23,10,7,N,N,N\r");
+  EXPECT_EQ(line("6,"), "6,CARTER,1996-07-04,CREDIT,Returned fittings,-10.00,0.00,23,10,7,N,N,N\r");
   ASSERT_EQ(run({"export", "csv", "transactions", "demo.trn"}), 0) << err.str();
   ASSERT_EQ(run({"export", "csv", "summary"}), 0);
   EXPECT_EQ(line("2,"), "2,CHECK PAYMENTS,0.00,N\r");

@@ -80,8 +80,8 @@ void writeBooks(test::FixtureBuilder& fixture, const std::string& currency) {
   SummaryCategories summary = standardSummaryCategories();
   summary.names[7] = "TAXABLE:SALES";  // a ":" would start a sub-account
   fixture.summary(summary);
-  auto posted = [](const char* id, const char* date, const char* what, double amount,
-                   int category, char postedFlag = '0') {
+  auto posted = [](const char* id, const char* date, const char* what, double amount, int category,
+                   char postedFlag = '0') {
     Transaction t;
     t.accountId = id;
     t.date = date;
@@ -94,10 +94,9 @@ void writeBooks(test::FixtureBuilder& fixture, const std::string& currency) {
   };
   Transaction sale = posted("TAXED", "960702", "TAXABLE SALE", 100, 7);
   sale.salesTax = 6.25;
-  fixture.transactions(
-      "JULY.TRN", {sale, posted("TAXED", "960710", "CHECK PAYMENT", 50, 2),
-                   posted("CREDIT", "960720", "CREDIT", 15, 23),
-                   posted("TAXED", "960725", "NOT POSTED", 999, 9, '1')});
+  fixture.transactions("JULY.TRN", {sale, posted("TAXED", "960710", "CHECK PAYMENT", 50, 2),
+                                    posted("CREDIT", "960720", "CREDIT", 15, 23),
+                                    posted("TAXED", "960725", "NOT POSTED", 999, 9, '1')});
 }
 
 TEST_F(Journal, CustomersOweUnderAssetsAndRevenueIsBySummaryCategory) {
@@ -147,7 +146,11 @@ TEST_F(Journal, TheCurrencySymbolIsTheCommodityQuotedWhereHledgerNeedsIt) {
     const char* shown;   // and as hledger shows it
   } cases[] = {
       {"$ ", "$76.25", "$76.25"},
-      {"\x9C ", "\xC2\xA3" "76.25", "\xC2\xA3" "76.25"},  // code page 437's pound sign
+      {"\x9C ",
+       "\xC2\xA3"
+       "76.25",
+       "\xC2\xA3"
+       "76.25"},  // code page 437's pound sign
       {"Fr", "Fr76.25", "Fr76.25"},
       {"S/", "\"S/\"76.25", "S/76.25"},
       {"1$", "\"1$\"76.25", "\"1$\"76.25"},
@@ -166,7 +169,9 @@ TEST_F(Journal, TheCurrencySymbolIsTheCommodityQuotedWhereHledgerNeedsIt) {
 TEST_F(Journal, NamesOfAnyBytesMakeValidAccountsAndPayees) {
   writeBooks(fixture, "$ ");
   SummaryCategories summary = standardSummaryCategories();
-  summary.names[2] = "CHECKS;  OR\xFF\xFF" "DRAFTS";  // a comment mark, blanks, no-break spaces
+  summary.names[2] =
+      "CHECKS;  OR\xFF\xFF"
+      "DRAFTS";  // a comment mark, blanks, no-break spaces
   summary.names[7] = "";
   summary.names[23] = std::string(20, '\xFF');
   fixture.summary(summary);
@@ -187,8 +192,7 @@ TEST_F(Journal, TheDemoBalancesInHledgerBeforeAndAfterPosting) {
   makeDemo();
   // Nothing is posted yet: each account opens at its total, and both are dated the export day.
   std::string journal = exportJournal();
-  EXPECT_NE(journal.find("1996-07-04 Adams Building Supply | opening balance\n"),
-            std::string::npos)
+  EXPECT_NE(journal.find("1996-07-04 Adams Building Supply | opening balance\n"), std::string::npos)
       << journal;
 
   // Post the demo's transactions as the transactions program does.
