@@ -272,6 +272,17 @@ std::string commoditySymbol(std::string_view stored) {
   return "\"" + symbol + "\"";
 }
 
+// What an account owes, in the journal's terms.
+std::string receivable(const std::string& squeezedId) {
+  return "assets:receivable:" + accountPart(squeezedId, "blank ID");
+}
+
+// An account's total in CUSTOMER.MAS, in cents, by its account in the journal.
+struct Balance {
+  std::string squeezedId;
+  long long total = 0;
+};
+
 // The accounts, payees and amounts of the journal, and the entries written so far. Every
 // account and payee is declared at the top, so that hledger check --strict finds them.
 class JournalWriter {
@@ -307,12 +318,11 @@ class JournalWriter {
     entries_ += "\n";
   }
 
-  void assertions(const std::string& date, const std::vector<Account>& accounts) {
+  void assertions(const std::string& date, const std::vector<Balance>& balances) {
     const std::string title = "totals of CUSTOMER.MAS";
     payees_.insert(title);
     entry(date + " " + title);
-    for (const Account& a : accounts)
-      post(receivable(a.squeezedId()), 0, amount(cents(a.totalAccount())));
+    for (const Balance& b : balances) post(receivable(b.squeezedId), 0, amount(b.total));
   }
 
   // The declarations, then the entries.
@@ -340,10 +350,6 @@ class JournalWriter {
     payees_.insert(who);
     const std::string what = journalWords(description);
     return what.empty() ? who : who + " | " + what;
-  }
-
-  static std::string receivable(const std::string& squeezedId) {
-    return "assets:receivable:" + accountPart(squeezedId, "blank ID");
   }
 
   // Charges and credits go to revenue, payments to the payments not yet in the bank, each by
@@ -558,9 +564,9 @@ Outcome journalText(FileSystem& fs, const Settings& settings, std::vector<std::s
 
   // The books' own dates: the first and last of the posted transactions; today when none is.
   std::string first, last;
-  std::map<std::string, long long> effects;
+  std::map<std::string, long long> effects;  // by the journal's account
   for (const Posted& p : posted) {
-    effects[squeeze(p.record.accountId)] += p.effect;
+    effects[receivable(squeeze(p.record.accountId))] += p.effect;
     if (p.date.empty()) continue;
     first = first.empty() ? p.date : std::min(first, p.date);
     last = std::max(last, p.date);
@@ -568,18 +574,28 @@ Outcome journalText(FileSystem& fs, const Settings& settings, std::vector<std::s
   const std::string todayIso = iso(today.year, today.month, today.day);
   if (first.empty()) first = last = todayIso;
 
+  // One balance per account of the journal: the totals of an ID on file twice (or of IDs that
+  // read alike there) are added up, so that one assertion holds for them.
+  std::vector<Balance> balances;
+  std::map<std::string, std::size_t> byAccount;
+  for (const Account& a : accounts) {
+    const auto [at, added] = byAccount.try_emplace(receivable(a.squeezedId()), balances.size());
+    if (added) balances.push_back({a.squeezedId()});
+    balances[at->second].total += cents(a.totalAccount());
+  }
+
   JournalWriter writer(settings, summary);
   for (const Account& a : accounts) writer.name(a.squeezedId(), a.name);
   // The opening balance is what the account held before the transactions on file.
-  for (const Account& a : accounts)
-    if (const long long opening = cents(a.totalAccount()) - effects[a.squeezedId()]; opening != 0)
-      writer.opening(first, a.squeezedId(), opening);
+  for (const Balance& b : balances)
+    if (const long long opening = b.total - effects[receivable(b.squeezedId)]; opening != 0)
+      writer.opening(first, b.squeezedId, opening);
   std::stable_sort(posted.begin(), posted.end(), [&](const Posted& x, const Posted& y) {
     return (x.date.empty() ? first : x.date) < (y.date.empty() ? first : y.date);
   });
   for (const Posted& p : posted)
     if (p.effect != 0) writer.transaction(p.date.empty() ? first : p.date, p);
-  writer.assertions(last, accounts);
+  writer.assertions(last, balances);
 
   std::string heading = "; DRAV accounts receivable: " + journalWords(settings.record.companyName) +
                         "\n; exported " + todayIso + " from";

@@ -186,6 +186,18 @@ TEST_F(Journal, NamesOfAnyBytesMakeValidAccountsAndPayees) {
   EXPECT_EQ(is["revenue:summary category 7"], "$100.00");
   EXPECT_EQ(is["revenue:summary category 23"], "$-15.00");
   EXPECT_NE(journal.find("/,/ | opening balance\n"), std::string::npos) << journal;
+
+  // An ID on file twice, and two that read alike as accounts, each make one balance asserted.
+  Account twice = test::account("TWICE");
+  twice.pastDue = 5;
+  Account colon = test::account("X:Y"), dash = test::account("X-Y");
+  colon.pastDue = 1;
+  dash.pastDue = 2;
+  fixture.accounts({twice, twice, colon, dash});
+  exportJournal();
+  bs = report("bs --flat");
+  EXPECT_EQ(bs["assets:receivable:TWICE"], "$10.00");
+  EXPECT_EQ(bs["assets:receivable:X-Y"], "$3.00");
 }
 
 TEST_F(Journal, TheDemoBalancesInHledgerBeforeAndAfterPosting) {
