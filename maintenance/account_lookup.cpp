@@ -9,7 +9,7 @@
 namespace drav::maintenance {
 
 std::string searchKey(std::string_view typed) {
-  return squeeze(upperCase(typed));
+  return squeeze(upperCaseId(typed));
 }
 
 IdAnswer readId(MaintenanceState& state) {

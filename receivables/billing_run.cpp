@@ -283,7 +283,7 @@ class BillingRun {
     console_.showCursor(true);
     console_.write(9, 10, settings_.Noun + " ID: ");
     const TextResult typed = textEditor(console_, {9, 23, 12});
-    const std::string id = trim(upperCase(typed.text));
+    const std::string id = trim(upperCaseId(typed.text));
     if (typed.escaped || id.empty()) return Step::Menu;
     options_.selectedId = squeeze(id);
     if (!state_.accounts().search(options_.selectedId).found) {
