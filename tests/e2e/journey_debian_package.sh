@@ -139,6 +139,11 @@ expect_completion "$snapshot" dravctl -C shop restore ""
 expect_completion "--paper" dravctl pdf --pa
 expect_completion "a4 letter" dravctl pdf JULY.BLL --paper ""
 expect_completion "--json" dravctl check --j
+# pdf takes a bill disk file (.BLL) or a printer file: those and the folders to go down into.
+: >shop/DATA/JULY.BLL
+: >shop/LPT1
+expect_completion "shop/DATA/JULY.BLL shop/DATA/SNAPSHOTS" dravctl pdf shop/DATA/
+expect_completion "shop/DATA shop/LPT1" dravctl pdf shop/
 expect_completion "printer=" dravctl set shop pri
 expect_completion "--demo" dravctl init --de
 cd shop
