@@ -33,6 +33,9 @@ struct PrinterRoute {
 struct LocalSettings {
   std::string printer = "LPT1";  // as written: "LPT1", "file:...", "command:...", "pdf:a4"
   int snapshotsKept = kDefaultSnapshotsKept;
+  // Why the file could not be read though something stands under its name ("DRAV.CFG is a
+  // FIFO, not a plain file"); the settings are then the defaults.
+  std::string problem;
 };
 
 struct LocalSetting {
@@ -42,7 +45,8 @@ struct LocalSetting {
 std::span<const LocalSetting> localSettings();
 bool isLocalSetting(std::string_view name);
 
-// The settings of the file at `path`; lines that are not sound are read as their defaults.
+// The settings of the file at `path`; lines that are not sound are read as their defaults. Only
+// a regular file is read (anything else is never waited on; `problem` says why).
 LocalSettings loadLocalSettings(FileSystem& fs, const std::string& path = kLocalSettingsFileName);
 
 // Applies "NAME=VALUE" to the settings; refuses an unknown name or a value that is not sound.
