@@ -26,6 +26,15 @@ class FileHandle {
   virtual bool truncate(std::int64_t size) = 0;
 };
 
+// Which file a name reaches on its disk (device and inode): a copy of a file, or a file made
+// anew under the same name, is another file. Both zero when unknown.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool known() const { return device != 0 || inode != 0; }
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 enum class OpenMode {
   Read,       // must exist
   Update,     // must exist; read and written
@@ -49,6 +58,9 @@ class FileSystem {
   virtual std::string canonicalPath(const std::string& path) { return path; }
   // Makes the creation, removal and renaming of names in a folder last across a crash.
   virtual bool syncFolder(const std::string& /*folder*/) { return true; }
+  // The identity of a file or folder ("" is the current folder); unknown when it is not there
+  // or the file system cannot tell.
+  virtual FileIdentity identity(const std::string& /*path*/) { return {}; }
 
   // A unit of work: every change between beginUnit and commitUnit reaches the files all together
   // or not at all. A plain file system has no journal and changes its files at once.
@@ -71,6 +83,7 @@ class PosixFileSystem : public FileSystem {
   std::vector<std::string> list(const std::string& folder) override;
   std::string canonicalPath(const std::string& path) override { return resolve(path); }
   bool syncFolder(const std::string& folder) override;
+  FileIdentity identity(const std::string& path) override;
   bool makeFolders(const std::string& path) override;
 
   // The path as the operating system should see it: "\" becomes "/", and each part that does not

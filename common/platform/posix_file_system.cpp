@@ -138,10 +138,13 @@ std::unique_ptr<FileHandle> PosixFileSystem::open(const std::string& path, OpenM
   }
   std::string real = resolve(path);
   if (real.empty()) return nullptr;
-  int fd = ::open(real.c_str(), flags, 0644);
+  // Opened without blocking, so that a FIFO or a device in a file's place is refused at once
+  // instead of waiting for a writer; only a regular file is a data file.
+  int fd = ::open(real.c_str(), flags | O_NONBLOCK, 0644);
   if (fd < 0) return nullptr;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return nullptr;
   }
@@ -157,8 +160,15 @@ bool PosixFileSystem::exists(const std::string& path) {
 bool PosixFileSystem::remove(const std::string& path) {
   std::string real = resolve(path);
   if (real.empty() || ::unlink(real.c_str()) != 0) return false;
-  syncFolder(folderOf(real));
-  return true;
+  // A removal that may not last across a crash is reported: the caller cannot count on it.
+  return syncFolder(folderOf(real));
+}
+
+FileIdentity PosixFileSystem::identity(const std::string& path) {
+  const std::string real = path.empty() ? "." : resolve(path);
+  struct stat st {};
+  if (real.empty() || ::stat(real.c_str(), &st) != 0) return {};
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 bool PosixFileSystem::syncFolder(const std::string& folder) {
@@ -175,9 +185,8 @@ bool PosixFileSystem::rename(const std::string& from, const std::string& to) {
   std::string realTo = resolve(to);
   if (realFrom.empty() || realTo.empty()) return false;
   if (::rename(realFrom.c_str(), realTo.c_str()) != 0) return false;
-  // Make the new name last across a crash.
-  syncFolder(folderOf(realTo));
-  return true;
+  // The new name must last across a crash; a rename that may not is reported as failed.
+  return syncFolder(folderOf(realTo));
 }
 
 std::vector<std::string> PosixFileSystem::list(const std::string& folder) {
