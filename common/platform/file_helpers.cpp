@@ -40,8 +40,7 @@ bool replaceFile(FileSystem& fs, const std::string& path, std::string_view conte
     ok = file && file->writeAt(0, std::span<const char>(content.data(), content.size())) &&
          file->flush();
   }
-  // The new name lasts only once its folder is synced; a rename alone may not survive a crash.
-  if (ok) ok = fs.rename(temporary, path) && fs.syncFolder(folderOf(path));
+  if (ok) ok = fs.rename(temporary, path);
   if (!ok) {
     unit.rollback();
     removeIfPresent(fs, temporary);
