@@ -405,7 +405,7 @@ class BillingRun {
                   "Nothing is billed ... Key to Continue");
       return Step::Menu;
     }
-    snapshotBeforeRun(console_, state_.platform.files, settings_.dataPath, "billing");
+    snapshotBeforeRun(console_, state_.platform, settings_.dataPath, "billing");
     newScreen();
     const std::string title = "Processing Transactions and Preparing Bills";
     console_.write(9, centreColumn(title), title);

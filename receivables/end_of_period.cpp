@@ -155,7 +155,8 @@ void processClose(ReceivablesState& state, const PeriodClose& close) {
     showCloseRefused(state, refusal);
     return;
   }
-  snapshotBeforeRun(console, fs, s.dataPath, close.yearEnd ? "end of year" : "end of period");
+  snapshotBeforeRun(console, state.platform, s.dataPath,
+                    close.yearEnd ? "end of year" : "end of period");
   WorkUnit unit(fs, close.yearEnd ? "end of year" : "end of period");
   console.setColour(console.colours.text);
   console.clear();

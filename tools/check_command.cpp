@@ -35,7 +35,7 @@ int recordLengthOf(const std::string& name) {
 
 std::vector<TornFile> tornFiles(FileSystem& fs, const std::string& dataPath) {
   std::vector<TornFile> torn;
-  for (const std::string& name : snapshotDataFiles(dataPath)) {
+  for (const std::string& name : snapshotDataFiles(fs, dataPath)) {
     const int length = recordLengthOf(name);
     if (length == 0) continue;
     const std::string path = dataPath + name;
@@ -56,7 +56,7 @@ Outcome repairTornFiles(const InstallationFolder& folder, std::ostream& out) {
     out << "repair: no torn record files\n";
     return Outcome::done();
   }
-  const SnapshotResult snapshot = takeSnapshot(installation.disk, dataPath, "repair");
+  const SnapshotResult snapshot = takeSnapshot(installation.disk, installation.clock, dataPath, "repair");
   if (!snapshot.taken && !snapshot.turnedOff)
     return Outcome::failed("no snapshot could be made: " + snapshot.problem +
                            "; nothing was repaired");

@@ -2,7 +2,6 @@
 // of the usual multi-command tools. An unknown command is an error, never a folder name.
 #include "tools/command_line.h"
 
-#include <filesystem>
 #include <string_view>
 
 #include "common/data/local_settings.h"
@@ -118,8 +117,9 @@ int finish(const Outcome& outcome, std::ostream& err, std::string_view commandNa
 }  // namespace
 
 std::string Context::userPath(const std::string& path) const {
-  std::filesystem::path p(path);
-  return p.is_absolute() ? path : (std::filesystem::path(startFolder) / p).string();
+  if (!path.empty() && path[0] == '/') return path;
+  return startFolder.empty() || startFolder.back() == '/' ? startFolder + path
+                                                          : startFolder + "/" + path;
 }
 
 Outcome parseArguments(std::span<const std::string> args, const Command& command,
@@ -227,8 +227,7 @@ int runDravctl(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << commandHelp(*command);
     return 0;
   }
-  std::error_code error;
-  Context context{out, err, today, std::filesystem::current_path(error).string()};
+  Context context{out, err, today, PosixFileSystem().currentFolder()};
   return finish(command->run(parsed, context), err, command->name);
 }
 

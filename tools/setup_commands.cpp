@@ -1,5 +1,4 @@
 // dravctl init, show and set: making an installation and reading and changing its settings.
-#include <filesystem>
 
 #include "common/data/local_settings.h"
 #include "common/data/system_fields.h"

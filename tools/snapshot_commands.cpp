@@ -36,7 +36,8 @@ Outcome runSnapshot(const Arguments& arguments, Context& context) {
   if (Outcome opened = open(arguments, 0, true, folder, installation, context); !opened.ok())
     return opened;
   const SnapshotResult result =
-      takeSnapshot(installation.disk, installation.settings.dataPath, "dravctl snapshot");
+      takeSnapshot(installation.disk, installation.clock, installation.settings.dataPath,
+                   "dravctl snapshot");
   if (!result.taken) return snapshotProblem(result);
   context.out << "snapshot " << describe(result.info) << "\n";
   return Outcome::done();
@@ -47,7 +48,7 @@ Outcome runSnapshots(const Arguments& arguments, Context& context) {
   Installation installation;
   if (Outcome opened = open(arguments, 0, false, folder, installation, context); !opened.ok())
     return opened;
-  const std::vector<SnapshotInfo> all = listSnapshots(installation.settings.dataPath);
+  const std::vector<SnapshotInfo> all = listSnapshots(installation.disk, installation.settings.dataPath);
   if (all.empty())
     context.out << "no snapshots in "
                 << folder.show(installation.settings.dataFile(kSnapshotFolderName)) << "\n";
@@ -62,7 +63,8 @@ Outcome runRestore(const Arguments& arguments, Context& context) {
     return opened;
   const std::string& id = arguments.words[0];
   const RestoreResult result =
-      restoreSnapshot(installation.engine, installation.settings.dataPath, id);
+      restoreSnapshot(installation.engine, installation.disk, installation.clock,
+                      installation.settings.dataPath, id);
   if (!result.restored) return Outcome::failed(result.problem);
   context.out << "restored " << id << " (" << result.files << " files); what stood before is "
               << "snapshot " << result.before.id << "\n";

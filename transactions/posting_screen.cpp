@@ -70,7 +70,7 @@ void showTotals(Console& console, const PostingTotals& totals) {
 
 bool runPosting(TransactionsState& state, PostingSelection selection) {
   Console& console = state.console;
-  snapshotBeforeRun(console, state.platform.files, state.settings.dataPath, "posting");
+  snapshotBeforeRun(console, state.platform, state.settings.dataPath, "posting");
   console.setColour(console.colours.text);
   console.clear();
   PostingRegister reg(state.platform.printer, state.settings, state.transactionFileName,

@@ -6,17 +6,14 @@
 #include "common/data/snapshots.h"
 
 namespace drav {
+namespace {
 
-void snapshotBeforeRun(Console& console, FileSystem& fs, const std::string& dataPath,
-                       std::string_view run) {
-  const SnapshotResult result = takeSnapshot(fs, dataPath, run);
-  if (result.taken || result.turnedOff) return;
+// `text` on row 1 with a bell until a key is read, then the row as it was.
+void tellOnTopRow(Console& console, const std::string& text) {
   std::array<Cell, kScreenCols> row{};
   for (int col = 1; col <= kScreenCols; ++col) row[col - 1] = console.screen().at(1, col);
   const int fg = console.foreground(), bg = console.background();
-  const std::string message =
-      fitWidth("No snapshot before " + std::string(run) + ": " + result.problem, 58) +
-      " Key to CONTINUE";
+  const std::string message = fitWidth(text, 58) + " Key to CONTINUE";
   console.setColour(console.colours.bright);
   console.write(1, 1, std::string(kScreenCols, ' '));
   console.write(1, centreColumn(trim(message)), trim(message));
@@ -30,6 +27,20 @@ void snapshotBeforeRun(Console& console, FileSystem& fs, const std::string& data
   }
   console.setBlink(false);
   console.setColours(fg, bg);
+}
+
+}  // namespace
+
+void snapshotBeforeRun(Console& console, Platform& platform, const std::string& dataPath,
+                       std::string_view run) {
+  snapshotBeforeRun(console, platform.diskBeneath(), platform.clock, dataPath, run);
+}
+
+void snapshotBeforeRun(Console& console, FileSystem& disk, Clock& clock,
+                       const std::string& dataPath, std::string_view run) {
+  const SnapshotResult result = takeSnapshot(disk, clock, dataPath, run);
+  if (result.taken || result.turnedOff) return;
+  tellOnTopRow(console, "No snapshot before " + std::string(run) + ": " + result.problem);
 }
 
 }  // namespace drav

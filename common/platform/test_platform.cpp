@@ -108,6 +108,11 @@ bool FaultyFileSystem::remove(const std::string& path) {
   return PosixFileSystem::remove(path);
 }
 
+bool FaultyFileSystem::removeFolder(const std::string& path) {
+  if (++removes == failRemoveAt) return false;
+  return PosixFileSystem::removeFolder(path);
+}
+
 bool FaultyFileSystem::syncFolder(const std::string& /*folder*/) {
   return ++folderSyncs != failFolderSyncAt;
 }

@@ -34,7 +34,7 @@ std::map<std::string, std::string> installationFiles() {
 
 class Snapshots : public DemoTest {
  protected:
-  std::vector<SnapshotInfo> all() { return listSnapshots("DATA/"); }
+  std::vector<SnapshotInfo> all() { return listSnapshots(fs, "DATA/"); }
 };
 
 TEST_F(Snapshots, RestoreRoundTripsEveryFileByteForByte) {
@@ -72,7 +72,7 @@ TEST_F(Snapshots, TheJournalLockPrinterAndSnapshotsAreLeftOut) {
   files.raw("DATA/OLD.TRN.JBK", "moved aside");
   files.raw("DATA/LPT1", "printed");
   files.raw("DATA/DRAV.LCK", "lock");
-  const SnapshotResult result = takeSnapshot(fs, "DATA/", "posting");
+  const SnapshotResult result = takeSnapshot(fs, clock, "DATA/", "posting");
   ASSERT_TRUE(result.taken) << result.problem;
   std::vector<std::string> names;
   for (const auto& entry : fsys::directory_iterator("DATA/SNAPSHOTS/" + result.info.id))
@@ -91,7 +91,7 @@ TEST_F(Snapshots, TheJournalLockPrinterAndSnapshotsAreLeftOut) {
 TEST_F(Snapshots, TheNewestAreKeptAndListedOldestFirst) {
   ASSERT_EQ(run({"set", "snapshots=3"}), 0);
   for (int n = 0; n < 5; ++n)
-    ASSERT_TRUE(takeSnapshot(fs, "DATA/", "run " + std::to_string(n)).taken);
+    ASSERT_TRUE(takeSnapshot(fs, clock, "DATA/", "run " + std::to_string(n)).taken);
   const auto kept = all();
   ASSERT_EQ(kept.size(), 3u);
   EXPECT_EQ(kept[0].run, "run 2");
@@ -105,14 +105,14 @@ TEST_F(Snapshots, TheNewestAreKeptAndListedOldestFirst) {
   EXPECT_GT(kept[0].bytes, 6000u);
 
   ASSERT_EQ(run({"set", "snapshots=0"}), 0);
-  EXPECT_TRUE(takeSnapshot(fs, "DATA/", "posting").turnedOff);
+  EXPECT_TRUE(takeSnapshot(fs, clock, "DATA/", "posting").turnedOff);
   EXPECT_EQ(all().size(), 3u);
   EXPECT_EQ(run({"snapshot"}), 1);
   EXPECT_NE(err.str().find("no snapshot is kept while snapshots=0"), std::string::npos);
 }
 
 TEST_F(Snapshots, RestoreRefusesWhatIsNotAWholeSnapshot) {
-  ASSERT_TRUE(takeSnapshot(fs, "DATA/", "posting").taken);
+  ASSERT_TRUE(takeSnapshot(fs, clock, "DATA/", "posting").taken);
   const std::string id = all()[0].id;
   const auto before = installationFiles();
   fsys::resize_file("DATA/SNAPSHOTS/" + id + "/CUSTOMER.MAS", 100);
@@ -142,7 +142,7 @@ TEST_F(Snapshots, ARunIsToldWhenNoneCanBeMadeAndGoesOn) {
   HeadlessTerminal terminal("x");
   Console console(terminal);
   console.write(1, 1, "TITLE ROW");
-  snapshotBeforeRun(console, fs, "DATA/", "posting");
+  snapshotBeforeRun(console, fs, clock, "DATA/", "posting");
   EXPECT_EQ(terminal.bells, 1);
   EXPECT_EQ(terminal.keysLeft(), 0u);
   EXPECT_NE(terminal.shown.rowText(1).find("No snapshot before posting: "), std::string::npos)
@@ -154,7 +154,7 @@ TEST_F(Snapshots, ARunIsToldWhenNoneCanBeMadeAndGoesOn) {
   fsys::remove("DATA/SNAPSHOTS");
   HeadlessTerminal quiet;
   Console quietConsole(quiet);
-  snapshotBeforeRun(quietConsole, fs, "DATA/", "billing");
+  snapshotBeforeRun(quietConsole, fs, clock, "DATA/", "billing");
   EXPECT_EQ(quiet.bells, 0);
   EXPECT_EQ(all().size(), 1u);
 }
