@@ -159,7 +159,7 @@ std::string newId(FileSystem& disk, const std::string& folder, const std::string
     last = std::max(last, rest.size() > 1 && rest[0] == '-' ? std::atoi(rest.c_str() + 1) : 1);
   }
   if (last == 0) return base;
-  char suffix[12];
+  char suffix[16];
   std::snprintf(suffix, sizeof suffix, "-%02d", last + 1);
   return base + suffix;
 }
