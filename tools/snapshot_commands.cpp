@@ -21,7 +21,8 @@ Outcome open(const Arguments& arguments, std::size_t at, bool writing, Installat
 
 std::string describe(const SnapshotInfo& info) {
   return info.id + "  " + info.when + "  before " + info.run + "  " + describeSize(info.bytes) +
-         " (" + std::to_string(info.files) + " files)";
+         " (" + std::to_string(info.files) + " files)" +
+         (info.unsound.empty() ? std::string() : "  unsound: " + info.unsound);
 }
 
 Outcome snapshotProblem(const SnapshotResult& result) {
@@ -89,7 +90,7 @@ Command snapshotCommand() {
 Command snapshotsCommand() {
   return {"snapshots",
           "snapshots [FOLDER]",
-          "list the snapshots: ID, when, before which run, size",
+          "list the snapshots: ID, when, before which run, size, and what check found",
           "",
           {},
           0,

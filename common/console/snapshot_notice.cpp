@@ -39,8 +39,12 @@ void snapshotBeforeRun(Console& console, Platform& platform, const std::string& 
 void snapshotBeforeRun(Console& console, FileSystem& disk, Clock& clock,
                        const std::string& dataPath, std::string_view run) {
   const SnapshotResult result = takeSnapshot(disk, clock, dataPath, run);
-  if (result.taken || result.turnedOff) return;
-  tellOnTopRow(console, "No snapshot before " + std::string(run) + ": " + result.problem);
+  if (result.turnedOff) return;
+  if (!result.taken)
+    tellOnTopRow(console, "No snapshot before " + std::string(run) + ": " + result.problem);
+  else if (!result.info.unsound.empty())
+    tellOnTopRow(console, "Snapshot taken; unsound: " + result.info.unsoundFiles +
+                              " (dravctl check)");
 }
 
 }  // namespace drav

@@ -104,15 +104,23 @@ bool readManifest(FileSystem& disk, const std::string& folder, SnapshotInfo& inf
   return !info.when.empty();
 }
 
-// What the check found when the snapshot was taken: its first finding, and how many more.
-std::string readUnsound(FileSystem& disk, const std::string& folder) {
+// What the check found when the snapshot was taken: its first finding, and how many more, and
+// the files of the findings.
+void readUnsound(FileSystem& disk, const std::string& folder, SnapshotInfo& info) {
   std::string text;
-  if (!readWholeFile(disk, join(folder, kSnapshotUnsoundName), text)) return "";
+  if (!readWholeFile(disk, join(folder, kSnapshotUnsoundName), text)) return;
   const std::vector<std::string> found = lines(text);
-  if (found.empty()) return "";
-  if (found.size() == 1) return found[0];
-  const std::size_t more = found.size() - 1;
-  return found[0] + " (and " + std::to_string(more) + " more finding" + (more == 1 ? ")" : "s)");
+  if (found.empty()) return;
+  info.unsound = found[0];
+  if (const std::size_t more = found.size() - 1; more > 0)
+    info.unsound += " (and " + std::to_string(more) + " more finding" + (more == 1 ? ")" : "s)");
+  std::vector<std::string> files;
+  for (const std::string& line : found) {
+    const std::string file = line.substr(0, line.find(": "));
+    if (std::find(files.begin(), files.end(), file) != files.end()) continue;
+    files.push_back(file);
+    info.unsoundFiles += (files.size() == 1 ? "" : ", ") + file;
+  }
 }
 
 // A snapshot is made as ".ID.part" and renamed to ID when whole; a program killed meanwhile
@@ -211,7 +219,7 @@ bool fillSnapshot(FileSystem& disk, const std::string& dataPath, const std::stri
     problem = "the findings of the check cannot be written into the snapshot";
     return false;
   }
-  info.unsound = readUnsound(disk, part);
+  readUnsound(disk, part, info);
   if (!writeText(disk, join(part, kSnapshotManifestName), manifest(info, files))) {
     problem = "the list of the snapshot cannot be written";
     return false;
@@ -294,7 +302,7 @@ std::vector<SnapshotInfo> listSnapshots(FileSystem& disk, const std::string& dat
     std::vector<std::pair<std::string, std::uintmax_t>> files;
     if (!readManifest(disk, join(folder, id), info, files)) continue;
     info.id = id;
-    info.unsound = readUnsound(disk, join(folder, id));
+    readUnsound(disk, join(folder, id), info);
     all.push_back(info);
   }
   std::sort(all.begin(), all.end(),

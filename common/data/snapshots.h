@@ -32,6 +32,7 @@ struct SnapshotInfo {
   // What the check found in the files when it was taken: its first finding, and how many more;
   // "" when they were sound.
   std::string unsound;
+  std::string unsoundFiles;  // the files of the findings: "CUSTOMER.MAS, JUNE.TRN"
 };
 
 struct SnapshotResult {
