@@ -37,7 +37,7 @@ inline constexpr const char* kNewJournalSuffix = ".NEW";
 inline constexpr const char* kKeptJournalSuffix = ".BAD";
 // A file moved aside keeps its place in its folder under this suffix until the unit ends.
 inline constexpr const char* kBackupSuffix = ".JBK";
-// Pages of before-images: the unit of what is saved of a file overwritten in place.
+// The unit of what the journal keeps of a file changed in place.
 constexpr std::int64_t kJournalPageSize = 4096;
 
 enum class JournalEntryType : std::uint8_t {
