@@ -1,7 +1,11 @@
 // dravctl export: the data files as CSV, the accounts aged, and an accounting journal.
+#include <cstdio>
+
 #include "tools/command_line.h"
+#include "tools/csv.h"
 #include "tools/exports.h"
 #include "tools/installation_access.h"
+#include "tools/json_output.h"
 
 namespace drav::ctl {
 namespace {
@@ -16,6 +20,35 @@ Outcome write(const Arguments& arguments, Context& context, const std::string& t
   const std::string path = context.userPath(arguments.value("output"));
   if (!replaceFile(disk, path, text))
     return Outcome::failed("cannot write " + arguments.value("output"));
+  return Outcome::done();
+}
+
+// The aged accounts as JSON, from the rows of their CSV: the same columns under the same names,
+// the amounts as numbers.
+Outcome agedJson(const std::string& csv, Date today, std::string& json) {
+  std::vector<std::vector<std::string>> rows;
+  CsvError error;
+  const std::string_view body =
+      std::string_view(csv).starts_with("\xEF\xBB\xBF") ? std::string_view(csv).substr(3) : csv;
+  if (!parseCsv(body, rows, error) || rows.empty())
+    return Outcome::failed("the aged accounts could not be put as JSON");
+  const std::vector<std::string>& columns = rows[0];
+  std::vector<std::string> accounts;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    JsonObject account;
+    for (std::size_t c = 0; c < columns.size() && c < rows[r].size(); ++c) {
+      const bool text = columns[c] == "id" || columns[c] == "name" || columns[c] == "status";
+      // The CSV's amounts have two decimals already: the JSON keeps them as written.
+      account.add(columns[c], text                ? jsonText(rows[r][c])
+                              : rows[r][c].empty() ? std::string(kJsonNull)
+                                                   : rows[r][c]);
+    }
+    accounts.push_back(account.text());
+  }
+  char asOf[16];
+  std::snprintf(asOf, sizeof asOf, "%04d-%02d-%02d", today.year, today.month, today.day);
+  json = JsonObject().add("as_of", jsonText(asOf)).add("accounts", jsonArray(accounts)).text() +
+         "\n";
   return Outcome::done();
 }
 
@@ -42,11 +75,15 @@ Outcome runExport(const Arguments& arguments, Context& context) {
           "aged, not '" +
           kind + "'");
   }
+  const bool aged = format == "csv" && words[1] == "aged";
+  if (arguments.has("json") && !aged)
+    return Outcome::usage("--json is for export csv aged; the other exports are CSV or a journal");
   InstallationFolder folder;
-  if (Outcome entered =
-          folder.enter(arguments.has("folder") ? context.userPath(arguments.value("folder")) : ".");
+  if (Outcome entered = folder.enter(arguments.folder.empty() ? "." : arguments.folder);
       !entered.ok())
     return entered;
+  ReadAccess access;
+  if (Outcome taken = takeForReading(folder, context.err, &access); !taken.ok()) return taken;
   Installation installation;
   if (Outcome loaded = loadInstallation(installation, folder); !loaded.ok()) return loaded;
   FileSystem& fs = installation.disk;
@@ -65,8 +102,10 @@ Outcome runExport(const Arguments& arguments, Context& context) {
     made = transactionsCsv(fs, settings, words[2], text);
   } else {
     made = agedCsv(fs, settings, context.today, text);
+    if (made.ok() && arguments.has("json")) made = agedJson(text, context.today, text);
   }
   if (!made.ok()) return made;
+  if (Outcome whole = readWhole(access, folder); !whole.ok()) return whole;
   return write(arguments, context, text);
 }
 
@@ -86,9 +125,10 @@ Command exportCommand() {
       "journal: a plain-text journal for hledger and ledger: opening balances, the posted\n"
       "transactions of FILE... (every .TRN file when none is named) and a balance\n"
       "assertion per account equal to its total in CUSTOMER.MAS.\n"
-      "Output goes to stdout unless --output names a file.",
+      "Output goes to stdout unless --output names a file. With --json, aged is one JSON\n"
+      "object: as_of and the accounts with the columns of the CSV, amounts as numbers.",
       {{"--output", 'o', true, "write to FILE instead of stdout", "FILE"},
-       {"--folder", 'C', true, "the installation folder (default: the current folder)", "FOLDER"}},
+       {"--json", 0, false, "aged only: one JSON object instead of CSV"}},
       1,
       SIZE_MAX,
       false,

@@ -16,14 +16,28 @@ namespace {
 
 namespace fsys = std::filesystem;
 
+// Takes an installation folder for reading; a folder that is none is left alone.
+Outcome readerAccess(const std::string& folder, Context& context) {
+  if (!fsys::is_directory(folder)) return Outcome::done();
+  InstallationFolder inside;
+  if (Outcome entered = inside.enter(folder); !entered.ok()) return entered;
+  return takeForReading(inside, context.err);
+}
+
 Outcome runPdf(const Arguments& arguments, Context& context) {
   const std::string& source = arguments.words[0];
+  if (arguments.has("split") && arguments.has("output"))
+    return Outcome::usage("--split and --output do not go together");
+  const std::string folder =
+      arguments.folder.empty() ? context.startFolder : context.userPath(arguments.folder);
+  // The statements come from the data folder: a run cut short is put right before they are read.
+  if (Outcome taken = readerAccess(arguments.folder.empty() ? "." : arguments.folder, context);
+      !taken.ok())
+    return taken;
   PosixFileSystem disk;
   std::string bytes;
   if (!readWholeFile(disk, context.userPath(source), bytes))
     return Outcome::failed("cannot read " + source);
-  if (arguments.has("split") && arguments.has("output"))
-    return Outcome::usage("--split and --output do not go together");
   Paper paper = Paper::Letter;
   bool paperGiven = arguments.has("paper");
   if (paperGiven) {
@@ -34,8 +48,6 @@ Outcome runPdf(const Arguments& arguments, Context& context) {
   }
 
   // The installation gives the form length of its statements and, unless given, the paper.
-  const std::string folder =
-      arguments.has("folder") ? context.userPath(arguments.value("folder")) : context.startFolder;
   const int lines = installationFormLength(disk, (fsys::path(folder) / kSystemFileName).string());
   PrinterRoute route;
   parsePrinterRoute(
@@ -91,8 +103,7 @@ Command pdfCommand() {
           "Without --output the PDF is FILE with .pdf in place of its extension.",
           {{"--split", 0, true, "one PDF per statement in folder DIR", "DIR"},
            {"--output", 'o', true, "the PDF to write", "FILE"},
-           {"--paper", 0, true, "letter (default, or the pdf: printer setting) or a4", "PAPER"},
-           {"--folder", 'C', true, "the installation (default: the current folder)", "FOLDER"}},
+           {"--paper", 0, true, "letter (default, or the pdf: printer setting) or a4", "PAPER"}},
           1,
           1,
           false,

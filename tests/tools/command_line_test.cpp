@@ -27,13 +27,13 @@ TEST_F(CommandLine, HelpAndVersionAnswerWithoutTouchingAnyFolder) {
     std::vector<std::string> args;
     const char* says;
   } cases[] = {
-      {{"--help"}, "Usage: dravctl COMMAND"},
-      {{"-h"}, "Usage: dravctl COMMAND"},
+      {{"--help"}, "Usage: dravctl [-C FOLDER] COMMAND"},
+      {{"-h"}, "Usage: dravctl [-C FOLDER] COMMAND"},
       {{"help"}, "  init "},
       {{"help", "init"}, "Usage: dravctl init [--demo]"},
       {{"init", "--help"}, "  -f, --force"},
       {{"set", "-h"}, "  printer "},
-      {{"show", "--help", "nowhere"}, "Usage: dravctl show [FOLDER]"},
+      {{"show", "--help", "nowhere"}, "Usage: dravctl show [--json] [FOLDER]"},
       {{"--version"}, "dravctl (DRAV accounts receivable) "},
   };
   for (const auto& c : cases) {
