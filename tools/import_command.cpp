@@ -13,13 +13,13 @@ Outcome runImport(const Arguments& arguments, Context& context) {
   if (arguments.words[0] != "accounts")
     return Outcome::usage("import reads accounts, not '" + arguments.words[0] + "'");
   const std::string& csvName = arguments.words[1];
+  std::string name;
+  if (Outcome chosen = chooseFolderAt(arguments, 2, name); !chosen.ok()) return chosen;
   PosixFileSystem disk;
   std::string csv;
   if (!readWholeFile(disk, context.userPath(csvName), csv))
     return Outcome::failed("cannot read " + csvName);
 
-  std::string name;
-  if (Outcome chosen = chooseFolderAt(arguments, 2, name); !chosen.ok()) return chosen;
   InstallationFolder folder;
   if (Outcome entered = folder.enter(name); !entered.ok()) return entered;
   Installation installation;
