@@ -80,7 +80,10 @@ class FaultyFile : public FileHandle {
   }
   // Counted but not synced: a test never loses power, and syncs would only slow the suite.
   bool flush() override { return ++owner_.flushes != owner_.failFlushAt; }
-  bool truncate(std::int64_t size) override { return inner_->truncate(size); }
+  bool truncate(std::int64_t size) override {
+    if (++owner_.truncates == owner_.failTruncateAt) return false;
+    return inner_->truncate(size);
+  }
 
  private:
   std::unique_ptr<FileHandle> inner_;
@@ -98,6 +101,15 @@ std::unique_ptr<FileHandle> FaultyFileSystem::open(const std::string& path, Open
 bool FaultyFileSystem::rename(const std::string& from, const std::string& to) {
   if (++renames == failRenameAt) return false;
   return PosixFileSystem::rename(from, to);
+}
+
+bool FaultyFileSystem::remove(const std::string& path) {
+  if (++removes == failRemoveAt) return false;
+  return PosixFileSystem::remove(path);
+}
+
+bool FaultyFileSystem::syncFolder(const std::string& /*folder*/) {
+  return ++folderSyncs != failFolderSyncAt;
 }
 
 }  // namespace drav

@@ -113,9 +113,13 @@ void eachFailingCall(
     int FaultyFileSystem::*at;
     int calls;
   };
-  for (const Fault& fault : {Fault{"write", &FaultyFileSystem::failWriteAt, counted.writes},
-                             Fault{"flush", &FaultyFileSystem::failFlushAt, counted.flushes},
-                             Fault{"rename", &FaultyFileSystem::failRenameAt, counted.renames}}) {
+  for (const Fault& fault :
+       {Fault{"write", &FaultyFileSystem::failWriteAt, counted.writes},
+        Fault{"flush", &FaultyFileSystem::failFlushAt, counted.flushes},
+        Fault{"cut", &FaultyFileSystem::failTruncateAt, counted.truncates},
+        Fault{"rename", &FaultyFileSystem::failRenameAt, counted.renames},
+        Fault{"removal", &FaultyFileSystem::failRemoveAt, counted.removes},
+        Fault{"folder sync", &FaultyFileSystem::failFolderSyncAt, counted.folderSyncs}}) {
     for (int n = 1; n <= fault.calls; ++n) {
       FaultyFileSystem faulty;
       faulty.*fault.at = n;

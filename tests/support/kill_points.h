@@ -42,8 +42,9 @@ void restoreFolderState(const FolderState& state);
 // The differences between two states, one line each, for a failure message.
 std::string describeDifference(const FolderState& expected, const FolderState& actual);
 
-// Calls `trial(faulty, what)` once for each write, flush and rename that `counted` saw, with a
-// fresh faulty file system that fails that one call; `what` names it ("write 3").
+// Calls `trial(faulty, what)` once for each write, flush, cut, rename, removal and folder sync
+// that `counted` saw, with a fresh faulty file system that fails that one call; `what` names it
+// ("write 3").
 void eachFailingCall(
     const FaultyFileSystem& counted,
     const std::function<void(FaultyFileSystem& faulty, const std::string& what)>& trial);
