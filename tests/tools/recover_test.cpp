@@ -248,7 +248,9 @@ TEST_F(Journals, RecoverSetsAnUntrustedJournalAsideAfterASnapshot) {
   } cases[] = {{"damaged DRAV.JNL", false}, {"kept DRAV.JNL.BAD", true}};
   for (const auto& c : cases) {
     leaveDamagedJournal();
-    if (c.checkedFirst) ASSERT_EQ(run({"check"}), 1);
+    if (c.checkedFirst) {
+      ASSERT_EQ(run({"check"}), 1);
+    }
     const test::FolderState left = state();
     const std::string older = listSnapshots("DATA/").back().id;
     const std::string journal = c.checkedFirst ? kKept : kJournalFileName;
