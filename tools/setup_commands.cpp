@@ -41,6 +41,7 @@ Outcome showJson(FileSystem& fs, const std::string& folder, std::ostream& out) {
   const LocalSettings local = loadLocalSettings(fs, inFolder(folder, kLocalSettingsFileName));
   JsonObject localJson;
   localJson.add("printer", jsonText(local.printer));
+  localJson.add("printer-time-limit", jsonInteger(local.printerTimeLimit));
   localJson.add("snapshots", jsonInteger(local.snapshotsKept));
   JsonObject all;
   all.add("folder", jsonText(folder))

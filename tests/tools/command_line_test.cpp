@@ -308,6 +308,8 @@ TEST_F(CommandLine, JsonOutputIsOneObjectOfTheDocumentedKeys) {
   EXPECT_EQ(show["settings"].members.size(), systemFields().size());
   EXPECT_EQ(show["local_settings"]["printer"].text, "LPT1");
   EXPECT_EQ(show["local_settings"]["snapshots"].text, "12");
+  EXPECT_EQ(show["local_settings"]["printer-time-limit"].kind, test::JsonValue::Kind::Number);
+  EXPECT_EQ(show["local_settings"].members.size(), localSettings().size());
   EXPECT_EQ(show["system_file"].text, "demo/DRAV.SYS");
   EXPECT_EQ(show["data_path"].text, "DATA/");
 
