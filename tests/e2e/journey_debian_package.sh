@@ -144,7 +144,7 @@ expect_completion "--json" dravctl check --j
 : >shop/LPT1
 expect_completion "shop/DATA/JULY.BLL shop/DATA/SNAPSHOTS" dravctl pdf shop/DATA/
 expect_completion "shop/DATA shop/LPT1" dravctl pdf shop/
-expect_completion "printer=" dravctl set shop pri
+expect_completion "printer-time-limit= printer=" dravctl set shop pri
 expect_completion "--demo" dravctl init --de
 cd shop
 expect_completion "$snapshot" dravctl restore ""
