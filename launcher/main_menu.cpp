@@ -2,7 +2,7 @@
 #include <string>
 
 #include "common/console/editors.h"
-#include "common/console/text.h"
+#include "common/console/hand_over.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_state.h"
 
@@ -53,22 +53,6 @@ void blankScreen(Console& console) {
   console.present();
 }
 
-// Starts a program; after the insert-disk message one more try. True when it took over.
-bool startProgram(LauncherState& state, const std::string& name) {
-  Console& console = state.console;
-  for (bool retry = false;; retry = true) {
-    blankScreen(console);
-    if (state.platform.starter.start(name)) return true;
-    if (retry) return false;
-    console.clear();
-    const std::string message = "Insert the disk with " + name + ".EXE and Key to CONTINUE";
-    console.locate(7, centreColumn(message));
-    console.bell();
-    console.print(message);
-    console.waitForKey();
-  }
-}
-
 }  // namespace
 
 int run(Platform& platform) {
@@ -91,7 +75,7 @@ int run(Platform& platform) {
       return 0;
     }
     // A program that cannot be found twice brings the menu back: it is the package's home.
-    if (startProgram(state, program)) return 0;
+    if (handOver(state.console, state.platform.starter, insertDiskWith(program))) return 0;
   }
 }
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "common/console/editors.h"
-#include "common/console/main_menu_hand_over.h"
+#include "common/console/hand_over.h"
 #include "common/console/text.h"
 #include "maintenance/account_screens.h"
 #include "maintenance/maintenance.h"
@@ -72,7 +72,7 @@ int run(Platform& platform) {
     drawMenu(state);
     switch (readOption(state)) {
       case MenuChoice::Leave:
-        return leaveForMainMenu(state.console, state.platform.starter);
+        return handOver(state.console, state.platform.starter, insertDiskWith("DRAV")) ? 0 : 1;
       case MenuChoice::Add:
         addAccounts(state);
         break;

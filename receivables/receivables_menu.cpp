@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/console/editors.h"
+#include "common/console/hand_over.h"
 #include "common/console/money.h"
 #include "common/console/text.h"
 #include "receivables/operations.h"
@@ -13,44 +14,25 @@ namespace {
 
 enum class MenuChoice { Leave, TransactionMenu, Billing, EndOfPeriod, Report };
 
-// Starts `program`; after a failure shows the insert-disk message once and tries again.
-// True when the other program took over.
-bool handOver(ReceivablesState& state, const std::string& program, const std::string& message,
-              bool clearBeforeStart) {
-  Console& console = state.console;
-  bool retry = false;
-  for (;;) {
-    if (clearBeforeStart) {
-      console.setColour(console.colours.text);
-      console.clear();
-    }
-    console.present();
-    if (state.platform.starter.start(program)) return true;
-    console.setColour(console.colours.text);
-    console.clear();
-    if (retry) {
-      console.present();
-      return false;
-    }
-    console.write(7, 10, message);
-    console.waitForKey();
-    retry = true;
-  }
+// This program's insert-disk message stands at column 10 and sounds no bell.
+HandOver insertDiskContaining(const std::string& program) {
+  return {.program = program,
+          .message = "Insert the disk containing " + program + ".EXE and hit any key to CONTINUE",
+          .messageColumn = 10,
+          .bell = false};
 }
 
+// The transaction menu is started from the menu as it stands.
 int startTransactionMenu(ReceivablesState& state) {
-  const bool started =
-      handOver(state, "DRAVTMU3",
-               "Insert the disk containing DRAVTMU3.EXE and hit any key to CONTINUE", false);
-  return started ? 0 : 1;
+  HandOver how = insertDiskContaining("DRAVTMU3");
+  how.clearBeforeTry = false;
+  return handOver(state.console, state.platform.starter, how) ? 0 : 1;
 }
 
 // Leaving for the main menu removes the sort work file of the last billing run.
 int leaveToMainMenu(ReceivablesState& state) {
   if (!state.sortWorkFileName.empty()) state.platform.files.remove(state.sortWorkFileName);
-  const bool started = handOver(
-      state, "DRAV", "Insert the disk containing DRAV.EXE and hit any key to CONTINUE", true);
-  return started ? 0 : 1;
+  return handOver(state.console, state.platform.starter, insertDiskContaining("DRAV")) ? 0 : 1;
 }
 
 void drawMenu(ReceivablesState& state) {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "common/console/editors.h"
+#include "common/console/hand_over.h"
 #include "common/console/money.h"
-#include "common/console/text.h"
 #include "transactions/control_report.h"
 #include "transactions/file_choice.h"
 #include "transactions/framed_screen.h"
@@ -136,25 +136,12 @@ void runOperation(TransactionsState& state) {
   }
 }
 
-// Starts the receivables program; after a failure the insert-disk message and one more try.
+// Starts the receivables program; each failure is told and waits for a key.
 int leaveProgram(TransactionsState& state) {
-  Console& console = state.console;
-  const std::string message = "Insert the disk containing DRAVARM3.EXE and Key to CONTINUE";
-  for (int attempt = 1;; ++attempt) {
-    console.setColour(console.colours.text);
-    console.clear();
-    console.present();
-    if (state.platform.starter.start("DRAVARM3")) return 0;
-    console.locate(7, centreColumn(message));
-    console.bell();
-    console.print(message);
-    console.waitForKey();
-    if (attempt == 2) {
-      console.clear();
-      console.present();
-      return 1;
-    }
-  }
+  const HandOver how{.program = "DRAVARM3",
+                     .message = "Insert the disk containing DRAVARM3.EXE and Key to CONTINUE",
+                     .messageAfterSecondFailure = true};
+  return handOver(state.console, state.platform.starter, how) ? 0 : 1;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/console/editors.h"
-#include "common/console/main_menu_hand_over.h"
+#include "common/console/hand_over.h"
 #include "common/console/text.h"
 #include "utility/utility.h"
 #include "utility/utility_screens.h"
@@ -72,7 +72,7 @@ int run(Platform& platform) {
     drawMenu(state);
     switch (readOption(state)) {
       case MenuChoice::Leave:
-        return leaveForMainMenu(state.console, state.platform.starter);
+        return handOver(state.console, state.platform.starter, insertDiskWith("DRAV")) ? 0 : 1;
       case MenuChoice::Settings:
         systemSettings(state);
         break;
