@@ -95,7 +95,8 @@ int leaveProgram(TransactionsState& state) {
   return handOver(state.console, state.platform.starter, how) ? 0 : 1;
 }
 
-// The chosen operation is noted before its file is chosen: the file choice asks what it needs.
+// The file choice asks what the chosen operation needs (append or create, a report), so the
+// operation is noted first.
 template <Operation chosen, void (*Run)(TransactionsState&)>
 MenuOutcome onChosenFile(TransactionsState& state) {
   state.operation = chosen;

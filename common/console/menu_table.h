@@ -12,6 +12,7 @@
 
 namespace drav {
 
+// One row of a menu; `Action` is what the program that owns the menu does with a chosen row.
 template <typename Action>
 struct MenuRow {
   std::string_view key;

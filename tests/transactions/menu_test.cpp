@@ -21,14 +21,10 @@ TEST_F(TransactionsMenu, DrawsTheFramedMenu) {
     EXPECT_EQ(h.screen().at(row, 54).ch, 222) << row;
   }
   EXPECT_EQ(h.fg(7, 24), 12);
-  const char* items[] = {"0 - Exit To Receivables Menu",
-                         "1 - Enter Transactions",
-                         "2 - Apply Automatic Charges",
-                         "3 - Apply Late Charges",
-                         "4 - Delete Transactions",
-                         "5 - Post All Transactions",
-                         "6 - Post Payments",
-                         "7 - Post Charges",
+  const char* items[] = {"0 - Exit To Receivables Menu", "1 - Enter Transactions",
+                         "2 - Apply Automatic Charges",  "3 - Apply Late Charges",
+                         "4 - Delete Transactions",      "5 - Post All Transactions",
+                         "6 - Post Payments",            "7 - Post Charges",
                          "8 - Edit Transactions"};
   for (int i = 0; i < 9; ++i) {
     const std::string item = items[i];
@@ -50,8 +46,8 @@ TEST_F(TransactionsMenu, ValueOutsideTheMenuAsksAgainAtTheSamePlace) {
 }
 
 TEST(TransactionsLeave, EscEnterZeroAndNonDigitsStartTheReceivablesProgram) {
-  for (const std::string& keys :
-       {std::string(ENTER), std::string(ESC), std::string("0" ENTER), std::string("x" ENTER)}) {
+  for (const std::string& keys : {std::string(ENTER), std::string(ESC), std::string("0" ENTER),
+                                 std::string("x" ENTER)}) {
     ProgramHarness h;
     installEntryFixture(h);
     h.typeText(keys);
@@ -63,9 +59,7 @@ TEST(TransactionsLeave, EscEnterZeroAndNonDigitsStartTheReceivablesProgram) {
 
 TEST_F(TransactionsMenu, MissingReceivablesProgramIsTriedTwiceEachTimeWithTheMessage) {
   h.starter.available.clear();
-  h.type(ENTER
-         "a"
-         "b");
+  h.type(ENTER "a" "b");
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(h.starter.attempts, (std::vector<std::string>{"DRAVARM3", "DRAVARM3"}));
   EXPECT_EQ(h.terminal.bells, 2);
