@@ -8,6 +8,7 @@
 #include "common/console/text.h"
 #include "common/data/account_file.h"
 #include "common/data/account_index.h"
+#include "common/data/bill_disk_file.h"
 #include "common/data/random_file.h"
 #include "common/data/transaction_file.h"
 #include "receivables/charge_summary.h"
@@ -67,7 +68,7 @@ class Outputs {
     // even when no statement was made.
     if (options.toDisk) {
       targets.setDisk(&disk_);
-      appendToFile(pass.fs, pass.files.billDiskFile, "");
+      appendToBillDiskFile(pass.fs, pass.files.billDiskFile, "");
     }
     if (options.labels) appendToFile(pass.fs, pass.files.labelFile, "");
   }
@@ -77,7 +78,7 @@ class Outputs {
   }
   void handOn() {
     if (!printed_.empty()) pass_.printer.write(printed_);
-    if (!disk_.empty()) appendToFile(pass_.fs, pass_.files.billDiskFile, disk_);
+    if (!disk_.empty()) appendToBillDiskFile(pass_.fs, pass_.files.billDiskFile, disk_);
     if (!labels.empty()) appendToFile(pass_.fs, pass_.files.labelFile, labels);
     printed_.clear();
     disk_.clear();
