@@ -9,6 +9,7 @@
 #include "common/data/account_file.h"
 #include "common/data/account_index.h"
 #include "common/data/bill_disk_file.h"
+#include "common/data/label_file.h"
 #include "common/data/random_file.h"
 #include "common/data/transaction_file.h"
 #include "receivables/charge_summary.h"
@@ -70,7 +71,7 @@ class Outputs {
       targets.setDisk(&disk_);
       appendToBillDiskFile(pass.fs, pass.files.billDiskFile, "");
     }
-    if (options.labels) appendToFile(pass.fs, pass.files.labelFile, "");
+    if (options.labels) appendToLabelFile(pass.fs, pass.files.labelFile, "");
   }
   ~Outputs() {
     handOn();
@@ -79,7 +80,7 @@ class Outputs {
   void handOn() {
     if (!printed_.empty()) pass_.printer.write(printed_);
     if (!disk_.empty()) appendToBillDiskFile(pass_.fs, pass_.files.billDiskFile, disk_);
-    if (!labels.empty()) appendToFile(pass_.fs, pass_.files.labelFile, labels);
+    if (!labels.empty()) appendToLabelFile(pass_.fs, pass_.files.labelFile, labels);
     printed_.clear();
     disk_.clear();
     labels.clear();
