@@ -205,12 +205,9 @@ void checkLocalSettings(Context& c) {
   std::vector<std::string> lines;
   if (!readTextLines(c.fs, kLocalSettingsFileName, lines)) return;
   Judge judge(c.result, kLocalSettingsFileName);
-  LocalSettings settings;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].empty()) continue;
-    if (Outcome set = setLocalAssignment(settings, lines[i]); !set.ok())
-      judge.add(static_cast<long>(i + 1), "", set.message);
-  }
+  std::vector<UnsoundSetting> unsound;
+  decodeLocalSettings(lines, &unsound);
+  for (const UnsoundSetting& setting : unsound) judge.add(setting.line, "", setting.message);
 }
 
 void checkAccounts(Context& c) {
