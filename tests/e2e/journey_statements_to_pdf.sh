@@ -37,7 +37,7 @@ ids=$(cut -c21-34 "$data/DEMO.REG" | tr -d ' ')
 e2e_log "statements for" $ids
 
 e2e_log "the guide's example: one PDF per statement"
-"$E2E_BIN/dravctl" pdf shop/DATA/DEMO.BLL --split mail -C shop >"$E2E_TMP/split.out" 2>&1 ||
+"$E2E_BIN/dravctl" pdf shop/DATA/DEMO.BLL --split mail >"$E2E_TMP/split.out" 2>&1 ||
   { cat "$E2E_TMP/split.out"; e2e_fail "dravctl pdf --split failed"; }
 expected=$(for id in $ids; do echo "wrote mail/$id.pdf"; done)
 [ "$(cat "$E2E_TMP/split.out")" = "$expected" ] ||
