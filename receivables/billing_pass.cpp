@@ -8,6 +8,8 @@
 #include "common/console/text.h"
 #include "common/data/account_file.h"
 #include "common/data/account_index.h"
+#include "common/data/bill_disk_file.h"
+#include "common/data/label_file.h"
 #include "common/data/random_file.h"
 #include "common/data/summary_categories.h"
 #include "common/data/transaction_file.h"
@@ -68,9 +70,9 @@ class Outputs {
     // even when no statement was made.
     if (options.toDisk) {
       targets.setDisk(&disk_);
-      appendToFile(pass.fs, pass.files.billDiskFile, "");
+      appendToBillDiskFile(pass.fs, pass.files.billDiskFile, "");
     }
-    if (options.labels) appendToFile(pass.fs, pass.files.labelFile, "");
+    if (options.labels) appendToLabelFile(pass.fs, pass.files.labelFile, "");
   }
   ~Outputs() {
     handOn();
@@ -78,8 +80,8 @@ class Outputs {
   }
   void handOn() {
     if (!printed_.empty()) pass_.printer.write(printed_);
-    if (!disk_.empty()) appendToFile(pass_.fs, pass_.files.billDiskFile, disk_);
-    if (!labels.empty()) appendToFile(pass_.fs, pass_.files.labelFile, labels);
+    if (!disk_.empty()) appendToBillDiskFile(pass_.fs, pass_.files.billDiskFile, disk_);
+    if (!labels.empty()) appendToLabelFile(pass_.fs, pass_.files.labelFile, labels);
     printed_.clear();
     disk_.clear();
     labels.clear();

@@ -4,6 +4,7 @@
 
 #include "common/console/money.h"
 #include "common/console/text.h"
+#include "common/data/billing_register.h"
 #include "common/data/summary_categories.h"
 #include "receivables/receivables_state.h"
 
@@ -16,11 +17,6 @@ double belowACentIsZero(double value) {
 
 std::string moneyText(double value) {
   return picture(centsRounding(value), kMoneyPicture);
-}
-
-// Blanks up to the column (1-based) where the next field starts.
-void padTo(std::string& line, std::size_t column) {
-  if (line.size() < column - 1) line.resize(column - 1, ' ');
 }
 
 void printMoneyLine(PrintTargets& out, const std::string& label, double value) {
@@ -37,10 +33,10 @@ void recordStatement(StatementPrinter& printer, FileSystem& fs, const BillingFil
   page.openStatement = false;
   writeLastStatementNumber(fs, page.statementNumber);
   settings.record.lastStatementNumber = page.statementNumber;
-  appendToFile(fs, files.registerFile,
-               registerLine(page.statementNumber, printer.setup().todayText, page.accountId,
-                            summary.previousBalance, summary.payments, page.periodCharges,
-                            summary.amountNowDue));
+  appendToRegister(fs, files.registerFile,
+                   {page.statementNumber, printer.setup().todayText, page.accountId,
+                    summary.previousBalance, summary.payments, page.periodCharges,
+                    summary.amountNowDue});
 }
 
 }  // namespace
@@ -70,25 +66,6 @@ int summaryLineCount(const CategoryTotals& totals, bool minimumPaymentOn) {
   for (int k = 7; k <= kSummaryCategories; ++k)
     if (totals[k] != 0) ++lines;
   return lines + (minimumPaymentOn ? 2 : 0);
-}
-
-std::string registerLine(double statementNumber, const std::string& todayText,
-                         const std::string& accountId, double previousBalance, double payments,
-                         double periodCharges, double amountNowDue) {
-  std::string line = picture(statementNumber, "######");
-  padTo(line, 11);
-  line += todayText;
-  padTo(line, 21);
-  line += accountId;
-  padTo(line, 35);
-  line += picture(centsRounding(previousBalance), "#####.##");
-  padTo(line, 46);
-  line += picture(centsRounding(payments), "#####.##");
-  padTo(line, 57);
-  line += picture(centsRounding(periodCharges), "#####.##");
-  padTo(line, 68);
-  line += picture(centsRounding(amountNowDue), "#####.##");
-  return line + "\r\n";
 }
 
 void summaryOfCharges(StatementPrinter& printer, FileSystem& fs, const BillingFileNames& files,

@@ -5,6 +5,7 @@
 
 #include "common/console/money.h"
 #include "common/console/text.h"
+#include "common/data/label_file.h"
 #include "common/data/summary_categories.h"
 #include "receivables/receivables_state.h"
 
@@ -96,7 +97,7 @@ void StatementPrinter::headOfPage() {
   if (!firstPage()) return;
   out_.diskSeparator();
   if (labels_ && setup_.options.labels)
-    for (int k = 1; k <= 4; ++k) labels_->append(address_[k] + "\r\n");
+    addLabel(*labels_, {address_[1], address_[2], address_[3], address_[4]});
 }
 
 void StatementPrinter::numberLines() {

@@ -91,7 +91,7 @@ Outcome runInit(const Arguments& arguments, Context& context) {
   if (!unit.begun()) return Outcome::failed("the journal DRAV.JNL cannot be written here");
   Outcome created = createInstallation(engine, request, context.out);
   if (created.ok() && !given.local.empty() &&
-      !replaceFile(engine, kLocalSettingsFileName, encodeLocalSettings(given.localSettings)))
+      !saveLocalSettings(engine, given.localSettings))
     created = Outcome::failed("cannot write " + folder.show(kLocalSettingsFileName));
   if (created.ok() && !unit.commit()) return Outcome::failed("the files could not be written");
   return created;
@@ -162,7 +162,7 @@ Outcome runSet(const Arguments& arguments, Context& context) {
   if (!systemAssignments.empty())
     if (Outcome set = setFields(engine, ".", systemAssignments, context.out); !set.ok()) return set;
   if (!localAssignments.empty()) {
-    if (!replaceFile(engine, kLocalSettingsFileName, encodeLocalSettings(local)))
+    if (!saveLocalSettings(engine, local))
       return Outcome::failed("cannot write " + folder.show(kLocalSettingsFileName));
     for (const std::string& assignment : localAssignments) {
       const std::string name = assignment.substr(0, assignment.find('='));
