@@ -31,13 +31,12 @@ void startFormScreen(Console& console, std::string_view title) {
 }
 
 void tell(Console& console, std::string_view text) {
-  std::string message(text.substr(0, kMessageWidth));
+  std::string message(text);
   // The checks shared with the setup tool speak in lower case.
   if (!message.empty() && message[0] >= 'a' && message[0] <= 'z')
     message[0] = static_cast<char>(message[0] - 32);
-  // A text too long for both keeps its words; any key continues all the same.
-  if (message.size() + kContinue.size() <= kMessageWidth) message += kContinue;
-  messageLine(console, message);
+  // A text too long for one row goes on in row 2, cut at its words.
+  messageLine(console, message, kMessageWidth, kContinue);
 }
 
 void showHint(Console& console, int row, std::string_view hint) {

@@ -15,8 +15,9 @@ void startScreen(Console& console, std::string_view title);
 // The same with the form frame from row 3 to row 22, columns 7 to 75.
 void startFormScreen(Console& console, std::string_view title);
 
-// The message line with " ... Key to CONTINUE" after the text (when both fit its 78 characters):
-// bell, a key wait, then erased.
+// The message line with " ... Key to CONTINUE" after the text, in rows of 78 characters: a text
+// too long for row 1 is cut at its words and goes on in row 2 (the title, given back after the
+// key). Bell, a key wait, then erased.
 // Every refusal is told this way, and what a save changed beyond the screen.
 void tell(Console& console, std::string_view text);
 

@@ -145,8 +145,11 @@ TEST_F(SystemSettings, BadValuesAreRefusedOnTheMessageLineAndNothingIsWritten) {
     const std::string keys = std::string(c.item) + ENTER + c.typed + ENTER;
     const int bells = h.terminal.bells;
     ASSERT_TRUE(settingsAfter(keys)) << c.item;
-    const std::string text = c.message.size() > 58 ? c.message : c.message + " ... Key to CONTINUE";
+    // A message with its ending too long for the 78 columns of row 1 ends in row 2.
+    const bool oneRow = c.message.size() + 20 <= 78;
+    const std::string text = oneRow ? c.message + " ... Key to CONTINUE" : c.message;
     EXPECT_EQ(message(), text) << c.item;
+    if (!oneRow) EXPECT_EQ(trim(h.row(2)), "... Key to CONTINUE") << c.item;
     EXPECT_EQ(h.fg(1, centreColumn(text)), 15);
     EXPECT_EQ(h.terminal.bells, bells + 1);
     // After a key the field asks again; ESC then leaves without a save question.
