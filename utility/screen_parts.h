@@ -34,7 +34,16 @@ TextResult letterQuestion(Console& console, int row, int col, std::string_view p
 bool saveQuestion(Console& console, int row = 23, int col = 13);
 
 // Offers `current` in the field (the default text editor); with nothing to offer, the text editor.
-TextResult offerText(Console& console, FieldPosition field, const std::string& current);
+// `shaded`: the field is shaded first, as while a value is typed (a value asked again).
+TextResult offerText(Console& console, FieldPosition field, const std::string& current,
+                     bool shaded = false);
+
+// A value refused at a form's question row: the reason on the message line, then the row (from
+// `col`) says what is asked again, e.g. "Item 13: type it again", instead of the question answered
+// before. The caller asks the field again with offerText(..., shaded) and clears the row after.
+void refuseValue(Console& console, std::string_view why, int row, int col, std::string_view what);
+// Blanks the question row from `col`, as it is before a question.
+void clearQuestionRow(Console& console, int row, int col);
 
 // "Item to Change (0 = DONE): " in the text colour on row 23 from column 13, over whatever the
 // row held; the cursor is left at column 40 for the answer.

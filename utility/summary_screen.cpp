@@ -94,16 +94,20 @@ bool renameCategory(UtilityState& state, SummaryScreen& screen, int n) {
   console.write(25, 2, std::string(70, ' '));
   if (!meaning.empty()) console.write(25, 2, std::to_string(n) + " stays: " + std::string(meaning));
   bool escaped = false;
+  bool again = false;  // asked again after a refusal
   for (;;) {
     const std::string current = trim(nameOf(screen, n));
-    const TextResult typed = offerText(console, {rowOf(n), nameCol(n), kNameWidth}, current);
+    const TextResult typed =
+        offerText(console, {rowOf(n), nameCol(n), kNameWidth}, current, again);
     if (typed.escaped) {
       escaped = true;
       break;
     }
     if (!current.empty() && typed.text == current) break;
     if (trim(typed.text).empty()) {
-      tell(console, "A summary category needs a name");
+      refuseValue(console, "A summary category needs a name", kPromptRow, 2,
+                  "Category " + std::to_string(n));
+      again = true;
       continue;
     }
     screen.newNames[static_cast<std::size_t>(n)] = typed.text;

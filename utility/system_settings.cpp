@@ -96,12 +96,13 @@ bool editItem(UtilityState& state, SettingsForm& form, int item) {
   const SystemField& field = fieldOf(item);
   showHint(console, kHintRow, field.meaning);
   bool escaped = false;
+  bool again = false;  // asked again after a refusal
   for (;;) {
     const std::string offered = typedValue(form.record, field);
     const int width = std::max(entryWidth(field), static_cast<int>(offered.size()));
     console.setColour(console.colours.text);
     console.write(rowOf(item), kValueCol, std::string(kValueWidth, ' '));
-    const TextResult typed = offerText(console, {rowOf(item), kValueCol, width}, offered);
+    const TextResult typed = offerText(console, {rowOf(item), kValueCol, width}, offered, again);
     if (typed.escaped) {
       escaped = true;
       break;
@@ -116,8 +117,10 @@ bool editItem(UtilityState& state, SettingsForm& form, int item) {
       form.changed = true;
       break;
     }
-    tell(console, set.message);
+    refuseValue(console, set.message, 23, 13, "Item " + std::to_string(item));
+    again = true;
   }
+  if (again) clearQuestionRow(console, 23, 13);
   showValue(state, form, item);
   showHint(console, kHintRow, "");
   return !escaped;

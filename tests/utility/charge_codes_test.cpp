@@ -2,6 +2,7 @@
 // and changing one, and every refusal, with TRANS.CAT written one whole record at a time.
 #include "common/data/random_file.h"
 #include "common/data/record_codec.h"
+#include "tests/console/console_fixture.h"
 #include "tests/utility/utility_fixture.h"
 
 namespace drav::test {
@@ -130,6 +131,24 @@ TEST_F(ChargeCodes, AnAutomaticChargeNamesAnAccountOnFileAndItsDay) {
   EXPECT_EQ(added.pendingFlag, "1");
   EXPECT_EQ(added.autoBillingDay, 5);
   EXPECT_EQ(added.summaryCategory, 11.0f);
+}
+
+TEST_F(ChargeCodes, ARefusedValueIsAskedAgainShadedInItsField) {
+  // Item 2 of code 2 (row 7), changed by number: the question row then says what is asked.
+  const std::string refused = "2" ENTER "2" ENTER "1.234" ENTER "x";
+  ASSERT_TRUE(codesAfter(refused));
+  EXPECT_EQ(h.text(7, 41, 10), "250" + shades(7));
+  EXPECT_EQ(h.bg(7, 41), 11);
+  EXPECT_EQ(trim(h.row(23)), "Item 2: type it again");
+  ASSERT_TRUE(codesAfter(refused + "9.5" ENTER));
+  EXPECT_EQ(trim(h.row(23)), "Item to Change (0 = DONE): 0");
+  // Adding: the items follow one another, and the row is blank again for the next one.
+  const std::string adding = "A" ENTER "DUES" ENTER "-5" ENTER "x";
+  ASSERT_TRUE(codesAfter(adding));
+  EXPECT_EQ(h.text(7, 41, 10), "1" + shades(9));  // a new code offers a price of 1
+  EXPECT_EQ(trim(h.row(23)), "Item 2: type it again");
+  ASSERT_TRUE(codesAfter(adding + "5" ENTER));
+  EXPECT_EQ(h.row(23), std::string(80, ' '));
 }
 
 TEST_F(ChargeCodes, BadValuesAreRefusedOnTheMessageLineAndNothingIsWritten) {

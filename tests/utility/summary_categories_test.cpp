@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/console/money.h"
+#include "tests/console/console_fixture.h"
 #include "tests/utility/utility_fixture.h"
 
 namespace drav::test {
@@ -90,6 +91,10 @@ TEST_F(SummaryScreen, ANumberWithAFixedMeaningSaysItStaysWhileItIsRenamed) {
 TEST_F(SummaryScreen, AnEmptyNameIsRefusedAndAbortingWritesNothing) {
   ASSERT_TRUE(summaryAfter("5" ENTER " " ENTER));
   EXPECT_EQ(message(), "A summary category needs a name ... Key to CONTINUE");
+  // Asked again on the shaded field, the question row saying so.
+  ASSERT_TRUE(summaryAfter("5" ENTER " " ENTER "x"));
+  EXPECT_EQ(h.text(8, 5, 20), "CATEGORY 5" + shades(10));
+  EXPECT_EQ(trim(h.row(24)), "Category 5: type it again");
   ASSERT_TRUE(summaryAfter("5" ENTER " " ENTER "x"
                            "CASH" ENTER ESC "A" ENTER));
   EXPECT_EQ(h.text(8, 27, 12), "UTILITY MENU");

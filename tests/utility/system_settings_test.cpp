@@ -4,6 +4,7 @@
 
 #include "common/data/record_codec.h"
 #include "common/data/system_fields.h"
+#include "tests/console/console_fixture.h"
 #include "tests/utility/utility_fixture.h"
 
 namespace drav::test {
@@ -157,6 +158,26 @@ TEST_F(SystemSettings, BadValuesAreRefusedOnTheMessageLineAndNothingIsWritten) {
     EXPECT_EQ(h.text(8, 27, 12), "UTILITY MENU") << c.item;
     EXPECT_EQ(fileBytes("DRAV.SYS"), systemBytes()) << c.item;
   }
+}
+
+TEST_F(SystemSettings, ARefusedValueIsAskedAgainShadedInItsFieldWithTheQuestionRowSayingSo) {
+  const std::string refused = "13" ENTER "150%" ENTER "x";
+  ASSERT_TRUE(settingsAfter(refused));
+  // The value held is offered on the shaded field, ten wide as while a rate is typed.
+  EXPECT_EQ(h.text(5, 38, 1), "0");
+  EXPECT_EQ(h.bg(5, 38), 11);
+  EXPECT_EQ(h.text(5, 39, 9), shades(9));
+  EXPECT_EQ(h.screen().cursorRow, 5);
+  EXPECT_EQ(h.screen().cursorCol, 38);
+  // Row 23 no longer holds the item question answered before.
+  EXPECT_EQ(trim(h.row(23)), "Item 13: type it again");
+  EXPECT_EQ(h.text(2, 32, 15), "SYSTEM SETTINGS");
+  // A value typed afresh starts on the shades; once it is taken the item question is back.
+  ASSERT_TRUE(settingsAfter(refused + "7"));
+  EXPECT_EQ(h.text(5, 38, 10), "7" + shades(9));
+  ASSERT_TRUE(settingsAfter(refused + "7%" ENTER));
+  EXPECT_EQ(h.text(5, 38, 10), "0.07 (7%) ");
+  EXPECT_EQ(trim(h.row(23)), "Item to Change (0 = DONE): 0");
 }
 
 TEST_F(SystemSettings, AcceptedWordsAndPercentagesAreStoredAsTheProgramsReadThem) {
