@@ -67,6 +67,7 @@ struct AmountResult {
 };
 
 // Digits, one point and (transactions) a leading minus; at most six characters before a point.
+// Where no minus is allowed (maintenance, receivables) a typed minus is refused with the bell.
 // `currency` is the system file's currency symbol (used by the maintenance rewrite only).
 AmountResult amountEditor(Console& console, Flavour flavour, const AmountField& field,
                           std::string_view currency);

@@ -105,6 +105,18 @@ bool plainDecimal(std::string_view text, int& decimals) {
   return digit;
 }
 
+// What a number below 0 is told, by kind.
+std::string_view belowZero(FieldKind kind) {
+  switch (kind) {
+    case K::Rate:
+      return "a rate cannot be below 0 (0.0625, or 6.25%)";
+    case K::Money:
+      return "an amount cannot be below 0";
+    default:
+      return "a number cannot be below 0";
+  }
+}
+
 // The nearest double to a plain decimal text times 10^exponent.
 double readDecimal(std::string_view text, int exponent) {
   std::string scaled = std::string(text) + "e" + std::to_string(exponent);
@@ -223,6 +235,9 @@ Outcome readNumber(FieldKind kind, std::string_view text, double& number) {
   const bool percent = kind == K::Rate && !digits.empty() && digits.back() == '%';
   if (percent) digits.remove_suffix(1);
   int decimals = 0;
+  // None of these fields holds a sign: a minus is refused as such, never dropped.
+  if (digits.starts_with('-') && plainDecimal(digits.substr(1), decimals))
+    return refuse("\"" + std::string(text) + "\": " + std::string(belowZero(kind)));
   if (!plainDecimal(digits, decimals))
     return refuse("\"" + std::string(text) + "\" is not a number");
   const double value = readDecimal(digits, percent ? -2 : 0);

@@ -169,7 +169,7 @@ TEST_F(ChargeCodes, BadValuesAreRefusedOnTheMessageLineAndNothingIsWritten) {
       {description + "   " ENTER, "A charge code needs a description"},
       {price + "1000000" ENTER, "The largest amount is 999999.99"},
       {price + "1.234" ENTER, "An amount has at most two decimals"},
-      {price + "-5" ENTER, "\"-5\" is not a number"},
+      {price + "-5" ENTER, "\"-5\": an amount cannot be below 0"},
       {summary + ENTER, "The summary category is a number from 1 to 23"},
       {summary + "24" ENTER, "The summary category is a number from 1 to 23"},
       {summary + "21" ENTER, "Summary category 21 holds the sales tax that posting adds"},

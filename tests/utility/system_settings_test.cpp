@@ -130,6 +130,8 @@ TEST_F(SystemSettings, BadValuesAreRefusedOnTheMessageLineAndNothingIsWritten) {
     std::string message;
   } cases[] = {
       {"13", "150%", "A rate is a fraction from 0 to 1 (0.0625, or 6.25%)"},
+      {"13", "-1", "\"-1\": a rate cannot be below 0 (0.0625, or 6.25%)"},
+      {"22", "-5", "\"-5\": an amount cannot be below 0"},
       {"21", "2", "A rate is a fraction from 0 to 1 (0.0625, or 6.25%)"},
       {"21", "abc", "\"abc\" is not a number"},
       {"22", "10.005", "An amount has at most two decimals"},
