@@ -139,7 +139,7 @@ bool ensureSummaryFile(UtilityState& state) {
   if (answer.escaped || answer.text != "Y") return false;
   if (!state.files().makeFolders(state.settings.dataPath) ||
       !storeSummaryCategories(state.files(), path, standardSummaryCategories())) {
-    tell(console, std::string(kSummaryFileName) + " cannot be written");
+    tell(console, notWrittenMessage(kSummaryFileName, state.files().lastError()));
     return false;
   }
   return true;
@@ -171,7 +171,7 @@ void summaryCategories(UtilityState& state) {
   }
   if (!anyRenamed(screen) || !saveQuestion(console, kPromptRow, 2)) return;
   if (!storeSummaryNames(state.files(), path, screen.newNames))
-    tell(console, std::string(kSummaryFileName) + " cannot be written");
+    tell(console, notWrittenMessage(kSummaryFileName, state.files().lastError()));
 }
 
 }  // namespace drav::utility

@@ -159,11 +159,15 @@ bool save(UtilityState& state, const SettingsForm& form) {
   Console& console = state.console;
   const std::string dataPath = dataPathOf(form.record);
   if (!state.files().makeFolders(dataPath)) {
-    tell(console, "The data folder " + dataPath + " cannot be made");
+    const FileError why = state.files().lastError().kind;
+    const std::string made = "the data folder " + dataPath + " cannot be made";
+    tell(console, why == FileError::DiskFull   ? "The disk is full: " + made
+                  : why == FileError::ReadOnly ? made + " (read-only)"
+                                               : made);
     return false;
   }
   if (!replaceFile(state.files(), kSystemFileName, form.record)) {
-    tell(console, std::string(kSystemFileName) + " cannot be written");
+    tell(console, notWrittenMessage(kSystemFileName, state.files().lastError()));
     return false;
   }
   // Only the setting changes: the data files stay where they are.

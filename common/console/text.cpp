@@ -57,6 +57,15 @@ std::string squeeze(std::string_view text) {
   return out;
 }
 
+std::string quotedInput(std::string_view text, std::size_t most) {
+  std::size_t cut = std::min(text.find_first_of("\r\n"), text.size());
+  if (cut > most) cut = most;
+  // Back to the start of a UTF-8 character: its continuation bytes are 10xxxxxx.
+  if (cut < text.size())
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return "\"" + std::string(text.substr(0, cut)) + (cut < text.size() ? "...\"" : "\"");
+}
+
 std::string fitWidth(std::string_view text, std::size_t width) {
   std::string out(text.substr(0, width));
   out.resize(width, ' ');

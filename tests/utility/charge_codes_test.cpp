@@ -151,6 +151,14 @@ TEST_F(ChargeCodes, ARefusedValueIsAskedAgainShadedInItsField) {
   EXPECT_EQ(h.row(23), std::string(80, ' '));
 }
 
+TEST_F(ChargeCodes, ACodeNotWrittenOnAFullDiskSaysSo) {
+  h.files.failKind = FileError::DiskFull;
+  h.files.failWriteAt = h.files.writes + 1;
+  ASSERT_TRUE(codesAfter("2" ENTER "1" ENTER "RENT" ENTER "0" ENTER ENTER));
+  EXPECT_EQ(message(), "The disk is full: TRANS.CAT cannot be written ... Key to CONTINUE");
+  EXPECT_EQ(fileBytes("TRANS.CAT"), before);
+}
+
 TEST_F(ChargeCodes, BadValuesAreRefusedOnTheMessageLineAndNothingIsWritten) {
   // To each item of a new code, with the values before it accepted.
   const std::string description = "A" ENTER;

@@ -88,6 +88,14 @@ TEST_F(SummaryScreen, ANumberWithAFixedMeaningSaysItStaysWhileItIsRenamed) {
   EXPECT_EQ(h.row(25), std::string(80, ' '));
 }
 
+TEST_F(SummaryScreen, NamesNotWrittenToAReadOnlyFileSaySo) {
+  h.files.readOnly = true;
+  ASSERT_TRUE(summaryAfter("5" ENTER "CASH" ENTER "0" ENTER ENTER));
+  EXPECT_EQ(message(), "SUMMARY.CAT cannot be written (read-only) ... Key to CONTINUE");
+  h.files.readOnly = false;
+  EXPECT_EQ(fileBytes("SUMMARY.CAT"), before);
+}
+
 TEST_F(SummaryScreen, AnEmptyNameIsRefusedAndAbortingWritesNothing) {
   ASSERT_TRUE(summaryAfter("5" ENTER " " ENTER));
   EXPECT_EQ(message(), "A summary category needs a name ... Key to CONTINUE");

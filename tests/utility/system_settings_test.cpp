@@ -218,6 +218,36 @@ TEST_F(SystemSettings, AFailedWriteIsToldAndLeavesTheOldFile) {
   EXPECT_EQ(h.text(5, 38, 8), "NEW NAME");
 }
 
+TEST_F(SystemSettings, AFailedWriteSaysWhyWhenTheDiskSaysIt) {
+  const std::string keys = "1" ENTER "NEW NAME" ENTER "0" ENTER ENTER;
+  const struct {
+    FileError kind;
+    bool readOnly;
+    std::string message;
+  } cases[] = {
+      {FileError::DiskFull, false, "The disk is full: DRAV.SYS cannot be written"},
+      {FileError::Other, true, "DRAV.SYS cannot be written (read-only)"},
+      {FileError::Other, false, "DRAV.SYS cannot be written"},
+  };
+  for (const auto& c : cases) {
+    h.files.failKind = c.kind;
+    h.files.readOnly = c.readOnly;
+    h.files.failWriteAt = h.files.writes + 1;
+    ASSERT_TRUE(settingsAfter(keys)) << c.message;
+    EXPECT_EQ(message(), c.message + " ... Key to CONTINUE");
+    EXPECT_EQ(fileBytes("DRAV.SYS"), systemBytes()) << c.message;
+    h.files.readOnly = false;
+    h.files.failWriteAt = 0;
+  }
+}
+
+TEST_F(SystemSettings, ADataFolderThatCannotBeMadeSaysWhy) {
+  h.files.readOnly = true;
+  ASSERT_TRUE(settingsAfter("8" ENTER "NEWDATA" ENTER "0" ENTER ENTER));
+  EXPECT_EQ(message(), "The data folder NEWDATA/ cannot be made (read-only) ... Key to CONTINUE");
+  h.files.readOnly = false;
+}
+
 TEST(SystemSettingsForm, EveryLabelAndMeaningFitsThePage) {
   for (const SystemField& field : systemFields()) {
     EXPECT_LE(field.label.size(), 22u) << field.name;    // "NN. " + label + ":" ends by column 36
