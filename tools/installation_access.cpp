@@ -65,6 +65,9 @@ Outcome takeForWriting(const InstallationFolder& folder, std::ostream& out) {
   if (!note.empty()) out << note << "\n";
   if (hold.recovered.outcome == Recovery::Failed)
     return Outcome::failed("a run cut short could not be put right; nothing was changed");
+  if (hold.recovered.outcome == Recovery::Refused)
+    return Outcome::failed("a journal that cannot be trusted (" + hold.recovered.problem +
+                           ") blocks every change; see dravctl check and dravctl recover");
   const std::string what =
       hold.dataFolder ? "the data folder " + hold.dataPath : "the installation " + folder.shown();
   if (hold.lock == LockState::HeldElsewhere)

@@ -64,4 +64,14 @@ void showRecoveryNote(Console& console, const std::string& note) {
   framedMessage(console, lines);
 }
 
+void showRecoveryMessage(Console& console, const std::vector<std::string>& lines) {
+  std::vector<std::string> shown;
+  for (const std::string& line : lines) {
+    const std::vector<std::string> wrapped = wordWrapped(line, static_cast<int>(kLineWidth));
+    if (wrapped.empty()) shown.push_back("");
+    shown.insert(shown.end(), wrapped.begin(), wrapped.end());
+  }
+  framedMessage(console, shown);
+}
+
 }  // namespace drav

@@ -17,7 +17,8 @@ InstallationHold holdInstallation(FileSystem& disk, const std::string& program) 
   };
   if (!take("")) return hold;
   hold.recovered = recoverFromJournal(disk);
-  if (hold.recovered.outcome == Recovery::Failed) return hold;
+  if (hold.recovered.outcome == Recovery::Failed || hold.recovered.outcome == Recovery::Refused)
+    return hold;
   Settings settings;
   if (loadSystemFile(disk, settings) != SystemFileStatus::Loaded) return hold;
   hold.dataPath = settings.dataPath;

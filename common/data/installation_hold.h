@@ -18,7 +18,11 @@ struct InstallationHold {
   bool dataFolder = false;            // the refusal is the data folder's
   std::string dataPath;               // the data path of the system file, when one was read
   RecoveryResult recovered;           // what became of a run cut short
-  bool held() const { return lock == LockState::Taken && recovered.outcome != Recovery::Failed; }
+  // A journal that could not be put right, or could not be trusted, lets nothing go on.
+  bool held() const {
+    return lock == LockState::Taken && recovered.outcome != Recovery::Failed &&
+           recovered.outcome != Recovery::Refused;
+  }
 };
 
 // `disk` is the plain file system; `program` names the holder in the lock file.

@@ -1,5 +1,6 @@
 #include "common/data/journal.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -8,7 +9,13 @@
 namespace drav {
 namespace {
 
-constexpr std::string_view kMark = "DRAVJNL\x01";
+constexpr std::string_view kMark = "DRAVJNL\x02";
+// The header: mark, nonce, two seal slots, then the run's name (length first), the identity of
+// the installation folder and a checksum over all but the slots.
+constexpr std::size_t kNonceAt = 8;
+constexpr std::size_t kSealAt = 16;
+constexpr std::size_t kSealBytes = 8 + 8 + 4 + 4;  // sequence, length, checksum, unused
+constexpr std::size_t kNameAt = kSealAt + 2 * kSealBytes;
 constexpr std::size_t kEntryHead = 1 + 2 + 8 + 1 + 4;  // type, file, value, flags, length
 constexpr std::uint32_t kLargestEntry = 1 << 20;
 
@@ -64,51 +71,102 @@ std::uint32_t crc32(std::string_view bytes, std::uint32_t crc) {
   return ~crc;
 }
 
-std::string encodeJournalHeader(std::uint64_t nonce, std::string_view runName) {
+std::string encodeJournalHeader(std::uint64_t nonce, std::string_view runName,
+                                FileIdentity installation) {
   std::string header(kMark);
   putLittle(header, nonce, 8);
+  header.append(2 * kSealBytes, '\0');
   const std::string_view name = runName.substr(0, 200);
   putLittle(header, name.size(), 2);
   header += name;
-  putLittle(header, crc32(header), 4);
+  putLittle(header, installation.device, 8);
+  putLittle(header, installation.inode, 8);
+  const std::string_view all(header);
+  putLittle(header, crc32(all.substr(kNameAt), crc32(all.substr(0, kSealAt))), 4);
   return header;
 }
 
 std::string encodeJournalEntry(std::uint64_t nonce, const JournalEntry& entry) {
+  std::string payload;
+  if (entry.type == JournalEntryType::File) {
+    putLittle(payload, entry.identity.device, 8);
+    putLittle(payload, entry.identity.inode, 8);
+  }
   std::string bytes;
-  bytes.reserve(kEntryHead + entry.bytes.size() + 4);
+  bytes.reserve(kEntryHead + payload.size() + entry.bytes.size() + 4);
   putLittle(bytes, static_cast<std::uint8_t>(entry.type), 1);
   putLittle(bytes, entry.file, 2);
   putLittle(bytes, entry.value, 8);
   putLittle(bytes, entry.existed ? 1 : 0, 1);
-  putLittle(bytes, entry.bytes.size(), 4);
+  putLittle(bytes, payload.size() + entry.bytes.size(), 4);
+  bytes += payload;
   bytes += entry.bytes;
   putLittle(bytes, crc32(bytes, crc32(nonceBytes(nonce))), 4);
   return bytes;
 }
 
-JournalReader::JournalReader(FileHandle& file) : file_(file) {
-  const std::size_t fixed = kMark.size() + 8 + 2;
+std::string encodeJournalSeal(std::uint64_t nonce, std::uint64_t sequence, std::uint64_t length) {
+  std::string seal;
+  putLittle(seal, sequence, 8);
+  putLittle(seal, length, 8);
+  putLittle(seal, crc32(seal, crc32(nonceBytes(nonce))), 4);
+  putLittle(seal, 0, 4);
+  return seal;
+}
+
+std::int64_t journalSealOffset(std::uint64_t sequence) {
+  return static_cast<std::int64_t>(kSealAt + (sequence % 2) * kSealBytes);
+}
+
+JournalReader::JournalReader(FileHandle& file, std::size_t blockBytes)
+    : file_(file), blockBytes_(std::max<std::size_t>(blockBytes, 1)) {
+  const std::size_t fixed = kNameAt + 2;
   if (!fill(fixed) || std::string_view(buffer_).substr(0, kMark.size()) != kMark) return;
-  const std::size_t nameLength = getLittle(buffer_, kMark.size() + 8, 2);
-  if (!fill(fixed + nameLength + 4)) return;
-  const std::string_view header = std::string_view(buffer_).substr(0, fixed + nameLength);
-  if (crc32(header) != getLittle(buffer_, header.size(), 4)) return;
-  nonce_ = getLittle(buffer_, kMark.size(), 8);
-  runName_ = std::string(header.substr(fixed));
-  at_ = header.size() + 4;
+  const std::size_t nameLength = getLittle(buffer_, kNameAt, 2);
+  const std::size_t headerLength = fixed + nameLength + 16;
+  if (!fill(headerLength + 4)) return;
+  const std::string_view header = std::string_view(buffer_).substr(0, headerLength);
+  if (crc32(header.substr(kNameAt), crc32(header.substr(0, kSealAt))) !=
+      getLittle(buffer_, headerLength, 4))
+    return;
+  nonce_ = getLittle(buffer_, kNonceAt, 8);
+  runName_ = std::string(header.substr(fixed, nameLength));
+  installation_ = {getLittle(header, fixed + nameLength, 8),
+                   getLittle(header, fixed + nameLength + 8, 8)};
+  // The newer seal says how far the journal was written before any file changed after it. A
+  // seal is one small write, whole or not made at all when a run is killed: both slots hold
+  // whole seals of one write and the one before it (or, after the first write, the other slot
+  // is still empty), else the journal has been changed.
+  std::uint64_t sequences[2] = {0, 0};
+  bool whole[2] = {false, false}, empty[2] = {true, true};
+  for (std::size_t slot = 0; slot < 2; ++slot) {
+    const std::string_view seal = header.substr(kSealAt + slot * kSealBytes, kSealBytes);
+    empty[slot] = seal.find_first_not_of('\0') == std::string_view::npos;
+    sequences[slot] = getLittle(seal, 0, 8);
+    whole[slot] = !empty[slot] && sequences[slot] % 2 == slot &&
+                  crc32(seal.substr(0, 16), crc32(nonceBytes(nonce_))) == getLittle(seal, 16, 4);
+  }
+  const std::size_t newest = sequences[1] > sequences[0] ? 1 : 0;
+  const std::size_t older = 1 - newest;
+  sealsWhole_ = whole[newest] && (whole[older] ? sequences[newest] == sequences[older] + 1
+                                               : empty[older] && sequences[newest] == 1);
+  if (whole[newest])
+    sealedLength_ = static_cast<std::int64_t>(
+        getLittle(header, kSealAt + newest * kSealBytes + 8, 8));
+  at_ = headerLength + 4;
+  entriesStart_ = position_ = static_cast<std::int64_t>(at_);
   headerValid_ = true;
 }
 
-// Makes `wanted` bytes from at_ available in buffer_; false at the end of the file.
+// Makes `wanted` bytes from at_ available in buffer_; false at the end of the file. It may move
+// what buffer_ holds: no view into it is kept across a call.
 bool JournalReader::fill(std::size_t wanted) {
   if (buffer_.size() - at_ >= wanted) return true;
   buffer_.erase(0, at_);
   at_ = 0;
-  constexpr std::size_t kBlock = 64 * 1024;
   while (buffer_.size() < wanted) {
     const std::size_t before = buffer_.size();
-    buffer_.resize(before + std::max(kBlock, wanted - before));
+    buffer_.resize(before + std::max(blockBytes_, wanted - before));
     const std::size_t got =
         file_.readAt(offset_, std::span<char>(buffer_.data() + before, buffer_.size() - before));
     buffer_.resize(before + got);
@@ -119,21 +177,33 @@ bool JournalReader::fill(std::size_t wanted) {
 }
 
 bool JournalReader::next(JournalEntry& entry) {
-  if (!headerValid_ || !fill(kEntryHead)) return false;
-  const std::string_view head = std::string_view(buffer_).substr(at_, kEntryHead);
+  if (!headerValid_ || position_ >= sealedLength_ || !fill(kEntryHead)) return false;
+  // The head is copied out before the rest of the entry is read, which may move the buffer.
+  const std::string head = buffer_.substr(at_, kEntryHead);
   const auto length = static_cast<std::uint32_t>(getLittle(head, 12, 4));
-  if (length > kLargestEntry || !fill(kEntryHead + length + 4)) return false;
-  const std::string_view whole = std::string_view(buffer_).substr(at_, kEntryHead + length);
-  if (crc32(whole, crc32(nonceBytes(nonce_))) != getLittle(buffer_, at_ + whole.size(), 4))
+  const auto whole = static_cast<std::int64_t>(kEntryHead + length + 4);
+  if (length > kLargestEntry || position_ + whole > sealedLength_ ||
+      !fill(kEntryHead + length + 4))
+    return false;
+  const std::string_view bytes = std::string_view(buffer_).substr(at_, kEntryHead + length);
+  if (crc32(bytes, crc32(nonceBytes(nonce_))) != getLittle(buffer_, at_ + bytes.size(), 4))
     return false;
   const auto type = static_cast<JournalEntryType>(getLittle(head, 0, 1));
   if (type < JournalEntryType::File || type > JournalEntryType::Commit) return false;
+  std::string_view payload = bytes.substr(kEntryHead);
+  entry.identity = {};
+  if (type == JournalEntryType::File) {
+    if (payload.size() < 16) return false;
+    entry.identity = {getLittle(payload, 0, 8), getLittle(payload, 8, 8)};
+    payload.remove_prefix(16);
+  }
   entry.type = type;
   entry.file = static_cast<std::uint16_t>(getLittle(head, 1, 2));
   entry.value = getLittle(head, 3, 8);
   entry.existed = getLittle(head, 11, 1) != 0;
-  entry.bytes = std::string(whole.substr(kEntryHead));
-  at_ += whole.size() + 4;
+  entry.bytes = std::string(payload);
+  at_ += static_cast<std::size_t>(whole);
+  position_ += whole;
   return true;
 }
 
@@ -143,58 +213,133 @@ struct JournaledFile {
   std::string path;
   bool existed = false;
   std::int64_t length = 0;
+  FileIdentity identity;
   std::string backup;
+  std::set<std::int64_t> pages;
 };
 
 struct JournalContents {
   std::map<std::uint16_t, JournaledFile> files;
   bool committed = false;
+  std::string problem;  // why the journal cannot be trusted ("" when it can)
 };
 
+std::string nameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Whether an entry fits the journal read so far: "" when it does, else what is wrong.
+std::string checkEntry(const JournalContents& contents, const JournalEntry& entry) {
+  if (contents.committed) return "it goes on after its commit";
+  if (entry.type == JournalEntryType::File)
+    return entry.file == 0 || contents.files.count(entry.file) || entry.bytes.empty()
+               ? "it names a file twice"
+               : "";
+  if (entry.type == JournalEntryType::Commit) return "";
+  auto found = contents.files.find(entry.file);
+  if (found == contents.files.end()) return "an entry names no file";
+  const JournaledFile& file = found->second;
+  if (entry.type == JournalEntryType::Moved)
+    return entry.bytes == file.path + kBackupSuffix && file.existed
+               ? ""
+               : "it would move a file from a name not its own";
+  const auto offset = static_cast<std::int64_t>(entry.value);
+  const std::int64_t expected = std::min(kJournalPageSize, file.length - offset);
+  const bool fits = file.existed && offset >= 0 && offset % kJournalPageSize == 0 &&
+                    offset < file.length && static_cast<std::int64_t>(entry.bytes.size()) == expected &&
+                    !file.pages.count(offset);
+  return fits ? "" : "a saved page does not fit " + nameOf(file.path);
+}
+
+// The whole journal, checked entry by entry; entries must reach the seal exactly.
 JournalContents readContents(JournalReader& reader) {
   JournalContents contents;
   JournalEntry entry;
-  while (reader.next(entry)) {
+  while (contents.problem.empty() && reader.next(entry)) {
+    contents.problem = checkEntry(contents, entry);
+    if (!contents.problem.empty()) break;
     switch (entry.type) {
       case JournalEntryType::File:
         contents.files[entry.file] = {entry.bytes, entry.existed,
-                                      static_cast<std::int64_t>(entry.value), ""};
+                                      static_cast<std::int64_t>(entry.value), entry.identity, "",
+                                      {}};
         break;
       case JournalEntryType::Moved:
-        if (contents.files.count(entry.file)) contents.files[entry.file].backup = entry.bytes;
+        contents.files[entry.file].backup = entry.bytes;
         break;
       case JournalEntryType::Commit:
         contents.committed = true;
         break;
       case JournalEntryType::Page:
+        contents.files[entry.file].pages.insert(static_cast<std::int64_t>(entry.value));
         break;
     }
   }
+  if (contents.problem.empty() && (!reader.sealsWhole() || reader.sealedLength() == 0 ||
+                                   reader.position() != reader.sealedLength()))
+    contents.problem = "it has been cut short or changed";
   return contents;
 }
 
-// Every page saved goes back into its file.
-bool restorePages(FileSystem& fs, FileHandle& journal, const JournalContents& contents) {
-  JournalReader reader(journal);
+// Where the file as it began lies now: its backup while that is there, else its own name.
+std::string originalPlace(FileSystem& fs, const JournaledFile& file) {
+  return !file.backup.empty() && fs.exists(file.backup) ? file.backup : file.path;
+}
+
+// Whether the files the journal names are this installation's own, as they stood when it was
+// written: "" when they are, else what is wrong.
+std::string checkFiles(FileSystem& fs, const JournalContents& contents) {
+  for (const auto& [id, file] : contents.files) {
+    if (!file.existed) continue;
+    if (contents.committed && (file.backup.empty() || !fs.exists(file.backup))) continue;
+    const std::string place = originalPlace(fs, file);
+    if (!fs.exists(place)) return nameOf(file.path) + ", which it would put back, is missing";
+    const FileIdentity now = fs.identity(place);
+    if (file.identity.known() && now.known() && now != file.identity)
+      return "it names a file that is not the one it was written for (" + nameOf(file.path) + ")";
+  }
+  return "";
+}
+
+// The journal, read whole and checked: "" when it may be used, else why not.
+std::string checkJournal(FileSystem& fs, FileHandle& journal, const std::string& journalPath,
+                         RecoverySizes sizes, JournalContents& contents, std::string& runName) {
+  JournalReader reader(journal, sizes.readBlock);
+  runName = reader.runName();
+  if (!reader.headerValid())
+    return journal.size() == 0 ? "it is empty" : "its header is damaged or cut short";
+  const FileIdentity here = fs.identity(folderOf(journalPath));
+  if (reader.installation().known() && here.known() && here != reader.installation())
+    return "it belongs to another installation";
+  contents = readContents(reader);
+  if (!contents.problem.empty()) return contents.problem;
+  return checkFiles(fs, contents);
+}
+
+// Every page saved goes back into its file, read again from the journal already checked.
+bool restorePages(FileSystem& fs, FileHandle& journal, const JournalContents& contents,
+                  RecoverySizes sizes) {
+  JournalReader reader(journal, sizes.readBlock);
   std::map<std::uint16_t, std::unique_ptr<FileHandle>> open;
   JournalEntry entry;
   bool ok = true;
-  while (reader.next(entry)) {
+  while (ok && reader.next(entry)) {
     if (entry.type != JournalEntryType::Page) continue;
-    auto file = contents.files.find(entry.file);
-    if (file == contents.files.end() || !file->second.existed) continue;
+    const JournaledFile& file = contents.files.at(entry.file);
     auto& handle = open[entry.file];
-    if (!handle) handle = fs.open(file->second.path, OpenMode::ReadWrite);
-    ok = handle &&
-         handle->writeAt(static_cast<std::int64_t>(entry.value),
-                         std::span<const char>(entry.bytes.data(), entry.bytes.size())) &&
-         ok;
+    if (!handle) handle = fs.open(file.path, OpenMode::ReadWrite);
+    ok = handle && handle->writeAt(static_cast<std::int64_t>(entry.value),
+                                   std::span<const char>(entry.bytes.data(), entry.bytes.size()));
   }
+  // The second reading must find what the first did: the journal did not change in between.
+  ok = ok && reader.position() == reader.sealedLength();
   for (auto& [id, handle] : open) ok = handle && handle->flush() && ok;
   return ok;
 }
 
-bool rollBack(FileSystem& fs, FileHandle& journal, const JournalContents& contents) {
+bool rollBack(FileSystem& fs, FileHandle& journal, const JournalContents& contents,
+              RecoverySizes sizes) {
   bool ok = true;
   std::set<std::string> folders;
   // A file moved aside comes back first, so that its saved pages land in it.
@@ -203,7 +348,8 @@ bool rollBack(FileSystem& fs, FileHandle& journal, const JournalContents& conten
     if (!file.backup.empty() && fs.exists(file.backup))
       ok = fs.rename(file.backup, file.path) && ok;
   }
-  ok = restorePages(fs, journal, contents) && ok;
+  if (!ok) return false;
+  ok = restorePages(fs, journal, contents, sizes);
   for (const auto& [id, file] : contents.files) {
     if (!file.existed) {
       ok = removeIfPresent(fs, file.path) && ok;
@@ -213,47 +359,74 @@ bool rollBack(FileSystem& fs, FileHandle& journal, const JournalContents& conten
     ok = handle && (handle->size() <= file.length || handle->truncate(file.length)) &&
          handle->flush() && ok;
   }
-  for (const std::string& folder : folders) fs.syncFolder(folder);
+  for (const std::string& folder : folders) ok = fs.syncFolder(folder) && ok;
   return ok;
+}
+
+// A journal that cannot be trusted is kept, under a name that blocks every run.
+RecoveryResult refuse(FileSystem& fs, const std::string& journalPath, RecoveryResult result) {
+  result.outcome = Recovery::Refused;
+  result.keptAs = journalPath + kKeptJournalSuffix;
+  if (fs.exists(result.keptAs) || !fs.rename(journalPath, result.keptAs))
+    result.keptAs = fs.exists(journalPath) ? journalPath : result.keptAs;
+  return result;
 }
 
 }  // namespace
 
-RecoveryResult recoverFromJournal(FileSystem& fs, const std::string& journalPath) {
+RecoveryResult recoverFromJournal(FileSystem& fs, const std::string& journalPath,
+                                  RecoverySizes sizes) {
   RecoveryResult result;
-  if (!fs.exists(journalPath)) return result;
+  const std::string kept = journalPath + kKeptJournalSuffix;
+  // A journal still being made when its run ended: nothing was changed after it.
+  const std::string fresh = journalPath + kNewJournalSuffix;
+  if (fs.exists(fresh) && !fs.exists(journalPath) && !fs.remove(fresh)) {
+    result.outcome = Recovery::Failed;
+    return result;
+  }
+  if (!fs.exists(journalPath)) {
+    if (fs.exists(kept)) {
+      result.outcome = Recovery::Refused;
+      result.keptAs = kept;
+      result.problem = "a journal that could not be trusted is kept aside";
+      if (auto journal = fs.open(kept, OpenMode::Read)) {
+        JournalReader reader(*journal, sizes.readBlock);
+        result.runName = reader.runName();
+      }
+    }
+    return result;
+  }
   auto journal = fs.open(journalPath, OpenMode::Read);
   if (!journal) {
     result.outcome = Recovery::Failed;
     return result;
   }
-  JournalReader reader(*journal);
-  result.runName = reader.runName();
-  if (!reader.headerValid()) {
-    // A header is written and synced before any file changes: one cut short means nothing
-    // changed. One whole but unreadable cannot be trusted to undo anything.
-    const bool cutShort = journal->size() < static_cast<std::int64_t>(kMark.size() + 8 + 2 + 4);
+  JournalContents contents;
+  result.problem = checkJournal(fs, *journal, journalPath, sizes, contents, result.runName);
+  if (!result.problem.empty()) {
     journal.reset();
-    if (cutShort) {
-      result.outcome = fs.remove(journalPath) ? Recovery::Clean : Recovery::Failed;
-      return result;
-    }
-    result.keptAs = journalPath + ".BAD";
-    result.outcome = fs.rename(journalPath, result.keptAs) ? Recovery::Damaged : Recovery::Failed;
-    return result;
+    return refuse(fs, journalPath, result);
   }
-  const JournalContents contents = readContents(reader);
+  // A sound journal is put right even while an older one is kept aside; the runs stay blocked.
   bool ok = true;
   if (contents.committed) {
     for (const auto& [id, file] : contents.files)
       if (!file.backup.empty()) ok = removeIfPresent(fs, file.backup) && ok;
     result.outcome = Recovery::Completed;
   } else {
-    ok = rollBack(fs, *journal, contents);
+    ok = rollBack(fs, *journal, contents, sizes);
     result.outcome = Recovery::RolledBack;
   }
   journal.reset();
-  if (!ok || !fs.remove(journalPath)) result.outcome = Recovery::Failed;
+  if (!ok || !fs.remove(journalPath)) {
+    result.outcome = Recovery::Failed;
+    return result;
+  }
+  if (fs.exists(kept)) {
+    result.outcome = Recovery::Refused;
+    result.keptAs = kept;
+    result.problem = "a journal that could not be trusted is kept aside";
+  }
   return result;
 }
 
@@ -264,13 +437,58 @@ std::string describeRecovery(const RecoveryResult& result) {
       return "";
     case Recovery::RolledBack:
       return "A run that was cut short (" + result.runName + ") has been undone.";
-    case Recovery::Damaged:
-      return "The journal of a cut-short run is damaged; the files were left as they are (" +
-             result.keptAs + ").";
+    case Recovery::Refused:
+      return "The journal of a cut-short run" +
+             (result.runName.empty() ? std::string() : " (" + result.runName + ")") +
+             " cannot be used: " + result.problem + ". Nothing was changed; it is kept as " +
+             result.keptAs + ". Run dravctl check, then dravctl recover, in this folder.";
     case Recovery::Failed:
       return "A cut-short run could not be undone: the data folder cannot be written.";
   }
   return "";
+}
+
+std::vector<std::string> recoveryMessage(const RecoveryResult& result) {
+  if (result.outcome != Recovery::Refused)
+    return {describeRecovery(result), "", "Key to CONTINUE ..."};
+  return {"The journal of a run that was cut short" +
+              (result.runName.empty() ? std::string() : " (" + result.runName + ")"),
+          "cannot be used: " + result.problem + ".",
+          "",
+          "Nothing has been changed, and no program may change the files",
+          "until it is resolved.  It is kept as " + nameOf(result.keptAs) + ".",
+          "In this folder, dravctl check tells what was found, and",
+          "dravctl recover sets the journal aside after a snapshot.",
+          "Key to CONTINUE ..."};
+}
+
+JournalFinding inspectJournal(FileSystem& fs, const std::string& journalPath) {
+  JournalFinding finding;
+  const std::string kept = journalPath + kKeptJournalSuffix;
+  const bool waiting = fs.exists(journalPath);
+  finding.path = waiting ? journalPath : kept;
+  if (!waiting && !fs.exists(kept)) return finding;
+  auto journal = fs.open(finding.path, OpenMode::Read);
+  if (!journal) {
+    finding.state = JournalState::Refused;
+    finding.problem = "it cannot be read";
+    return finding;
+  }
+  JournalContents contents;
+  finding.problem = checkJournal(fs, *journal, journalPath, {}, contents, finding.runName);
+  if (!waiting) {
+    finding.state = JournalState::Refused;
+    if (finding.problem.empty()) finding.problem = "it was kept aside";
+    return finding;
+  }
+  finding.state = finding.problem.empty() ? JournalState::Waiting : JournalState::Refused;
+  return finding;
+}
+
+bool setJournalAside(FileSystem& fs, const std::string& to, const std::string& journalPath) {
+  const JournalFinding finding = inspectJournal(fs, journalPath);
+  if (finding.state != JournalState::Refused || fs.exists(to)) return false;
+  return fs.rename(finding.path, to);
 }
 
 }  // namespace drav

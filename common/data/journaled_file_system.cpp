@@ -10,16 +10,8 @@ namespace drav {
 
 namespace {
 
-// Changes closer than this are written as one block, the bytes between read and written back.
-constexpr std::int64_t kBlockGap = 16 * 1024;
-constexpr std::int64_t kLargestBlock = 256 << 10;
-// Blocks read and patched before their journal entries are synced and they are written.
-constexpr std::int64_t kBlocksPerSync = 256 << 10;
 // What a held change costs beyond its bytes (its place in the map), counted against the chunk.
 constexpr std::size_t kHeldOverhead = 96;
-// A write this large that needs nothing saved (a new file, or past the file's first length) goes
-// to the file at once instead of being held: it is already a block.
-constexpr std::size_t kDirectWrite = 64 * 1024;
 
 std::int64_t pageFloor(std::int64_t offset) {
   return offset / kJournalPageSize * kJournalPageSize;
@@ -366,11 +358,11 @@ bool JournaledFileSystem::write(FileState& state, std::int64_t offset, std::stri
   }
   if (doomed_ || !ensureOpen(state, true) || !state.writable || !touch(state, true)) return false;
   if (bytes.empty()) return true;
-  if (bytes.size() >= kDirectWrite && writeDirect(state, offset, bytes)) return true;
+  if (bytes.size() >= sizes_.directWrite && writeDirect(state, offset, bytes)) return true;
   if (doomed_) return false;
   hold(state.held, offset, bytes);
   pendingBytes_ += bytes.size() + kHeldOverhead;
-  return pendingBytes_ < chunkBytes_ || checkpoint();
+  return pendingBytes_ < sizes_.chunk || checkpoint();
 }
 
 // A large write over nothing the journal must save goes out at once, once the journal knows the
@@ -432,7 +424,8 @@ bool JournaledFileSystem::touch(FileState& state, bool existedAtStart) {
   state.savedPages.assign(
       static_cast<std::size_t>(pageCeiling(state.originalSize) / kJournalPageSize), false);
   JournalEntry entry{JournalEntryType::File, state.number,
-                     static_cast<std::uint64_t>(state.originalSize), existedAtStart, state.path};
+                     static_cast<std::uint64_t>(state.originalSize), existedAtStart, state.path,
+                     existedAtStart ? inner_.identity(state.path) : FileIdentity{}};
   // A file about to be created must be known before it exists; a file changed in place need only
   // be known before its first change is written, which the next sync of the journal covers.
   if (existedAtStart) {
@@ -480,24 +473,39 @@ bool JournaledFileSystem::journalNow(const JournalEntry& entry) {
 bool JournaledFileSystem::writeJournal() {
   if (doomed_) return false;
   if (journalBuffer_.empty()) return true;
-  bool created = false;
-  if (!journal_) {
-    journal_ = inner_.open(journalPath_, OpenMode::Truncate);
-    if (!journal_) {
-      doomed_ = true;
-      return false;
-    }
-    journalBuffer_.insert(0, encodeJournalHeader(nonce_, runName_));
-    journalSize_ = 0;
-    created = true;
-  }
-  const bool ok = journal_->writeAt(journalSize_, std::span<const char>(journalBuffer_.data(),
-                                                                        journalBuffer_.size())) &&
-                  journal_->flush() && (!created || inner_.syncFolder(folderOf(journalPath_)));
-  journalSize_ += static_cast<std::int64_t>(journalBuffer_.size());
+  const bool ok = journal_ ? appendToJournal() : makeJournal();
   journalBuffer_.clear();
-  if (!ok) doomed_ = true;  // what reached the journal is whole entries or a tail it ignores
+  if (!ok) doomed_ = true;  // what reached the journal is sealed entries or a tail it ignores
   return ok;
+}
+
+// The first entries go into a journal made whole under a passing name and then renamed into
+// place: a DRAV.JNL is never seen without its header and its first seal.
+bool JournaledFileSystem::makeJournal() {
+  const std::string fresh = journalPath_ + kNewJournalSuffix;
+  journal_ = inner_.open(fresh, OpenMode::Truncate);
+  if (!journal_) return false;
+  const std::string header = encodeJournalHeader(nonce_, runName_, inner_.identity(folderOf(journalPath_)));
+  journalBuffer_.insert(0, header);
+  journalSize_ = static_cast<std::int64_t>(journalBuffer_.size());
+  sealSequence_ = 1;
+  const std::string seal = encodeJournalSeal(nonce_, sealSequence_, static_cast<std::uint64_t>(journalSize_));
+  journalBuffer_.replace(static_cast<std::size_t>(journalSealOffset(sealSequence_)), seal.size(), seal);
+  return journal_->writeAt(0, std::span<const char>(journalBuffer_.data(), journalBuffer_.size())) &&
+         journal_->flush() && inner_.rename(fresh, journalPath_) &&
+         inner_.syncFolder(folderOf(journalPath_));
+}
+
+// Later entries go after the last, and the seal slot not holding the newest seal then says how
+// far the journal reaches; both are synced before any file changes after them.
+bool JournaledFileSystem::appendToJournal() {
+  const std::int64_t at = journalSize_;
+  journalSize_ += static_cast<std::int64_t>(journalBuffer_.size());
+  ++sealSequence_;
+  const std::string seal = encodeJournalSeal(nonce_, sealSequence_, static_cast<std::uint64_t>(journalSize_));
+  return journal_->writeAt(at, std::span<const char>(journalBuffer_.data(), journalBuffer_.size())) &&
+         journal_->writeAt(journalSealOffset(sealSequence_), std::span<const char>(seal.data(), seal.size())) &&
+         journal_->flush();
 }
 
 bool JournaledFileSystem::checkpoint() {
@@ -588,11 +596,11 @@ bool JournaledFileSystem::writeOut(FileState& state) {
       const std::int64_t nextEnd = endOf(*it);
       // Blocks never share a page, so each page is read, saved and written by one block.
       const bool apart = pageFloor(it->first) >= pageCeiling(end);
-      if (apart && (it->first - end > kBlockGap || nextEnd - start > kLargestBlock)) break;
+      if (apart && (it->first - end > sizes_.blockGap || nextEnd - start > sizes_.largestBlock)) break;
       end = std::max(end, nextEnd);
     }
     addBlock(start, end);
-    if (blockBytes >= kBlocksPerSync && !flushBlocks()) return false;
+    if (blockBytes >= sizes_.blocksPerSync && !flushBlocks()) return false;
   }
   if (!flushBlocks()) return false;
   state.held.clear();
@@ -607,13 +615,12 @@ bool JournaledFileSystem::beginUnit(const std::string& runName) {
   doomed_ = false;
   nonce_ = freshNonce();
   nextFileNumber_ = 1;
-  // A journal left by a run cut short is put right before anything else changes.
-  if (inner_.exists(journalPath_)) {
-    const RecoveryResult recovered = recoverFromJournal(inner_, journalPath_);
-    if (recovered.outcome == Recovery::Failed) {
-      depth_ = 0;
-      return false;
-    }
+  // A journal left by a run cut short is put right before anything else changes; one that
+  // cannot be trusted, or kept aside, lets no unit begin.
+  const Recovery recovered = recoverFromJournal(inner_, journalPath_, {sizes_.journalReadBlock}).outcome;
+  if (recovered == Recovery::Failed || recovered == Recovery::Refused) {
+    depth_ = 0;
+    return false;
   }
   return true;
 }
@@ -647,12 +654,13 @@ bool JournaledFileSystem::finishCommit() {
   bool tidy = true;
   for (auto& [path, state] : files_)
     if (!state->backup.empty()) tidy = removeIfPresent(inner_, state->backup) && tidy;
-  journal_.reset();
-  if (tidy && !inner_.remove(journalPath_)) {
-    // A journal that cannot be removed is emptied: an empty journal undoes nothing.
-    auto left = inner_.open(journalPath_, OpenMode::Update);
-    if (left) left->truncate(0) && left->flush();
+  if (tidy && inner_.remove(journalPath_)) {
+    journal_.reset();
+    return true;
   }
+  // A journal that stays must say that its unit is complete, so the next start only tidies.
+  if (!movedAny_) journalNow({JournalEntryType::Commit, 0, 0, false, ""});
+  journal_.reset();
   return true;
 }
 
@@ -675,7 +683,8 @@ Recovery JournaledFileSystem::rollBack() {
   }
   // The journal undoes what reached the files; if it cannot, it stays for the next start.
   const Recovery outcome =
-      journalWritten ? recoverFromJournal(inner_, journalPath_).outcome : Recovery::Clean;
+      journalWritten ? recoverFromJournal(inner_, journalPath_, {sizes_.journalReadBlock}).outcome
+                     : Recovery::Clean;
   endUnit();
   return outcome;
 }

@@ -23,6 +23,17 @@
 
 namespace drav {
 
+// The sizes the engine works in. Small ones in tests bring every edge of a chunk, a block and a
+// journal read to a small installation.
+struct EngineSizes {
+  std::size_t chunk = 256u << 10;            // bytes of changes held before they are written out
+  std::int64_t blockGap = 16 * 1024;         // changes closer than this go out as one block
+  std::int64_t largestBlock = 256 << 10;     // a block grows no larger
+  std::int64_t blocksPerSync = 256 << 10;    // bytes of blocks patched per sync of the journal
+  std::size_t directWrite = 64 * 1024;       // a write this large needing nothing saved goes out
+  std::size_t journalReadBlock = 64 * 1024;  // how much of the journal a recovery reads at a time
+};
+
 class JournaledFileSystem : public FileSystem {
  public:
   explicit JournaledFileSystem(FileSystem& inner, std::string journalPath = kJournalFileName);
@@ -50,7 +61,9 @@ class JournaledFileSystem : public FileSystem {
 
   bool inUnit() const { return depth_ > 0; }
   // Bytes of changes held before they are written out.
-  void setChunkBytes(std::size_t bytes) { chunkBytes_ = bytes; }
+  void setChunkBytes(std::size_t bytes) { sizes_.chunk = bytes; }
+  void setSizes(const EngineSizes& sizes) { sizes_ = sizes; }
+  const EngineSizes& sizes() const { return sizes_; }
 
   struct FileState;  // one file the engine has open
 
@@ -74,6 +87,8 @@ class JournaledFileSystem : public FileSystem {
   bool journalNow(const JournalEntry& entry);
   void journalLater(const JournalEntry& entry);
   bool writeJournal();
+  bool makeJournal();
+  bool appendToJournal();
   // Writes out every change held: journal first (synced), then the files in blocks.
   bool checkpoint();
   bool writeOut(FileState& state);
@@ -84,7 +99,7 @@ class JournaledFileSystem : public FileSystem {
   FileSystem& inner_;
   std::string journalPath_;
   std::string runName_;
-  std::size_t chunkBytes_ = 256u << 10;
+  EngineSizes sizes_;
   std::map<std::string, std::unique_ptr<FileState>> files_;
   std::map<std::string, std::string> canonicalNames_;  // within a unit
 
@@ -94,6 +109,7 @@ class JournaledFileSystem : public FileSystem {
   std::uint16_t nextFileNumber_ = 1;
   std::unique_ptr<FileHandle> journal_;
   std::int64_t journalSize_ = 0;
+  std::uint64_t sealSequence_ = 0;
   std::string journalBuffer_;
   std::size_t pendingBytes_ = 0;
   bool movedAny_ = false;

@@ -25,6 +25,9 @@ struct FileFailure {
   std::string path;
 };
 
+// The kind of failure a system error number is (ENOSPC a full disk, EROFS or EACCES read-only).
+FileError fileErrorOf(int errorNumber);
+
 // "NAME cannot be written", saying why when the failure says it: "the disk is full: NAME cannot
 // be written", "NAME cannot be written (read-only)". An empty name takes the failure's path.
 // Lower case, as the command line speaks; a screen puts the first letter in upper case.
@@ -44,6 +47,15 @@ class FileHandle {
   virtual bool flush() = 0;
   // Cuts the file to `size` bytes (a unit of work rolled back ends its files where they began).
   virtual bool truncate(std::int64_t size) = 0;
+};
+
+// Which file a name reaches on its disk (device and inode): a copy of a file, or a file made
+// anew under the same name, is another file. Both zero when unknown.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool known() const { return device != 0 || inode != 0; }
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
 enum class OpenMode {
@@ -69,6 +81,9 @@ class FileSystem {
   virtual std::string canonicalPath(const std::string& path) { return path; }
   // Makes the creation, removal and renaming of names in a folder last across a crash.
   virtual bool syncFolder(const std::string& /*folder*/) { return true; }
+  // The identity of a file or folder ("" is the current folder); unknown when it is not there
+  // or the file system cannot tell.
+  virtual FileIdentity identity(const std::string& /*path*/) { return {}; }
 
   // A unit of work: every change between beginUnit and commitUnit reaches the files all together
   // or not at all. A plain file system has no journal and changes its files at once.
@@ -95,6 +110,7 @@ class PosixFileSystem : public FileSystem {
   std::vector<std::string> list(const std::string& folder) override;
   std::string canonicalPath(const std::string& path) override { return resolve(path); }
   bool syncFolder(const std::string& folder) override;
+  FileIdentity identity(const std::string& path) override;
   bool makeFolders(const std::string& path) override;
   FileFailure lastError() const override { return *failure_; }
 

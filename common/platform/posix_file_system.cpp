@@ -10,11 +10,9 @@
 #include "common/platform/file_system.h"
 
 namespace drav {
-namespace {
 
-// What errno says of a failed change.
-FileError errorKind(int error) {
-  switch (error) {
+FileError fileErrorOf(int errorNumber) {
+  switch (errorNumber) {
     case ENOSPC:
     case EDQUOT:
       return FileError::DiskFull;
@@ -27,12 +25,14 @@ FileError errorKind(int error) {
   }
 }
 
+namespace {
+
 bool nameMissing(int error) {
   return error == ENOENT || error == ENOTDIR;
 }
 
 void record(FileFailure& failure, const std::string& path) {
-  if (!nameMissing(errno)) failure = {errorKind(errno), path};
+  if (!nameMissing(errno)) failure = {fileErrorOf(errno), path};
 }
 
 class PosixFile : public FileHandle {
@@ -81,7 +81,7 @@ class PosixFile : public FileHandle {
  private:
   // Records the failure; always false.
   bool failed(int error) {
-    *failure_ = {errorKind(error), path_};
+    *failure_ = {fileErrorOf(error), path_};
     return false;
   }
 
@@ -174,13 +174,16 @@ std::unique_ptr<FileHandle> PosixFileSystem::open(const std::string& path, OpenM
   }
   std::string real = resolve(path);
   if (real.empty()) return nullptr;
-  int fd = ::open(real.c_str(), flags, 0644);
+  // Opened without blocking, so that a FIFO or a device in a file's place is refused at once
+  // instead of waiting for a writer; only a regular file is a data file.
+  int fd = ::open(real.c_str(), flags | O_NONBLOCK, 0644);
   if (fd < 0) {
     if (mode != OpenMode::Read) recordErrno(real);
     return nullptr;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return nullptr;
   }
@@ -200,8 +203,15 @@ bool PosixFileSystem::remove(const std::string& path) {
     recordErrno(real);
     return false;
   }
-  syncFolder(folderOf(real));
-  return true;
+  // A removal that may not last across a crash is reported: the caller cannot count on it.
+  return syncFolder(folderOf(real));
+}
+
+FileIdentity PosixFileSystem::identity(const std::string& path) {
+  const std::string real = path.empty() ? "." : resolve(path);
+  struct stat st {};
+  if (real.empty() || ::stat(real.c_str(), &st) != 0) return {};
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 bool PosixFileSystem::syncFolder(const std::string& folder) {
@@ -221,9 +231,8 @@ bool PosixFileSystem::rename(const std::string& from, const std::string& to) {
     recordErrno(realTo);
     return false;
   }
-  // Make the new name last across a crash.
-  syncFolder(folderOf(realTo));
-  return true;
+  // The new name must last across a crash; a rename that may not is reported as failed.
+  return syncFolder(folderOf(realTo));
 }
 
 std::vector<std::string> PosixFileSystem::list(const std::string& folder) {

@@ -81,7 +81,10 @@ class FaultyFile : public FileHandle {
   }
   // Counted but not synced: a test never loses power, and syncs would only slow the suite.
   bool flush() override { return ++owner_.flushes != owner_.failFlushAt || owner_.fail(path_); }
-  bool truncate(std::int64_t size) override { return inner_->truncate(size); }
+  bool truncate(std::int64_t size) override {
+    if (++owner_.truncates == owner_.failTruncateAt) return owner_.fail(path_);
+    return inner_->truncate(size);
+  }
 
  private:
   std::unique_ptr<FileHandle> inner_;
@@ -107,8 +110,12 @@ bool FaultyFileSystem::rename(const std::string& from, const std::string& to) {
 }
 
 bool FaultyFileSystem::remove(const std::string& path) {
-  if (readOnly) return fail(path);
+  if (++removes == failRemoveAt || readOnly) return fail(path);
   return PosixFileSystem::remove(path);
+}
+
+bool FaultyFileSystem::syncFolder(const std::string& /*folder*/) {
+  return ++folderSyncs != failFolderSyncAt;
 }
 
 bool FaultyFileSystem::makeFolders(const std::string& path) {

@@ -2,6 +2,7 @@
 // failed change, the file engine passes it on, and the message names the file and says why.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "common/data/journaled_file_system.h"
@@ -11,17 +12,15 @@
 namespace drav {
 namespace {
 
-TEST(FileErrors, AFullDiskIsRecordedWithItsFile) {
-  // /dev/full takes every write with "no space left on device".
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  PosixFileSystem disk;
-  EXPECT_EQ(disk.lastError().kind, FileError::None);
-  auto file = disk.open("/dev/full", OpenMode::Update);
-  ASSERT_TRUE(file);
-  const std::string bytes(4096, 'x');
-  EXPECT_FALSE(file->writeAt(0, bytes));
-  EXPECT_EQ(disk.lastError().kind, FileError::DiskFull);
-  EXPECT_EQ(disk.lastError().path, "/dev/full");
+TEST(FileErrors, TheSystemsErrorNumbersAreKindsTheOperatorCanActOn) {
+  const struct {
+    int number;
+    FileError kind;
+  } cases[] = {{ENOSPC, FileError::DiskFull}, {EDQUOT, FileError::DiskFull},
+               {EROFS, FileError::ReadOnly},  {EACCES, FileError::ReadOnly},
+               {EPERM, FileError::ReadOnly},  {EIO, FileError::Other},
+               {EISDIR, FileError::Other}};
+  for (const auto& c : cases) EXPECT_EQ(fileErrorOf(c.number), c.kind) << c.number;
 }
 
 TEST(FileErrors, ANameThatIsNotThereIsNoFailureToReport) {

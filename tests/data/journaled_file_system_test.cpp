@@ -198,82 +198,207 @@ TEST(FileEngine, AKillAtAnyPointLeavesTheFilesBeforeOrAfterTheUnit) {
 
 // ---- the journal itself ----
 
-TEST(Journal, EntriesReadBackAndACutOrChangedEntryEndsTheReading) {
-  test::TempFolder folder;
-  const std::uint64_t nonce = 0x1234567890abcdefULL;
-  std::string bytes = encodeJournalHeader(nonce, "posting");
-  bytes += encodeJournalEntry(nonce, {JournalEntryType::File, 1, 900, true, "CUSTOMER.MAS"});
-  bytes += encodeJournalEntry(nonce, {JournalEntryType::Page, 1, 4096, false, "page bytes"});
-  const std::string third = encodeJournalEntry(nonce, {JournalEntryType::Moved, 1, 0, false, "X"});
-
-  struct Case {
-    const char* what;
-    std::string tail;
-    int entries;
-  };
-  std::string changed = third;
-  changed[20] ^= 1;
-  const std::string otherNonce =
-      encodeJournalEntry(nonce + 1, {JournalEntryType::Moved, 1, 0, false, "X"});
-  for (const Case& c :
-       {Case{"whole", third, 3}, Case{"cut short", third.substr(0, 10), 2},
-        Case{"a byte changed", changed, 2}, Case{"from another journal", otherNonce, 2}}) {
-    put(kJournalFileName, bytes + c.tail);
-    PosixFileSystem posix;
-    auto file = posix.open(kJournalFileName, OpenMode::Read);
-    JournalReader reader(*file);
-    ASSERT_TRUE(reader.headerValid());
-    EXPECT_EQ(reader.runName(), "posting");
-    JournalEntry entry;
-    int count = 0;
-    while (reader.next(entry)) ++count;
-    EXPECT_EQ(count, c.entries) << c.what;
+// A unit that saves a few hundred pages of a file and replaces another: its journal spans many
+// read blocks and several writes of the journal.
+constexpr int kBigPages = 300;
+void bigFiles() {
+  put("BIG.DAT", std::string(kBigPages * kJournalPageSize + 123, 'b'));
+  put("WHOLE.CAT", "the old contents");
+}
+void bigChange(FileSystem& fs) {
+  if (auto* engine = dynamic_cast<JournaledFileSystem*>(&fs)) {
+    EngineSizes sizes;
+    sizes.chunk = 40 * 1024;
+    sizes.blocksPerSync = 16 * 1024;
+    sizes.journalReadBlock = 1000;
+    engine->setSizes(sizes);
   }
+  WorkUnit unit(fs, "the trial");
+  for (int page = 0; page < kBigPages; ++page)
+    writeAt(fs, "BIG.DAT", page * kJournalPageSize + 7 + page % 50, "CHANGED");
+  replaceFile(fs, "WHOLE.CAT", "the new contents");
+  writeAt(fs, "BIG.DAT", 3, "LAST");
+  unit.commit();
 }
 
-TEST(Journal, AJournalCutShortOrDamagedLeavesTheFilesAsTheyAre) {
-  const std::uint64_t nonce = 7;
-  const std::string header = encodeJournalHeader(nonce, "billing");
-  std::string damagedHeader = header;
-  damagedHeader[9] ^= 0x40;
+// Whether the journal left is one of a unit cut short before its commit, ending at its seal.
+bool journalCutShortAtASeal() {
+  PosixFileSystem posix;
+  auto file = posix.open(kJournalFileName, OpenMode::Read);
+  if (!file) return false;
+  JournalReader reader(*file);
+  JournalEntry entry;
+  while (reader.next(entry))
+    if (entry.type == JournalEntryType::Commit) return false;
+  return reader.sealedLength() == file->size();
+}
+
+// Leaves the journal of the big unit killed late, before its commit: files half changed.
+void leaveBigJournal() {
+  bigFiles();
+  test::KillPointTrial counting(bigFiles, bigChange);
+  const int points = counting.countPoints();
+  ASSERT_GT(points, 10);
+  for (int back = 1; back < points; ++back) {
+    test::emptyFolder();
+    bigFiles();
+    ASSERT_TRUE(test::killRunAt(bigChange, points - back));
+    if (journalCutShortAtASeal()) break;
+  }
+  ASSERT_TRUE(fileExists(kJournalFileName));
+  ASSERT_GT(fileBytes(kJournalFileName).size(), 4u * 64 * 1024) << "the journal spans blocks";
+}
+
+struct ReadEntry {
+  JournalEntryType type;
+  std::uint16_t file;
+  std::uint64_t value;
+  std::string bytes;
+  bool operator==(const ReadEntry&) const = default;
+};
+
+std::vector<ReadEntry> readEntries(std::size_t block, std::int64_t& position,
+                                   std::int64_t& sealed) {
+  PosixFileSystem posix;
+  auto file = posix.open(kJournalFileName, OpenMode::Read);
+  JournalReader reader(*file, block);
+  std::vector<ReadEntry> entries;
+  JournalEntry entry;
+  while (reader.next(entry)) entries.push_back({entry.type, entry.file, entry.value, entry.bytes});
+  position = reader.position();
+  sealed = reader.sealedLength();
+  return entries;
+}
+
+TEST(Journal, EveryEntryReadsTheSameWhereverTheReadBlocksEnd) {
+  test::TempFolder folder;
+  leaveBigJournal();
+  std::int64_t position = 0, sealed = 0;
+  const std::vector<ReadEntry> expected = readEntries(1 << 20, position, sealed);
+  ASSERT_EQ(position, sealed);
+  ASSERT_GT(expected.size(), static_cast<std::size_t>(kBigPages / 2));
+  // Entries straddle the edges of small and odd blocks: each must read whole and the same.
+  for (std::size_t block : {1ul, 7ul, 1000ul, 4096ul + 17, 64ul * 1024}) {
+    EXPECT_EQ(readEntries(block, position, sealed), expected) << block;
+    EXPECT_EQ(position, sealed) << block;
+  }
+  int pages = 0;
+  for (const ReadEntry& entry : expected)
+    if (entry.type == JournalEntryType::Page) {
+      ++pages;
+      EXPECT_EQ(entry.value % kJournalPageSize, 0u);
+      EXPECT_EQ(entry.bytes, std::string(kJournalPageSize, 'b'));
+    }
+  EXPECT_GT(pages, kBigPages / 2);
+}
+
+TEST(Journal, AJournalThatCannotBeTrustedIsKeptAsideAndStopsEveryRun) {
+  test::TempFolder folder;
+  leaveBigJournal();
+  const std::string journal = fileBytes(kJournalFileName);
+  FolderState killed = folderState();
+  killed.erase(kJournalFileName);
+
+  auto changed = [&](std::size_t at, std::size_t count) {
+    std::string bytes = journal;
+    for (std::size_t i = 0; i < count; ++i) bytes[at + i] = static_cast<char>(bytes[at + i] ^ 0x5a);
+    return bytes;
+  };
+  std::string random(journal.size(), '\0');
+  for (std::size_t i = 0; i < random.size(); ++i)
+    random[i] = static_cast<char>((i * 2654435761u) >> 13);
   struct Case {
     const char* what;
     std::string journal;
-    Recovery outcome;
   };
-  for (const Case& c : {Case{"cut inside its header", header.substr(0, 5), Recovery::Clean},
-                        Case{"a damaged header", damagedHeader + "more bytes", Recovery::Damaged},
-                        Case{"random bytes", std::string(64, '\xa5'), Recovery::Damaged}}) {
-    test::TempFolder folder;
-    put("CUSTOMER.MAS", "accounts");
+  const std::size_t middle = journal.size() / 2;
+  for (const Case& c : {Case{"cut to half", journal.substr(0, middle)},
+                        Case{"cut by one byte", journal.substr(0, journal.size() - 1)},
+                        Case{"5 bytes changed", changed(middle, 5)},
+                        Case{"50 bytes changed", changed(journal.size() - 200, 50)},
+                        Case{"its header changed", changed(70, 1)},
+                        Case{"its newest seal changed", changed(16, 24)},
+                        Case{"its other seal changed", changed(40, 2)},
+                        Case{"1 byte left", journal.substr(0, 1)},
+                        Case{"empty", ""},
+                        Case{"random bytes", random}}) {
+    std::remove((std::string(kJournalFileName) + kKeptJournalSuffix).c_str());
     put(kJournalFileName, c.journal);
     PosixFileSystem posix;
     const RecoveryResult result = recoverFromJournal(posix);
-    EXPECT_EQ(result.outcome, c.outcome) << c.what;
-    EXPECT_EQ(fileBytes("CUSTOMER.MAS"), "accounts") << c.what;
-    EXPECT_FALSE(fileExists(kJournalFileName)) << c.what;
-    if (c.outcome == Recovery::Damaged) {
-      EXPECT_EQ(fileBytes(result.keptAs), c.journal) << c.what;
-      EXPECT_NE(describeRecovery(result), "") << c.what;
-    }
+    EXPECT_EQ(result.outcome, Recovery::Refused) << c.what;
+    EXPECT_FALSE(result.problem.empty()) << c.what;
+    FolderState now = folderState();
+    EXPECT_TRUE(now[std::string(kJournalFileName) + kKeptJournalSuffix] == c.journal) << c.what;
+    now.erase(std::string(kJournalFileName) + kKeptJournalSuffix);
+    ASSERT_EQ(test::describeDifference(killed, now), "") << c.what << ": nothing may be applied";
+    // Kept aside, it stops every unit, and says so again at every start.
+    JournaledFileSystem engine(posix);
+    EXPECT_FALSE(engine.beginUnit("another run")) << c.what;
+    EXPECT_EQ(recoverFromJournal(posix).outcome, Recovery::Refused) << c.what;
+    EXPECT_EQ(inspectJournal(posix).state, JournalState::Refused) << c.what;
   }
+  // Set aside, it lets runs go on; the files stay as they are.
+  PosixFileSystem posix;
+  EXPECT_TRUE(setJournalAside(posix, "SET-ASIDE.JNL"));
+  EXPECT_EQ(inspectJournal(posix).state, JournalState::None);
+  JournaledFileSystem engine(posix);
+  EXPECT_TRUE(engine.beginUnit("another run"));
+  engine.rollbackUnit();
 }
 
-TEST(Journal, AJournalLeftByACutShortRunIsUndoneBeforeTheNextUnitBegins) {
+TEST(Journal, AJournalFromAnotherInstallationIsNeverApplied) {
+  auto other = std::make_unique<test::TempFolder>();
+  leaveBigJournal();
+  const std::string foreign = fileBytes(kJournalFileName);
+  // A clean installation beside it, with the same names and the files as they were before.
+  test::TempFolder folder;
+  bigFiles();
+  const FolderState clean = folderState();
+  put(kJournalFileName, foreign);
+  PosixFileSystem posix;
+  const JournalFinding finding = inspectJournal(posix);
+  EXPECT_EQ(finding.state, JournalState::Refused);
+  EXPECT_EQ(finding.runName, "the trial");
+  const RecoveryResult result = recoverFromJournal(posix);
+  EXPECT_EQ(result.outcome, Recovery::Refused);
+  FolderState now = folderState();
+  now.erase(std::string(kJournalFileName) + kKeptJournalSuffix);
+  EXPECT_EQ(test::describeDifference(clean, now), "");
+  EXPECT_FALSE(setJournalAside(posix, "BIG.DAT")) << "never over another file";
+  EXPECT_TRUE(setJournalAside(posix, "FOREIGN.JNL"));
+  EXPECT_EQ(recoverFromJournal(posix).outcome, Recovery::Clean);
+}
+
+TEST(Journal, ASoundJournalIsFoundWaitingAndPutsTheFilesBack) {
+  test::TempFolder folder;
+  bigFiles();
+  const FolderState before = folderState();
+  leaveBigJournal();
+  PosixFileSystem posix;
+  const JournalFinding finding = inspectJournal(posix);
+  EXPECT_EQ(finding.state, JournalState::Waiting);
+  EXPECT_EQ(finding.problem, "");
+  EXPECT_FALSE(setJournalAside(posix, "SET-ASIDE.JNL")) << "a sound journal is never set aside";
+  EXPECT_EQ(recoverFromJournal(posix, kJournalFileName, {513}).outcome, Recovery::RolledBack);
+  EXPECT_EQ(test::describeDifference(before, folderState()), "");
+}
+
+TEST(Journal, AKillDuringTheBigUnitOrItsRecoveryLeavesTheFilesBeforeOrAfter) {
+  test::TempFolder folder;
+  test::KillPointTrial trial(bigFiles, bigChange);
+  trial.sizes.journalReadBlock = 1000;
+  trial.recoveryKills = 3;
+  EXPECT_EQ(trial.run(), "");
+}
+
+TEST(Journal, AJournalStillBeingMadeMeansNothingChanged) {
   test::TempFolder folder;
   put("ONE.DAT", "before");
-  const std::uint64_t nonce = 99;
-  std::string journal = encodeJournalHeader(nonce, "posting");
-  journal += encodeJournalEntry(nonce, {JournalEntryType::File, 1, 6, true, "ONE.DAT"});
-  journal += encodeJournalEntry(nonce, {JournalEntryType::Page, 1, 0, false, "before"});
-  put(kJournalFileName, journal);
-  put("ONE.DAT", "AFTER!, longer");  // the run's change, made after the journal was synced
+  put(std::string(kJournalFileName) + kNewJournalSuffix, "DRAVJ");
   PosixFileSystem posix;
-  JournaledFileSystem fs(posix);
-  ASSERT_TRUE(fs.beginUnit("the trial"));
-  EXPECT_EQ(readAll(fs, "ONE.DAT"), "before");
-  fs.rollbackUnit();
-  EXPECT_FALSE(fileExists(kJournalFileName));
+  EXPECT_EQ(recoverFromJournal(posix).outcome, Recovery::Clean);
+  EXPECT_EQ(folderState(), (FolderState{{"ONE.DAT", "before"}}));
 }
 
 }  // namespace

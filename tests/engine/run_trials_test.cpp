@@ -24,51 +24,83 @@
 namespace drav::test {
 namespace {
 
-constexpr int kAccounts = 24;
+// The installations the runs are tried on: a small one, and one large enough for every run's
+// journal to span many writes of the journal and many reads of its recovery, with the engine's
+// sizes made small so that every chunk, block and read edge comes up often.
+struct TrialSize {
+  const char* name;
+  int accounts;
+  int transactions;
+  EngineSizes engine;
+  int recoveryKills;  // runs points after which the recovery itself is killed at each point
+};
+
+EngineSizes smallEngine() {
+  EngineSizes sizes;
+  sizes.chunk = 24 * 1024;
+  sizes.blockGap = 2 * 1024;
+  sizes.largestBlock = 12 * 1024;
+  sizes.blocksPerSync = 8 * 1024;
+  sizes.directWrite = 8 * 1024;
+  sizes.journalReadBlock = 1500;  // no multiple of a page: entries straddle the reads
+  return sizes;
+}
+
+const TrialSize kSizes[] = {
+    {"60", 60, 100, EngineSizes{}, 2},
+    {"1000", 1000, 1500, smallEngine(), 0},
+};
+
+int gAccounts = 60;  // of the installation being tried
+
+std::string accountIdOf(int n) {
+  char id[8];
+  std::snprintf(id, sizeof id, "A%04d", n);
+  return id;
+}
 
 Account numberedAccount(int n) {
-  char id[8];
-  std::snprintf(id, sizeof id, "A%02d", n);
-  Account a = account(id, "HOLDER " + std::to_string(n));
+  Account a = account(accountIdOf(n), "HOLDER " + std::to_string(n));
   a.presentBalance = n % 4 == 0 ? 0 : 10.0 * n;
   a.pastDue = n % 3 == 0 ? 5.0 * n : 0;
   a.charges = n % 5 == 0 ? 2.5 : 0;
   a.monthlyFinanceCharge = n % 2 == 0 ? 0.015 : 0;
-  if (n == kAccounts) {  // inactive with nothing owed: the year end with deletion drops it
+  if (n == gAccounts) {  // inactive with nothing owed: the year end with deletion drops it
     a.status = "I";
     a.presentBalance = a.pastDue = a.charges = 0;
   }
   return a;
 }
 
-// An installation with a few dozen records in every file a run changes: JUNE.TRN waits to be
-// posted, MAY.TRN is posted and waits to be billed, two categories charge automatically.
-void install(bool accountsReversed = false) {
+// An installation with records in every file a run changes: JUNE.TRN waits to be posted,
+// MAY.TRN is posted and waits to be billed, two categories charge automatically.
+void install(const TrialSize& size, bool accountsReversed = false) {
+  gAccounts = size.accounts;
   PosixFileSystem fs;
   FixtureBuilder fixture(fs);
   fixture.systemFile([](SystemRecord& r) { r.lastStatementNumber = 500; });
   fixture.summary();
   TransactionCategory dues = category("DUES", 25, 10);
   dues.autoBilling = "Y";
-  dues.autoAccountId = "A03";
+  dues.autoAccountId = accountIdOf(3);
   dues.autoStatus = "A";
   dues.autoBillingDay = 1;
   TransactionCategory rent = category("RENT", 40, 11);
   rent.autoBilling = "Y";
-  rent.autoAccountId = "A07";
+  rent.autoAccountId = accountIdOf(7);
   rent.autoStatus = "A";
   fixture.categories({dues, rent, category("PAYMENT", 0, 1), category("SUPPLIES", 10, 7)});
   std::vector<Account> accounts;
-  for (int n = 1; n <= kAccounts; ++n)
-    accounts.push_back(numberedAccount(accountsReversed ? kAccounts + 1 - n : n));
+  for (int n = 1; n <= size.accounts; ++n)
+    accounts.push_back(numberedAccount(accountsReversed ? size.accounts + 1 - n : n));
   fixture.accounts(accounts);
 
   std::vector<Transaction> june, may;
-  for (int k = 1; k <= 30; ++k) {
-    const std::string id = numberedAccount(1 + (k * 7) % (kAccounts - 1)).id;
-    june.push_back(k % 4 == 0 ? txn(id, 1, 5.0 + k, 0, 3, 1, "Check No. " + std::to_string(k))
-                              : txn(id, 10, 1.25 * k, 0, 1));
-    Transaction billed = txn(id, k % 3 == 0 ? 1 : 10, 2.0 * k, 0, k % 3 == 0 ? 3 : 1);
+  for (int k = 1; k <= size.transactions; ++k) {
+    const std::string id = accountIdOf(1 + (k * 7) % (size.accounts - 1));
+    june.push_back(k % 4 == 0 ? txn(id, 1, 5.0 + k % 40, 0, 3, 1, "Check No. " + std::to_string(k))
+                              : txn(id, 10, 1.25 * (k % 40), 0, 1));
+    Transaction billed = txn(id, k % 3 == 0 ? 1 : 10, 2.0 * (k % 40), 0, k % 3 == 0 ? 3 : 1);
     billed.posted = '0';
     char date[8];
     std::snprintf(date, sizeof date, "9605%02d", k % 28 + 1);
@@ -134,43 +166,56 @@ Work programRun(int (*run)(Platform&), std::string keys) {
 
 struct TrialRun {
   const char* name;
-  std::function<void()> setUp;
+  bool accountsReversed;
   Work work;
   std::vector<std::string> scratch = {};  // work files the run makes anew each time
 };
 
 std::vector<TrialRun> runs() {
-  const auto plain = [] { install(); };
   return {
-      {"posting", plain, programRun(transactions::run, "5" ENTER "JUNE" ENTER "N" ENTER)},
-      {"automatic charges", plain,
+      {"posting", false, programRun(transactions::run, "5" ENTER "JUNE" ENTER "N" ENTER)},
+      {"automatic charges", false,
        programRun(transactions::run, "2" ENTER "JUNE" ENTER "A" ENTER "N" ENTER ENTER "N" ENTER)},
-      {"late charges", plain,
+      {"late charges", false,
        programRun(transactions::run, "3" ENTER "JUNE" ENTER "A" ENTER "N" ENTER "Y" ENTER " ")},
       {"billing",
-       plain,
+       false,
        programRun(receivables::run, "2" ENTER "Y" ENTER "MAY" ENTER ENTER ENTER
                                     "N" ENTER ENTER ENTER ENTER "x" ENTER),
        {"MAY.SR1"}},
-      {"end of period", plain, programRun(receivables::run, "3" ENTER "Y" ENTER "1" ENTER)},
-      {"end of year", plain,
+      {"end of period", false, programRun(receivables::run, "3" ENTER "Y" ENTER "1" ENTER)},
+      {"end of year", false,
        programRun(receivables::run, "3" ENTER "Y" ENTER "2" ENTER "Y" ENTER "Y" ENTER)},
-      {"account sort", [] { install(true); },
+      {"account sort", true,
        [](FileSystem& fs) {
-         return !maintenance::sortAccountFile(fs, kAccountFileName, kAccounts);
+         return !maintenance::sortAccountFile(fs, kAccountFileName, gAccounts);
        }},
   };
 }
 
-class RunTrial : public ::testing::TestWithParam<std::size_t> {
+struct TrialCase {
+  std::size_t run;
+  std::size_t size;
+};
+
+std::vector<TrialCase> trialCases() {
+  std::vector<TrialCase> cases;
+  for (std::size_t size = 0; size < std::size(kSizes); ++size)
+    for (std::size_t run = 0; run < runs().size(); ++run) cases.push_back({run, size});
+  return cases;
+}
+
+class RunTrial : public ::testing::TestWithParam<TrialCase> {
  protected:
-  TrialRun run = runs()[GetParam()];
+  TrialRun run = runs()[GetParam().run];
+  const TrialSize& size = kSizes[GetParam().size];
+  std::function<void()> setUp = [this] { install(size, run.accountsReversed); };
   TempFolder folder;
 };
 
 // The files are as sound as before the run (the account sort begins with a file out of order).
-std::function<std::string()> asSoundAsBefore(const TrialRun& run) {
-  run.setUp();
+std::function<std::string()> asSoundAsBefore(const std::function<void()>& setUp) {
+  setUp();
   const std::string before = soundness();
   return [before] {
     const std::string now = soundness();
@@ -180,19 +225,22 @@ std::function<std::string()> asSoundAsBefore(const TrialRun& run) {
 
 TEST_P(RunTrial, AKillAtAnyPointLeavesTheFilesBeforeOrAfterTheRun) {
   KillPointTrial trial(
-      run.setUp, [this](FileSystem& fs) { run.work(fs); }, asSoundAsBefore(run));
+      setUp, [this](FileSystem& fs) { run.work(fs); }, asSoundAsBefore(setUp));
   trial.scratch = run.scratch;
+  trial.sizes = size.engine;
+  trial.recoveryKills = size.recoveryKills;
   EXPECT_EQ(trial.run(), "") << run.name;
 }
 
 TEST_P(RunTrial, AFailedWriteFlushOrRenameLeavesTheFilesAsTheyWere) {
-  const auto sound = asSoundAsBefore(run);
+  const auto sound = asSoundAsBefore(setUp);
   // The calls of a whole run, counted once.
-  run.setUp();
+  setUp();
   const FolderState before = folderState(run.scratch);
   FaultyFileSystem counting;
   {
     JournaledFileSystem engine(counting);
+    engine.setSizes(size.engine);
     run.work(engine);
   }
   const FolderState after = folderState(run.scratch);
@@ -202,8 +250,14 @@ TEST_P(RunTrial, AFailedWriteFlushOrRenameLeavesTheFilesAsTheyWere) {
     bool told = false;
     {
       JournaledFileSystem engine(faulty);
+      engine.setSizes(size.engine);
       told = run.work(engine);
     }
+    // The next start finishes what a failed tidying left, or undoes what a failed rollback left.
+    PosixFileSystem disk;
+    const RecoveryResult next = recoverFromJournal(disk);
+    EXPECT_TRUE(next.outcome != Recovery::Failed && next.outcome != Recovery::Refused)
+        << run.name << ": " << what << ": the next start cannot recover: " << next.problem;
     const FolderState state = folderState(run.scratch);
     if (state == before) {
       EXPECT_TRUE(told) << run.name << ": " << what << " failing said nothing";
@@ -215,12 +269,12 @@ TEST_P(RunTrial, AFailedWriteFlushOrRenameLeavesTheFilesAsTheyWere) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRun, RunTrial, ::testing::Range<std::size_t>(0, runs().size()),
+INSTANTIATE_TEST_SUITE_P(EveryRun, RunTrial, ::testing::ValuesIn(trialCases()),
                          [](const auto& info) {
-                           std::string name = runs()[info.param].name;
+                           std::string name = runs()[info.param.run].name;
                            for (char& c : name)
                              if (c == ' ') c = '_';
-                           return name;
+                           return name + "_at_" + kSizes[info.param.size].name;
                          });
 
 }  // namespace

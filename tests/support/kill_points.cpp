@@ -56,12 +56,12 @@ int inChild(const std::function<int()>& body) {
   return WEXITSTATUS(status);
 }
 
-void emptyCurrentFolder() {
+}  // namespace
+
+void emptyFolder() {
   for (const auto& entry : std::filesystem::directory_iterator("."))
     std::filesystem::remove_all(entry.path());
 }
-
-}  // namespace
 
 void KillPointFileSystem::point() {
   if (++points == killAt) ::kill(::getpid(), SIGKILL);
@@ -113,9 +113,13 @@ void eachFailingCall(
     int FaultyFileSystem::*at;
     int calls;
   };
-  for (const Fault& fault : {Fault{"write", &FaultyFileSystem::failWriteAt, counted.writes},
-                             Fault{"flush", &FaultyFileSystem::failFlushAt, counted.flushes},
-                             Fault{"rename", &FaultyFileSystem::failRenameAt, counted.renames}}) {
+  for (const Fault& fault :
+       {Fault{"write", &FaultyFileSystem::failWriteAt, counted.writes},
+        Fault{"flush", &FaultyFileSystem::failFlushAt, counted.flushes},
+        Fault{"cut", &FaultyFileSystem::failTruncateAt, counted.truncates},
+        Fault{"rename", &FaultyFileSystem::failRenameAt, counted.renames},
+        Fault{"removal", &FaultyFileSystem::failRemoveAt, counted.removes},
+        Fault{"folder sync", &FaultyFileSystem::failFolderSyncAt, counted.folderSyncs}}) {
     for (int n = 1; n <= fault.calls; ++n) {
       FaultyFileSystem faulty;
       faulty.*fault.at = n;
@@ -125,7 +129,7 @@ void eachFailingCall(
 }
 
 void restoreFolderState(const FolderState& state) {
-  emptyCurrentFolder();
+  emptyFolder();
   PosixFileSystem posix;
   for (const auto& [name, bytes] : state) {
     const std::string folder = folderOf(name);
@@ -160,6 +164,7 @@ int KillPointTrial::countPoints() {
     KillPointFileSystem files;
     {
       JournaledFileSystem engine(files);
+      engine.setSizes(sizes);
       work(engine);
     }
     FILE* out = std::fopen(countFile.c_str(), "w");
@@ -178,25 +183,97 @@ int KillPointTrial::countPoints() {
   return status == 0 ? points : 0;
 }
 
+bool killRunAt(const std::function<void(FileSystem& fs)>& work, int killAt,
+               const EngineSizes& sizes) {
+  const int status = inChild([&] {
+    KillPointFileSystem files;
+    files.killAt = killAt;
+    JournaledFileSystem engine(files);
+    engine.setSizes(sizes);
+    work(engine);
+    return 0;
+  });
+  return status == -SIGKILL;
+}
+
+namespace {
+
+// Recovers as the next start does; "" when it came back, else what went wrong.
+std::string recoverAsAtStart(const EngineSizes& sizes) {
+  PosixFileSystem posix;
+  const RecoveryResult recovered = recoverFromJournal(posix, kJournalFileName,
+                                                      {sizes.journalReadBlock});
+  if (recovered.outcome == Recovery::Failed) return "recovery failed";
+  if (recovered.outcome == Recovery::Refused) return "recovery refused: " + recovered.problem;
+  return "";
+}
+
+// The points of a recovery of what a kill left, counted in a child process.
+int recoveryPoints(const EngineSizes& sizes) {
+  const std::string countFile =
+      "../" + std::filesystem::current_path().filename().string() + ".rpoints";
+  inChild([&] {
+    KillPointFileSystem files;
+    recoverFromJournal(files, kJournalFileName, {sizes.journalReadBlock});
+    FILE* out = std::fopen(countFile.c_str(), "w");
+    if (out == nullptr) return 3;
+    std::fprintf(out, "%d\n", files.points);
+    std::fclose(out);
+    return 0;
+  });
+  int points = 0;
+  if (FILE* in = std::fopen(countFile.c_str(), "r")) {
+    if (std::fscanf(in, "%d", &points) != 1) points = 0;
+    std::fclose(in);
+  }
+  std::remove(countFile.c_str());
+  return points;
+}
+
+}  // namespace
+
+// The run killed at `point`, then its recovery killed at each of the recovery's own points and
+// recovered again: every time the files come back whole. The run is made again each time, since
+// a journal proves the files it names by their identity on the disk, which a copy would not keep.
+std::string KillPointTrial::killRecoveryAfter(int point, int points) {
+  const std::string where = "point " + std::to_string(point) + " of " + std::to_string(points);
+  emptyFolder();
+  setUp();
+  killRunAt(work, point, sizes);
+  const int recoveryTotal = recoveryPoints(sizes);
+  for (int m = 1; m <= recoveryTotal; ++m) {
+    emptyFolder();
+    setUp();
+    killRunAt(work, point, sizes);
+    const int status = inChild([&] {
+      KillPointFileSystem files;
+      files.killAt = m;
+      recoverFromJournal(files, kJournalFileName, {sizes.journalReadBlock});
+      return 0;
+    });
+    if (status != -SIGKILL) continue;  // this recovery ended before its point m
+    const std::string failed = recoverAsAtStart(sizes);
+    const std::string also = where + ", recovery killed at its point " + std::to_string(m);
+    if (!failed.empty()) return also + ": " + failed;
+    const FolderState state = folderState(scratch);
+    if (state != before && state != after)
+      return also + " left neither state:\n against before:\n" +
+             describeDifference(before, state) + " against after:\n" +
+             describeDifference(after, state);
+  }
+  return "";
+}
+
 std::string KillPointTrial::run() {
   const int points = countPoints();
   if (points == 0) return "the run made no change, or failed";
   if (before == after) return "the run left the files as they were";
   for (int n = 1; n <= points; ++n) {
-    emptyCurrentFolder();
+    emptyFolder();
     setUp();
-    const int status = inChild([&] {
-      KillPointFileSystem files;
-      files.killAt = n;
-      JournaledFileSystem engine(files);
-      work(engine);
-      return 0;
-    });
-    if (status != -SIGKILL) return "point " + std::to_string(n) + ": the run was not killed";
-    PosixFileSystem posix;
-    const RecoveryResult recovered = recoverFromJournal(posix);
-    if (recovered.outcome == Recovery::Failed || recovered.outcome == Recovery::Damaged)
-      return "point " + std::to_string(n) + ": recovery failed";
+    if (!killRunAt(work, n, sizes)) return "point " + std::to_string(n) + ": the run was not killed";
+    const std::string failed = recoverAsAtStart(sizes);
+    if (!failed.empty()) return "point " + std::to_string(n) + ": " + failed;
     const FolderState state = folderState(scratch);
     if (state != before && state != after)
       return "point " + std::to_string(n) + " of " + std::to_string(points) +
@@ -207,6 +284,11 @@ std::string KillPointTrial::run() {
       const std::string problem = check();
       if (!problem.empty()) return "point " + std::to_string(n) + ": " + problem;
     }
+  }
+  for (int k = 1; k <= recoveryKills && k <= points; ++k) {
+    const int point = std::max(1, points * k / (recoveryKills + 1));
+    const std::string failed = killRecoveryAfter(point, points);
+    if (!failed.empty()) return failed;
   }
   return "";
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/data/journaled_file_system.h"
 #include "common/platform/file_system.h"
 #include "common/platform/test_platform.h"
 
@@ -34,13 +35,16 @@ class KillPointFileSystem : public PosixFileSystem {
 // left out, and the names in `scratch`: work files whose contents no other file depends on).
 using FolderState = std::map<std::string, std::string>;
 FolderState folderState(const std::vector<std::string>& scratch = {});
+// Removes everything in the current folder.
+void emptyFolder();
 // Makes the current folder hold exactly `state`.
 void restoreFolderState(const FolderState& state);
 // The differences between two states, one line each, for a failure message.
 std::string describeDifference(const FolderState& expected, const FolderState& actual);
 
-// Calls `trial(faulty, what)` once for each write, flush and rename that `counted` saw, with a
-// fresh faulty file system that fails that one call; `what` names it ("write 3").
+// Calls `trial(faulty, what)` once for each write, flush, cut, rename, removal and folder sync
+// that `counted` saw, with a fresh faulty file system that fails that one call; `what` names it
+// ("write 3").
 void eachFailingCall(
     const FaultyFileSystem& counted,
     const std::function<void(FaultyFileSystem& faulty, const std::string& what)>& trial);
@@ -56,6 +60,11 @@ struct KillPointTrial {
   std::function<std::string()> check;
   // Work files left out of the comparison.
   std::vector<std::string> scratch;
+  // The engine's sizes for the run and its recovery (small ones cross every edge sooner).
+  EngineSizes sizes;
+  // Also kill the recovery itself, at each of its points, after this many of the run's points
+  // (spread over the run); 0: never.
+  int recoveryKills = 0;
 
   // Counts the points of the whole run; 0 when the run itself failed.
   int countPoints();
@@ -63,6 +72,14 @@ struct KillPointTrial {
   std::string run();
 
   FolderState before, after;
+
+ private:
+  std::string killRecoveryAfter(int point, int points);
 };
+
+// Runs `work` on the engine over killing files in a child process, killed at its `killAt`th
+// change; true when the kill came (the journal and files are left as the kill left them).
+bool killRunAt(const std::function<void(FileSystem& fs)>& work, int killAt,
+               const EngineSizes& sizes = {});
 
 }  // namespace drav::test

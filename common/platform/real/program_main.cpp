@@ -18,8 +18,8 @@ bool takeInstallation(RealPlatform& real, const ProgramIdentity& identity) {
   const InstallationHold hold = holdInstallation(real.disk, identity.name);
   Console console(real.terminal);
   const Recovery outcome = hold.recovered.outcome;
-  if (outcome == Recovery::Damaged || outcome == Recovery::Failed)
-    showRecoveryNote(console, describeRecovery(hold.recovered));
+  if (outcome == Recovery::Refused || outcome == Recovery::Failed)
+    showRecoveryMessage(console, recoveryMessage(hold.recovered));
   if (hold.lock == LockState::HeldElsewhere) showInstallationInUse(console, hold.holder);
   if (hold.lock == LockState::CannotLock) showInstallationCannotBeLocked(console, hold.reason);
   return hold.held();
