@@ -3,12 +3,13 @@
 
 #include "common/console/editors.h"
 #include "common/console/text.h"
+#include "common/data/random_file.h"
 #include "maintenance/account_form.h"
 
 namespace drav::maintenance {
 
 std::string searchKey(std::string_view typed) {
-  return squeeze(upperCase(typed));
+  return squeeze(upperCaseId(typed));
 }
 
 IdAnswer readId(MaintenanceState& state) {
@@ -30,6 +31,20 @@ void showIdMessage(MaintenanceState& state, const std::string& message) {
   console.print(message);
   console.write(7, 22, "Any Key to Continue ...");
   console.locate(7, 52);
+  console.showCursor(true);
+  console.waitForKey();
+}
+
+void showTornFile(MaintenanceState& state, const std::string& path) {
+  Console& console = state.console;
+  console.setColour(console.colours.bright);
+  console.clear();
+  console.locate(6, 22);
+  console.bell();
+  console.print(tornFileText(path));
+  console.write(7, 22, std::string(kTornFileRepair) + ".");
+  console.write(8, 22, "Any Key to Continue ...");
+  console.locate(8, 52);
   console.showCursor(true);
   console.waitForKey();
 }
@@ -57,6 +72,10 @@ IdAnswer lookUpAndShow(MaintenanceState& state, const std::string& title, bool s
 }
 
 bool writeBack(MaintenanceState& state, const std::string& key) {
+  if (!state.accounts().whole()) {
+    showTornFile(state, state.accounts().path());
+    return false;
+  }
   if (state.accounts().write(state.foundPosition, state.account)) return true;
   showIdMessage(state, state.settings.NOUN + " " + key + " COULD NOT BE SAVED!");
   return false;

@@ -20,6 +20,8 @@ IdAnswer readId(MaintenanceState& state);
 
 // A message about one ID on a cleared screen, then a wait for any key.
 void showIdMessage(MaintenanceState& state, const std::string& message);
+// The refusal to write to a file that ends in a torn record, and how to repair it.
+void showTornFile(MaintenanceState& state, const std::string& path);
 
 // Draws the form with its title, reads an ID and finds the account, saying so when it is not on
 // file and asking again. Found: the working account and found position hold it and it is shown,

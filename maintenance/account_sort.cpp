@@ -14,6 +14,7 @@
 #include "common/console/text.h"
 #include "common/data/account_file.h"
 #include "common/data/random_file.h"
+#include "maintenance/account_lookup.h"
 
 namespace drav::maintenance {
 namespace {
@@ -84,6 +85,8 @@ void partitionSort(std::vector<SortEntry>& entries,
 bool sortAccountFile(FileSystem& files, const std::string& path, int accountCount,
                      const std::function<void(int passCount)>& onPass) {
   if (accountCount < 2) return true;
+  // A torn last record would be written back whole, as a record of blanks and zeros.
+  if (!wholeRecords(files, path, kAccountRecordLength)) return false;
   WorkUnit unit(files, "the account sort");
   auto source = unit.begun() ? RandomFile::open(files, path, kAccountRecordLength, OpenMode::Read)
                              : std::nullopt;
@@ -131,6 +134,10 @@ void sortAccounts(MaintenanceState& state) {
   const int count = state.accountCount;
   if (count < 2) return;
   Console& console = state.console;
+  if (!wholeRecords(state.platform.files, state.masterFileName, kAccountRecordLength)) {
+    showTornFile(state, state.masterFileName);
+    return;
+  }
   console.setColour(console.colours.text);
   console.clear();
   console.setColour(console.colours.bright);

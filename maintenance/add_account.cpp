@@ -91,6 +91,10 @@ bool saveNewAccount(MaintenanceState& state, const std::string& key) {
     showIdMessage(state, NOUN + " FILE IS FULL (32767) - " + key + " NOT SAVED!");
     return false;
   }
+  if (!state.accounts().whole()) {
+    showTornFile(state, state.accounts().path());
+    return false;
+  }
   if (!state.accounts().write(position, state.account)) {
     showIdMessage(state, NOUN + " " + key + " COULD NOT BE SAVED!");
     return false;

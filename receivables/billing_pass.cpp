@@ -84,6 +84,8 @@ class Outputs {
     labels.clear();
   }
 
+  bool printing() const { return printing_; }
+
   PrintTargets targets;
   std::string labels;
 
@@ -95,6 +97,23 @@ class Outputs {
 
 bool selected(const Transaction& t) {
   return t.posted == '0' && t.billed != '0' && t.deleted != '0';
+}
+
+// The first unsound number among the account and the records of it the pass would bill, which
+// follow record `first` of the work file (in account order); checked before its statement
+// begins, so that no part of it is printed or marked.
+std::optional<RecordFault> unsoundStatement(const AccountSearch& search, const std::string& id,
+                                            SequentialRecords& reader, int first, int count,
+                                            const std::string& transactionFile) {
+  if (auto bad = unsoundNumber(search.account))
+    return recordFault(kAccountFileName, search.recordNumber, id, *bad);
+  for (int n = first; n <= count; ++n) {
+    const Transaction t = decodeTransaction(reader.record(n));
+    if (squeeze(t.accountId) != id) break;
+    if (!selected(t)) continue;
+    if (auto bad = unsoundNumber(t)) return recordFault(transactionFile, t.recordNumber, id, *bad);
+  }
+  return std::nullopt;
 }
 
 BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
@@ -124,6 +143,7 @@ BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
     printer.pageFoot();
     outputs.handOn();
     ++result.statements;
+    if (outputs.printing()) ++result.printed;
   };
 
   for (int n = 1; n <= count; ++n) {
@@ -140,9 +160,15 @@ BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
         result.missingId = trim(t.accountId);
         return result;
       }
+      const bool chosen = options.billAll || id == options.selectedId;
+      if (chosen) {
+        result.unsound =
+            unsoundStatement(search, id, reader, n, count, pass.files.transactionFile);
+        if (result.unsound) return result;
+      }
       const bool send =
           !(centsRounding(search.account.totalAccount()) == 0 && !options.zeroBalance);
-      billing = (options.billAll || id == options.selectedId) && send;
+      billing = chosen && send;
       if (billing) {
         page.account = search.account;
         page.accountId = id;

@@ -2,6 +2,7 @@
 // One processing pass of the billing run: the sort work file read from start to end, a
 // statement for every account with posted, unbilled, live transactions (all of them, or the one
 // named), every billed transaction marked in the transaction file and in the sort work file.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,13 @@ namespace drav::receivables {
 
 struct BillingPassResult {
   int statements = 0;
+  int printed = 0;        // of them, sent to the printer (not taken back by a rollback)
   bool stopped = false;   // a transaction's account is not in the account master file
   bool failed = false;    // a data file could not be written: the pass was undone
   std::string missingId;  // its account ID, trimmed, as stored in the transaction
+  // An account to bill, or one of its transactions, holds a number no run may compute with:
+  // the pass stopped before its statement, as at an account not on file.
+  std::optional<RecordFault> unsound;
 };
 
 struct BillingPass {

@@ -7,6 +7,7 @@
 #include "common/console/editors.h"
 #include "common/console/snapshot_notice.h"
 #include "common/console/text.h"
+#include "common/data/random_file.h"
 #include "common/data/transaction_file.h"
 #include "receivables/billing_pass.h"
 #include "receivables/operations.h"
@@ -174,6 +175,10 @@ class BillingRun {
       console_.waitForKey();
       return Step::FileName;
     }
+    if (!wholeRecords(state_.platform.files, transactionFile, kTransactionRecordLength)) {
+      showRefusal(tornFileText(transactionFile), std::string(kTornFileRepair) + " ... Key to Continue");
+      return Step::FileName;
+    }
     files_ = billingFileNames(transactionFile, settings_.dataPath);
     transactionCount_ = TransactionFile(state_.platform.files, transactionFile).count();
     optionsChosen_ = false;
@@ -184,11 +189,28 @@ class BillingRun {
     return Step::AllOrSpecific;
   }
 
-  // A data file could not be written: the run stops with the files as they were.
-  void showNotWritten(const std::string& first) {
+  // A data file could not be written: the run stops with the files as they were. Statements
+  // already sent to the printer cannot be taken back: the operator is told to discard them.
+  void showNotWritten(const std::string& first, int printed = 0) {
     newScreen();
     console_.bell();
     const std::string second = "Bill again when the disk is ready ... Key to Continue";
+    console_.write(7, centreColumn(first), first);
+    console_.write(8, centreColumn(second), second);
+    if (printed > 0) {
+      const std::string third =
+          printed == 1 ? "1 statement was printed: discard it before billing again."
+                       : std::to_string(printed) +
+                             " statements were printed: discard them before billing again.";
+      console_.write(10, centreColumn(third), third);
+    }
+    console_.waitForKey();
+  }
+
+  // Two centred lines and a key wait: the run goes no further.
+  void showRefusal(const std::string& first, const std::string& second) {
+    newScreen();
+    console_.bell();
     console_.write(7, centreColumn(first), first);
     console_.write(8, centreColumn(second), second);
     console_.waitForKey();
@@ -261,7 +283,7 @@ class BillingRun {
     console_.showCursor(true);
     console_.write(9, 10, settings_.Noun + " ID: ");
     const TextResult typed = textEditor(console_, {9, 23, 12});
-    const std::string id = trim(upperCase(typed.text));
+    const std::string id = trim(upperCaseId(typed.text));
     if (typed.escaped || id.empty()) return Step::Menu;
     options_.selectedId = squeeze(id);
     if (!state_.accounts().search(options_.selectedId).found) {
@@ -376,6 +398,13 @@ class BillingRun {
   }
 
   Step process() {
+    // The statements compute with the rates, the minimum payment and the statement number.
+    if (auto bad = unsoundNumber(settings_.record)) {
+      showRefusal(faultPlace(recordFault(kSystemFileName, 0, "", *bad), settings_.Noun) + " " +
+                      describeNumberFault(*bad) + ".",
+                  "Nothing is billed ... Key to Continue");
+      return Step::Menu;
+    }
     snapshotBeforeRun(console_, state_.platform.files, settings_.dataPath, "billing");
     newScreen();
     const std::string title = "Processing Transactions and Preparing Bills";
@@ -388,7 +417,13 @@ class BillingRun {
         accountFile,           transactionCount_};
     const BillingPassResult result = processTransactions(pass, state_.statement);
     if (result.failed) {
-      showNotWritten("A data file could not be written.  Nothing of this run is billed.");
+      showNotWritten("A data file could not be written.  Nothing of this run is billed.",
+                     result.printed);
+      return Step::Menu;
+    }
+    if (result.unsound) {
+      showRefusal(faultPlace(*result.unsound, settings_.Noun),
+                  describeNumberFault(result.unsound->number) + ": cannot proceed ... Key to Continue");
       return Step::Menu;
     }
     if (result.stopped) {

@@ -7,6 +7,7 @@
 
 #include "common/console/snapshot_notice.h"
 #include "common/console/text.h"
+#include "common/data/random_file.h"
 #include "receivables/billing_files.h"
 #include "receivables/one_key_answer.h"
 #include "receivables/operations.h"
@@ -121,6 +122,26 @@ void showAccountsNotChanged(ReceivablesState& state) {
   console.waitForKey();
 }
 
+// A close that may not start: what stops it, and that nothing was changed.
+void showCloseRefused(ReceivablesState& state, const CloseRefusal& refusal) {
+  Console& console = state.console;
+  const Settings& s = state.settings;
+  console.setColour(console.colours.text);
+  console.clear();
+  console.bell();
+  if (refusal.unsound) {
+    console.write(11, 10, faultPlace(*refusal.unsound, s.Noun));
+    console.write(12, 10, describeNumberFault(refusal.unsound->number) + ".");
+  } else {
+    console.write(11, 10, tornFileText(refusal.tornFile));
+    console.write(12, 10, std::string(kTornFileRepair) + ".");
+  }
+  console.write(13, 10, "The " + s.noun + " records have NOT been changed.");
+  console.showCursor(true);
+  console.write(15, 10, "Key to CONTINUE ...");
+  console.waitForKey();
+}
+
 // The whole close is one unit of work: categories, accounts and (at year end) the summary data
 // reach the files together, or a failure leaves every file as it was.
 void processClose(ReceivablesState& state, const PeriodClose& close) {
@@ -128,6 +149,12 @@ void processClose(ReceivablesState& state, const PeriodClose& close) {
   const Settings& s = state.settings;
   FileSystem& fs = state.platform.files;
   const SummaryCategories summaryBefore = state.summary;
+  if (const CloseRefusal refusal =
+          checkBeforeClose(fs, s.dataFile(kAccountFileName), s.dataFile(kCategoryFileName));
+      refusal.refused()) {
+    showCloseRefused(state, refusal);
+    return;
+  }
   snapshotBeforeRun(console, fs, s.dataPath, close.yearEnd ? "end of year" : "end of period");
   WorkUnit unit(fs, close.yearEnd ? "end of year" : "end of period");
   console.setColour(console.colours.text);

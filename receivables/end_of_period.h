@@ -2,6 +2,7 @@
 // The file work of closing a billing period or a year, over plain values so it runs without a
 // screen: the transaction categories rewritten in place, the account master file aged into
 // CUSTOMER.TMP and put in place in one step, and at year end the summary data cleared.
+#include <optional>
 #include <string>
 
 #include "common/data/account_file.h"
@@ -48,6 +49,16 @@ struct AccountsClosed {
 // and the work file removed.
 AccountsClosed closeAccountFile(FileSystem& fs, const std::string& masterPath,
                                 const std::string& workPath, const PeriodClose& close);
+
+// Why a close may not start, changing nothing: the first account holding a number no run may
+// compute with, or a file it writes that ends in a torn record. Empty when it may start.
+struct CloseRefusal {
+  std::optional<RecordFault> unsound;
+  std::string tornFile;
+  bool refused() const { return unsound || !tornFile.empty(); }
+};
+CloseRefusal checkBeforeClose(FileSystem& fs, const std::string& masterPath,
+                              const std::string& categoryPath);
 
 // Year end: every summary amount 0 and every update flag "N" in SUMMARY.CAT (the tables are
 // kept in step), and the 23 category totals of DRAV.SUM 0. False when either write failed.

@@ -133,6 +133,18 @@ AccountsClosed closeAccountFile(FileSystem& fs, const std::string& masterPath,
   return result;
 }
 
+CloseRefusal checkBeforeClose(FileSystem& fs, const std::string& masterPath,
+                              const std::string& categoryPath) {
+  CloseRefusal refusal;
+  if (!wholeRecords(fs, masterPath, kAccountRecordLength))
+    refusal.tornFile = masterPath;
+  else if (!wholeRecords(fs, categoryPath, kCategoryRecordLength))
+    refusal.tornFile = categoryPath;
+  if (refusal.refused()) return refusal;
+  refusal.unsound = firstUnsoundAccount(fs, masterPath);
+  return refusal;
+}
+
 bool clearSummaryData(FileSystem& fs, const std::string& summaryPath,
                       const std::string& billingSummaryPath, SummaryCategories& tables) {
   // The file as it stands now; the tables of the start-up when it cannot be read.

@@ -103,6 +103,17 @@ void receivablesReport(ReceivablesState& state) {
     return;
   }
   const int count = accounts.count();
+  // Every account is totalled: one whose amounts are no numbers would spoil every total.
+  if (const auto bad = firstUnsoundAccount(state.platform.files, accounts.path())) {
+    const std::string place = faultPlace(*bad, s.Noun);
+    const std::string message = describeNumberFault(bad->number) + " ... Key to CONTINUE";
+    console.clear();
+    console.bell();
+    console.write(7, centreColumn(place), place);
+    console.write(8, centreColumn(message), message);
+    console.waitForKey();
+    return;
+  }
 
   if (toScreen) {
     ScreenReport screen(console);

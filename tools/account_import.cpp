@@ -79,8 +79,10 @@ class RowReader {
     return bytes;
   }
 
-  // An amount: digits with at most two decimals, a sign in front allowed.
-  double money(std::size_t column) { return decimal(column, 2, false); }
+  // An amount: digits with at most two decimals, a sign in front allowed; an empty cell is 0.
+  double money(std::size_t column) {
+    return fields_[column].empty() ? 0 : decimal(column, 2, false);
+  }
   double rate(std::size_t column) {
     const double value = decimal(column, 6, true);
     if (ok_ && (value < 0 || value > 1)) problem(column, "a rate per month is from 0 to 1");
@@ -157,6 +159,8 @@ class RowReader {
 
 std::vector<Account> readAccountsCsv(std::string_view csv, const std::vector<std::string>& onFile,
                                      char dateOrder, std::vector<ImportProblem>& problems) {
+  // Spreadsheets may begin UTF-8 with its byte-order mark.
+  if (csv.substr(0, 3) == "\xEF\xBB\xBF") csv.remove_prefix(3);
   std::vector<std::vector<std::string>> rows;
   CsvError error;
   if (!parseCsv(csv, rows, error)) {
@@ -201,7 +205,7 @@ std::vector<Account> readAccountsCsv(std::string_view csv, const std::vector<std
     if (read.ok()) {
       if (id.empty())
         read.problem(0, "an account needs an ID");
-      else if (squeeze(id) != id || upperCase(id) != id)
+      else if (squeeze(id) != id || upperCaseId(id) != id)
         read.problem(0, quotedInput(fields[0]) + " is not an ID: upper case, no blanks");
       else if (existing.count(id))
         read.problem(0, "\"" + id + "\" is on file already");

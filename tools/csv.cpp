@@ -40,7 +40,7 @@ bool parseCsv(std::string_view text, std::vector<std::vector<std::string>>& rows
         quoted = false;
         afterQuote = true;
       } else {
-        if (c == '\n') ++rowNumber;
+        if (c == '\n' || (c == '\r' && !(i + 1 < text.size() && text[i + 1] == '\n'))) ++rowNumber;
         field += c;
       }
       continue;
@@ -48,8 +48,8 @@ bool parseCsv(std::string_view text, std::vector<std::vector<std::string>>& rows
     if (c == ',') {
       endField();
     } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      continue;  // the LF ends the row
-    } else if (c == '\n') {
+      continue;                           // the LF ends the row
+    } else if (c == '\n' || c == '\r') {  // a CR alone ends a row too (older spreadsheets)
       endField();
       rows.push_back(std::move(row));
       row.clear();

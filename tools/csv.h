@@ -16,7 +16,8 @@ struct CsvError {
 };
 
 // Reads the whole text into rows of fields; false (with `error`) at a quote left open or a
-// character after a closing quote. Lines may end with CR LF or LF; a last line end is optional.
+// character after a closing quote. Lines may end with CR LF, LF or CR alone; a last line end is
+// optional.
 bool parseCsv(std::string_view text, std::vector<std::vector<std::string>>& rows, CsvError& error);
 
 }  // namespace drav::ctl

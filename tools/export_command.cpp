@@ -1,4 +1,7 @@
 // dravctl export: the data files as CSV, the accounts aged, and an accounting journal.
+#include <algorithm>
+
+#include "common/data/data_check.h"
 #include "tools/command_line.h"
 #include "tools/exports.h"
 #include "tools/installation_access.h"
@@ -19,11 +22,25 @@ Outcome write(const Arguments& arguments, Context& context, const std::string& t
   return Outcome::done();
 }
 
+// The records left out, one line each on stderr; the exit status says so.
+Outcome leftOut(const std::vector<Finding>& findings, Context& context) {
+  if (findings.empty()) return Outcome::done();
+  constexpr std::size_t kMostShown = 100;  // a file of noise would fill the screen many times
+  const std::size_t n = findings.size();
+  for (std::size_t i = 0; i < std::min(n, kMostShown); ++i)
+    context.err << describeFinding(findings[i]) << "\n";
+  if (n > kMostShown) context.err << "and " << n - kMostShown << " more\n";
+  return Outcome::failed(std::to_string(n) + (n == 1 ? " finding" : " findings") +
+                         ": what they name is left out of the export; dravctl check tells more");
+}
+
 Outcome runExport(const Arguments& arguments, Context& context) {
   const std::vector<std::string>& words = arguments.words;
   const std::string& format = words[0];
   if (format != "csv" && format != "journal")
     return Outcome::usage("export writes csv or journal, not '" + format + "'");
+  if (format == "journal" && arguments.has("bom"))
+    return Outcome::usage("--bom is for CSV; the journal is plain UTF-8");
   if (format == "csv") {
     if (words.size() < 2)
       return Outcome::usage(
@@ -51,7 +68,7 @@ Outcome runExport(const Arguments& arguments, Context& context) {
   if (Outcome loaded = loadInstallation(installation, folder); !loaded.ok()) return loaded;
   FileSystem& fs = installation.disk;
   const Settings& settings = installation.settings;
-  std::string text;
+  ExportText text;
   Outcome made;
   if (format == "journal") {
     made = journalText(fs, settings, {words.begin() + 1, words.end()}, context.today, text);
@@ -67,7 +84,10 @@ Outcome runExport(const Arguments& arguments, Context& context) {
     made = agedCsv(fs, settings, context.today, text);
   }
   if (!made.ok()) return made;
-  return write(arguments, context, text);
+  // Spreadsheets that take a file for their own code page without it know UTF-8 by its mark.
+  if (arguments.has("bom")) text.text.insert(0, "\xEF\xBB\xBF");
+  if (Outcome written = write(arguments, context, text.text); !written.ok()) return written;
+  return leftOut(text.leftOut, context);
 }
 
 }  // namespace
@@ -79,15 +99,21 @@ Command exportCommand() {
       "[FILE...]",
       "write the data as CSV, the accounts aged, or an accounting journal",
       "CSV (RFC 4180) has a header row, UTF-8 texts, amounts with two decimals and ISO 8601\n"
-      "dates; the transactions' posted, billed and deleted columns say Y when done.\n"
+      "dates; a transaction's amount is signed: charges positive, payments and credits\n"
+      "negative. The transactions' posted, billed and deleted columns say Y when done.\n"
       "aged: each account's total, current and past due, and the total spread over the ages\n"
       "of its posted charges (0-30, 31-60, 61-90, over 90 days); what the charges on file\n"
       "do not explain is undated.\n"
-      "journal: a plain-text journal for hledger and ledger: opening balances, the posted\n"
-      "transactions of FILE... (every .TRN file when none is named) and a balance\n"
-      "assertion per account equal to its total in CUSTOMER.MAS.\n"
+      "journal: a plain-text journal for hledger and ledger, in DRAV.SYS's currency: opening\n"
+      "balances on the day of the first posted transaction of FILE... (every .TRN file when\n"
+      "none is named), those transactions between assets:receivable:ID and revenue:CATEGORY,\n"
+      "assets:undeposited payments:CATEGORY or liabilities:sales tax, and on the day of the\n"
+      "last a balance assertion per account equal to its total in CUSTOMER.MAS.\n"
+      "A record whose numbers are no numbers or beyond what the field holds (or a torn last\n"
+      "record) is left out with a finding on stderr, and the exit status is 1.\n"
       "Output goes to stdout unless --output names a file.",
       {{"--output", 'o', true, "write to FILE instead of stdout", "FILE"},
+       {"--bom", 0, false, "CSV: begin with a UTF-8 byte-order mark, for spreadsheets"},
        {"--folder", 'C', true, "the installation folder (default: the current folder)", "FOLDER"}},
       1,
       SIZE_MAX,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "common/console/text.h"
 #include "common/data/account_file.h"
@@ -46,9 +47,43 @@ std::string text(std::string_view stored) {
   return end == std::string::npos ? std::string() : t.substr(0, end + 1);
 }
 
-// The shortest text that reads back as the same number (rates, quantities); none for NaN.
+// ---- Numbers: only those a field can hold are exported ----
+
+std::string shownNumber(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "infinity" : "-infinity";
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.17g", value);
+  return buffer;
+}
+
+// False, with the finding, when `value` is no number or beyond what the export takes.
+bool judgeNumber(const std::string& file, long record, std::string_view field, double value,
+                 std::vector<Finding>& leftOut) {
+  if (std::isfinite(value) && std::fabs(value) <= kLargestExported) return true;
+  const std::string why =
+      std::isfinite(value) ? " is beyond what the field holds (999999999.99)" : " is no number";
+  leftOut.push_back(
+      {file, record, std::string(field), shownNumber(value) + why + "; the record is left out"});
+  return false;
+}
+
+// Every double and single of a record judged by its layout; false when one is unsound.
+bool judgeNumbers(std::span<const FieldSpec> fields, std::string_view bytes,
+                  const std::string& file, long record, std::vector<Finding>& leftOut) {
+  bool sound = true;
+  for (const FieldSpec& field : fields) {
+    if (field.encoding == Encoding::Double)
+      sound &= judgeNumber(file, record, field.name, getDouble(bytes, field.offset), leftOut);
+    else if (field.encoding == Encoding::Single)
+      sound &= judgeNumber(file, record, field.name, getSingle(bytes, field.offset), leftOut);
+  }
+  return sound;
+}
+
+// The shortest text that reads back as the same number (rates, quantities).
 std::string plainNumber(double value) {
-  return std::isfinite(value) ? typedNumber(value) : std::string();
+  return typedNumber(value);
 }
 
 long long cents(double amount) {
@@ -65,6 +100,8 @@ int wholeNumber(float value) {
   if (!std::isfinite(value)) return 0;
   return static_cast<int>(std::clamp(std::nearbyint(value), -32768.0f, 32767.0f));
 }
+
+// ---- Dates ----
 
 bool twoDigits(std::string_view t, int& value) {
   if (t.size() != 2 || t[0] < '0' || t[0] > '9' || t[1] < '0' || t[1] > '9') return false;
@@ -110,20 +147,39 @@ long dayNumber(std::string_view isoText) {
   return era * 146097 + doe - 719468;
 }
 
+// ---- Reading the files, leaving out what cannot be exported ----
+
+// A record of a file with its 1-based position.
+struct Record {
+  long number;
+  std::string bytes;
+};
+
+// The whole records of a file; a torn last record is left out with a finding.
 Outcome readRecords(FileSystem& fs, const std::string& path, int length,
-                    std::vector<std::string>& records) {
+                    std::vector<Record>& records, std::vector<Finding>& leftOut) {
   std::string bytes;
   if (!readWholeFile(fs, path, bytes)) return Outcome::failed("cannot read " + path);
-  for (std::size_t at = 0; at + static_cast<std::size_t>(length) <= bytes.size(); at += length)
-    records.push_back(bytes.substr(at, static_cast<std::size_t>(length)));
+  const auto size = static_cast<std::size_t>(length);
+  long n = 1;
+  for (std::size_t at = 0; at + size <= bytes.size(); at += size)
+    records.push_back({n++, bytes.substr(at, size)});
+  if (const std::size_t torn = bytes.size() % size; torn != 0)
+    leftOut.push_back({path, n, "",
+                       "torn: " + std::to_string(torn) + " of its " + std::to_string(length) +
+                           " bytes; the record is left out"});
   return Outcome::done();
 }
 
-Outcome readAccounts(FileSystem& fs, const Settings& settings, std::vector<Account>& accounts) {
-  std::vector<std::string> records;
-  Outcome read =
-      readRecords(fs, settings.dataFile(kAccountFileName), kAccountRecordLength, records);
-  for (const std::string& r : records) accounts.push_back(decodeAccount(r));
+// The accounts whose numbers can be exported.
+Outcome readAccounts(FileSystem& fs, const Settings& settings, std::vector<Account>& accounts,
+                     std::vector<Finding>& leftOut) {
+  const std::string path = settings.dataFile(kAccountFileName);
+  std::vector<Record> records;
+  Outcome read = readRecords(fs, path, kAccountRecordLength, records, leftOut);
+  for (const Record& r : records)
+    if (judgeNumbers(accountRecordFields(), r.bytes, path, r.number, leftOut))
+      accounts.push_back(decodeAccount(r.bytes));
   return read;
 }
 
@@ -135,11 +191,12 @@ struct Posted {
   std::string date;      // ISO 8601; "" when the stored date is no date
 };
 
-// What posting did to the account's total.
-long long effectOnTotal(const Transaction& t) {
+// The stored amount signed as it moves the account's total: charges as they are, payments and
+// credits taken off (a credit whatever its stored sign).
+long long signedAmount(const Transaction& t) {
   switch (kindOf(wholeNumber(t.summaryCategory))) {
     case TransactionKind::Charge:
-      return cents(t.amount + t.salesTax);
+      return cents(t.amount);
     case TransactionKind::Credit:
       return -std::llabs(cents(t.amount));
     case TransactionKind::Payment:
@@ -148,16 +205,26 @@ long long effectOnTotal(const Transaction& t) {
   return 0;
 }
 
+// What posting did to the account's total: the signed amount, and the sales tax of a charge.
+long long chargedTax(const Transaction& t) {
+  return kindOf(wholeNumber(t.summaryCategory)) == TransactionKind::Charge ? cents(t.salesTax) : 0;
+}
+long long effectOnTotal(const Transaction& t) {
+  return signedAmount(t) + chargedTax(t);
+}
+
 Outcome readPosted(FileSystem& fs, const Settings& settings, const std::vector<std::string>& files,
-                   std::vector<Posted>& posted) {
+                   std::vector<Posted>& posted, std::vector<Finding>& leftOut) {
   for (const std::string& name : files) {
-    std::vector<std::string> records;
-    if (Outcome read = readRecords(fs, settings.dataFile(name), kTransactionRecordLength, records);
+    const std::string path = settings.dataFile(name);
+    std::vector<Record> records;
+    if (Outcome read = readRecords(fs, path, kTransactionRecordLength, records, leftOut);
         !read.ok())
       return read;
-    for (const std::string& r : records) {
-      const Transaction t = decodeTransaction(r);
-      if (t.posted == '0' && t.deleted != '0')
+    for (const Record& r : records) {
+      const Transaction t = decodeTransaction(r.bytes);
+      if (t.posted != '0' || t.deleted == '0') continue;
+      if (judgeNumbers(transactionRecordFields(), r.bytes, path, r.number, leftOut))
         posted.push_back({t, name, effectOnTotal(t), isoDate(t.date)});
     }
   }
@@ -171,43 +238,150 @@ std::string transactionFileName(std::string name) {
   return name;
 }
 
-// hledger reads two blanks or a ";" as the end of a description or an account name.
-std::string journalWords(std::string words) {
-  for (char& c : words)
-    if (c == ';' || c == '\t') c = ',';
+// ---- The journal ----
+
+// A stored text in the journal: the code page's no-break space as a plain one (hledger takes it
+// for a blank), one blank where there were more, and no ";" (a comment begins there).
+std::string journalWords(std::string_view stored) {
+  std::string bytes(stored);
+  std::replace(bytes.begin(), bytes.end(), '\xFF', ' ');
+  std::string words = utf8FromCp437(bytes);
+  std::replace(words.begin(), words.end(), ';', ',');
   std::string out;
   for (char c : words)
     if (!(c == ' ' && !out.empty() && out.back() == ' ')) out += c;
   return trim(out);
 }
 
+// One part of an account name: no ":" (it would begin another part); `fallback` when empty.
+std::string accountPart(std::string_view stored, const std::string& fallback) {
+  std::string part = journalWords(stored);
+  std::replace(part.begin(), part.end(), ':', '-');
+  return part.empty() ? fallback : part;
+}
+
+// hledger takes a symbol bare when it holds no digit, blank or sign; anything else is quoted.
+std::string commoditySymbol(std::string_view stored) {
+  std::string symbol = journalWords(stored);
+  const bool bare = std::all_of(symbol.begin(), symbol.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '$';
+  });
+  if (bare) return symbol;
+  std::replace(symbol.begin(), symbol.end(), '"', '\'');
+  return "\"" + symbol + "\"";
+}
+
+// What an account owes, in the journal's terms.
 std::string receivable(const std::string& squeezedId) {
-  return "receivable:" + journalWords(text(squeezedId));
+  return "assets:receivable:" + accountPart(squeezedId, "blank ID");
 }
 
-std::string counterAccount(const Transaction& t, const SummaryCategories& summary, bool tax) {
-  if (tax) return "liabilities:sales tax";
-  const int n = wholeNumber(t.summaryCategory);
-  std::string name = n >= 1 && n <= kSummaryCategories ? journalWords(text(summary.names[n])) : "";
-  if (name.empty()) name = "summary category " + std::to_string(n);
-  switch (kindOf(n)) {
-    case TransactionKind::Payment:
-      return "assets:" + name;
-    case TransactionKind::Credit:
-    case TransactionKind::Charge:
-      break;
+// An account's total in CUSTOMER.MAS, in cents, by its account in the journal.
+struct Balance {
+  std::string squeezedId;
+  long long total = 0;
+};
+
+// The accounts, payees and amounts of the journal, and the entries written so far. Every
+// account and payee is declared at the top, so that hledger check --strict finds them.
+class JournalWriter {
+ public:
+  JournalWriter(const Settings& settings, const SummaryCategories& summary)
+      : summary_(summary), symbol_(commoditySymbol(settings.record.currency)) {}
+
+  void name(const std::string& squeezedId, std::string_view storedName) {
+    std::string shown = journalWords(storedName);
+    std::replace(shown.begin(), shown.end(), '|', '/');  // "|" ends hledger's payee
+    names_[squeezedId] = shown;
   }
-  return "revenue:" + name;
-}
 
-std::string posting(const std::string& account, long long amount,
-                    const std::string& assertion = "") {
-  std::string line = "    " + account;
-  const std::string shown = centsText(amount);
-  line += std::string(std::max<std::size_t>(2, 44 - line.size() - shown.size()), ' ') + shown;
-  if (!assertion.empty()) line += " = " + assertion;
-  return line + "\n";
-}
+  void opening(const std::string& date, const std::string& squeezedId, long long amount) {
+    entry(date + " " + payee(squeezedId, "opening balance"));
+    post(receivable(squeezedId), amount);
+    post("equity:opening balances", -amount);
+    entries_ += "\n";
+  }
+
+  void transaction(const std::string& date, const Posted& p) {
+    const Transaction& t = p.record;
+    const std::string id = squeeze(t.accountId);
+    std::string head = date + " * " + payee(id, t.description) + "  ; " + p.file + " record " +
+                       std::to_string(t.recordNumber);
+    if (!trim(t.comment).empty()) head += ": " + journalWords(t.comment);
+    if (p.date.empty()) head += " (stored date \"" + journalWords(t.date) + "\" is no date)";
+    entry(head);
+    const long long tax = chargedTax(t);
+    post(receivable(id), p.effect);
+    post(counterAccount(t), -(p.effect - tax));
+    if (tax != 0) post("liabilities:sales tax", -tax);
+    entries_ += "\n";
+  }
+
+  void assertions(const std::string& date, const std::vector<Balance>& balances) {
+    const std::string title = "totals of CUSTOMER.MAS";
+    payees_.insert(title);
+    entry(date + " " + title);
+    for (const Balance& b : balances) post(receivable(b.squeezedId), 0, amount(b.total));
+  }
+
+  // The declarations, then the entries.
+  std::string text(const std::string& heading) const {
+    std::string out = heading;
+    if (symbol_.empty())
+      out += "commodity 1000.00\n\n";
+    else
+      out += "commodity " + symbol_ + "\n    format " + symbol_ + "1000.00\n\n";
+    for (const std::string& account : accounts_) out += "account " + account + "\n";
+    out += "\n";
+    for (const std::string& payee : payees_) out += "payee " + payee + "\n";
+    return out + "\n" + entries_;
+  }
+
+ private:
+  std::string amount(long long c) const { return symbol_ + centsText(c); }
+
+  // "NAME | DESCRIPTION": the account's name (its ID when it has none or is not on file).
+  std::string payee(const std::string& squeezedId, std::string_view description) {
+    auto found = names_.find(squeezedId);
+    std::string who = found == names_.end() || found->second.empty()
+                          ? accountPart(squeezedId, "blank ID")
+                          : found->second;
+    payees_.insert(who);
+    const std::string what = journalWords(description);
+    return what.empty() ? who : who + " | " + what;
+  }
+
+  // Charges and credits go to revenue, payments to the payments not yet in the bank, each by
+  // the name of its summary category.
+  std::string counterAccount(const Transaction& t) const {
+    const int n = wholeNumber(t.summaryCategory);
+    const std::string fallback = "summary category " + std::to_string(n);
+    const std::string name =
+        n >= 1 && n <= kSummaryCategories ? accountPart(summary_.names[n], fallback) : fallback;
+    return kindOf(n) == TransactionKind::Payment ? "assets:undeposited payments:" + name
+                                                 : "revenue:" + name;
+  }
+
+  void entry(const std::string& head) { entries_ += head + "\n"; }
+
+  void post(const std::string& account, long long c, const std::string& assertion = "") {
+    accounts_.insert(account);
+    constexpr std::size_t kAmountEnd = 56;  // amounts end in one column
+    std::string line = "    " + account;
+    const std::string shown = amount(c);
+    const std::size_t used = line.size() + shown.size();
+    line += std::string(used + 2 <= kAmountEnd ? kAmountEnd - used : 2, ' ') + shown;
+    if (!assertion.empty()) line += " = " + assertion;
+    entries_ += line + "\n";
+  }
+
+  const SummaryCategories& summary_;
+  const std::string symbol_;
+  std::map<std::string, std::string> names_;  // by squeezed ID
+  std::set<std::string> accounts_, payees_;
+  std::string entries_;
+};
 
 }  // namespace
 
@@ -238,105 +412,114 @@ std::vector<std::string> transactionFiles(FileSystem& fs, const Settings& settin
   return names;
 }
 
-Outcome accountsCsv(FileSystem& fs, const Settings& settings, std::string& csv) {
+Outcome accountsCsv(FileSystem& fs, const Settings& settings, ExportText& csv) {
   std::vector<Account> accounts;
-  if (Outcome read = readAccounts(fs, settings, accounts); !read.ok()) return read;
-  csv = csvRow({kAccountColumns.begin(), kAccountColumns.end()});
+  if (Outcome read = readAccounts(fs, settings, accounts, csv.leftOut); !read.ok()) return read;
+  csv.text = csvRow({kAccountColumns.begin(), kAccountColumns.end()});
   for (const Account& a : accounts)
-    csv += csvRow({text(a.id),
-                   text(a.name),
-                   text(a.address1),
-                   text(a.address2),
-                   text(a.city),
-                   text(a.state),
-                   text(a.zip),
-                   text(a.telephone),
-                   text(a.taxExempt),
-                   moneyText(a.charges),
-                   moneyText(a.presentBalance),
-                   moneyText(a.pastDue),
-                   moneyText(a.ytd),
-                   paymentIsoDate(a.paymentDate, settings.dateOrder()),
-                   text(a.checkNo),
-                   moneyText(a.lastPayment),
-                   plainNumber(a.monthlyFinanceCharge),
-                   text(a.status),
-                   text(a.contact),
-                   moneyText(a.payments),
-                   text(a.reference)});
+    csv.text += csvRow({text(a.id),
+                        text(a.name),
+                        text(a.address1),
+                        text(a.address2),
+                        text(a.city),
+                        text(a.state),
+                        text(a.zip),
+                        text(a.telephone),
+                        text(a.taxExempt),
+                        moneyText(a.charges),
+                        moneyText(a.presentBalance),
+                        moneyText(a.pastDue),
+                        moneyText(a.ytd),
+                        paymentIsoDate(a.paymentDate, settings.dateOrder()),
+                        text(a.checkNo),
+                        moneyText(a.lastPayment),
+                        plainNumber(a.monthlyFinanceCharge),
+                        text(a.status),
+                        text(a.contact),
+                        moneyText(a.payments),
+                        text(a.reference)});
   return Outcome::done();
 }
 
-Outcome categoriesCsv(FileSystem& fs, const Settings& settings, std::string& csv) {
-  std::vector<std::string> records;
-  if (Outcome read =
-          readRecords(fs, settings.dataFile(kCategoryFileName), kCategoryRecordLength, records);
-      !read.ok())
+Outcome categoriesCsv(FileSystem& fs, const Settings& settings, ExportText& csv) {
+  const std::string path = settings.dataFile(kCategoryFileName);
+  std::vector<Record> records;
+  if (Outcome read = readRecords(fs, path, kCategoryRecordLength, records, csv.leftOut); !read.ok())
     return read;
-  csv = csvRow({"number", "description", "unit_price", "taxable", "automatic_billing",
-                "automatic_account_id", "summary_category", "posted_count", "posted_amount",
-                "posted_quantity", "automatic_status", "pending", "billing_day"});
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const TransactionCategory c = decodeCategory(records[i]);
-    csv += csvRow({std::to_string(i + 1), text(c.description), plainNumber(c.unitPrice),
-                   text(c.taxable), text(c.autoBilling), text(c.autoAccountId),
-                   plainNumber(c.summaryCategory), plainNumber(c.postedCount),
-                   moneyText(c.postedAmount), plainNumber(c.postedQuantity), text(c.autoStatus),
-                   text(c.pendingFlag), std::to_string(c.autoBillingDay)});
+  csv.text = csvRow({"number", "description", "unit_price", "taxable", "automatic_billing",
+                     "automatic_account_id", "summary_category", "posted_count", "posted_amount",
+                     "posted_quantity", "automatic_status", "pending", "billing_day"});
+  for (const Record& r : records) {
+    if (!judgeNumbers(categoryRecordFields(), r.bytes, path, r.number, csv.leftOut)) continue;
+    const TransactionCategory c = decodeCategory(r.bytes);
+    // The summary category is stored as text; a number read from it is judged too.
+    if (!judgeNumber(path, r.number, "summary category number", c.summaryCategory, csv.leftOut))
+      continue;
+    csv.text += csvRow({std::to_string(r.number), text(c.description), plainNumber(c.unitPrice),
+                        text(c.taxable), text(c.autoBilling), text(c.autoAccountId),
+                        plainNumber(c.summaryCategory), plainNumber(c.postedCount),
+                        moneyText(c.postedAmount), plainNumber(c.postedQuantity),
+                        text(c.autoStatus), text(c.pendingFlag), std::to_string(c.autoBillingDay)});
   }
   return Outcome::done();
 }
 
-Outcome summaryCsv(FileSystem& fs, const Settings& settings, std::string& csv) {
+Outcome summaryCsv(FileSystem& fs, const Settings& settings, ExportText& csv) {
+  const std::string path = settings.dataFile(kSummaryFileName);
   SummaryCategories tables;
-  if (!loadSummaryCategories(fs, settings.dataFile(kSummaryFileName), tables))
-    return Outcome::failed("cannot read " + settings.dataFile(kSummaryFileName));
-  csv = csvRow({"number", "name", "amount", "update_flag"});
-  for (int n = 1; n <= kSummaryCategories; ++n)
-    csv += csvRow({std::to_string(n), text(tables.names[n]), moneyText(tables.amounts[n]),
-                   text(tables.updateFlags[n])});
+  if (!loadSummaryCategories(fs, path, tables)) return Outcome::failed("cannot read " + path);
+  csv.text = csvRow({"number", "name", "amount", "update_flag"});
+  for (int n = 1; n <= kSummaryCategories; ++n) {
+    if (!judgeNumber(path, n, "summary amount", tables.amounts[n], csv.leftOut)) continue;
+    csv.text += csvRow({std::to_string(n), text(tables.names[n]), moneyText(tables.amounts[n]),
+                        text(tables.updateFlags[n])});
+  }
   return Outcome::done();
 }
 
 Outcome transactionsCsv(FileSystem& fs, const Settings& settings, const std::string& name,
-                        std::string& csv) {
+                        ExportText& csv) {
   const std::string file = transactionFileName(name);
   if (file.find('/') != std::string::npos || file.find('\\') != std::string::npos)
     return Outcome::usage("\"" + name +
                           "\" names a folder; give a transaction file of the data folder");
-  std::vector<std::string> records;
-  if (!fs.exists(settings.dataFile(file)))
-    return Outcome::failed("no transaction file " + settings.dataFile(file));
-  if (Outcome read = readRecords(fs, settings.dataFile(file), kTransactionRecordLength, records);
+  const std::string path = settings.dataFile(file);
+  if (!fs.exists(path)) return Outcome::failed("no transaction file " + path);
+  std::vector<Record> records;
+  if (Outcome read = readRecords(fs, path, kTransactionRecordLength, records, csv.leftOut);
       !read.ok())
     return read;
   // The flags are stored inverted ("0" = done); the CSV says Y for done.
   auto done = [](char flag) { return std::string(flag == '0' ? "Y" : "N"); };
-  csv = csvRow({"record", "account_id", "date", "description", "comment", "amount", "sales_tax",
-                "summary_category", "quantity", "category", "posted", "billed", "deleted"});
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const Transaction t = decodeTransaction(records[i]);
-    csv += csvRow({std::to_string(i + 1), text(t.accountId), isoDate(t.date), text(t.description),
-                   text(t.comment), moneyText(t.amount), moneyText(t.salesTax),
-                   plainNumber(t.summaryCategory), plainNumber(t.quantity), plainNumber(t.category),
-                   done(t.posted), done(t.billed), done(t.deleted)});
+  csv.text =
+      csvRow({"record", "account_id", "date", "description", "comment", "amount", "sales_tax",
+              "summary_category", "quantity", "category", "posted", "billed", "deleted"});
+  for (const Record& r : records) {
+    if (!judgeNumbers(transactionRecordFields(), r.bytes, path, r.number, csv.leftOut)) continue;
+    const Transaction t = decodeTransaction(r.bytes);
+    csv.text +=
+        csvRow({std::to_string(r.number), text(t.accountId), isoDate(t.date), text(t.description),
+                text(t.comment), centsText(signedAmount(t)), moneyText(t.salesTax),
+                plainNumber(t.summaryCategory), plainNumber(t.quantity), plainNumber(t.category),
+                done(t.posted), done(t.billed), done(t.deleted)});
   }
   return Outcome::done();
 }
 
-Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, std::string& csv) {
+Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, ExportText& csv) {
   std::vector<Account> accounts;
-  if (Outcome read = readAccounts(fs, settings, accounts); !read.ok()) return read;
+  if (Outcome read = readAccounts(fs, settings, accounts, csv.leftOut); !read.ok()) return read;
   std::vector<Posted> posted;
-  if (Outcome read = readPosted(fs, settings, transactionFiles(fs, settings), posted); !read.ok())
+  if (Outcome read = readPosted(fs, settings, transactionFiles(fs, settings), posted, csv.leftOut);
+      !read.ok())
     return read;
   std::map<std::string, std::vector<const Posted*>> charges;
   for (const Posted& p : posted)
     if (p.effect > 0 && !p.date.empty()) charges[squeeze(p.record.accountId)].push_back(&p);
   const long asOf = dayNumber(iso(today.year, today.month, today.day));
 
-  csv = csvRow({"id", "name", "status", "total", "current", "past_due", "days_0_30", "days_31_60",
-                "days_61_90", "days_over_90", "undated"});
+  csv.text = csvRow({"id", "name", "status", "total", "current", "past_due", "days_0_30",
+                     "days_31_60", "days_61_90", "days_over_90", "undated"});
   for (const Account& a : accounts) {
     const long long total = cents(a.totalAccount());
     // The newest charges are the ones still owed; what they do not explain is undated.
@@ -355,18 +538,18 @@ Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, std::strin
       owed -= part;
     }
     buckets[4] = owed;
-    csv += csvRow({text(a.id), text(a.name), text(a.status), centsText(total),
-                   moneyText(a.charges + a.presentBalance), moneyText(a.pastDue),
-                   centsText(buckets[0]), centsText(buckets[1]), centsText(buckets[2]),
-                   centsText(buckets[3]), centsText(buckets[4])});
+    csv.text += csvRow({text(a.id), text(a.name), text(a.status), centsText(total),
+                        moneyText(a.charges + a.presentBalance), moneyText(a.pastDue),
+                        centsText(buckets[0]), centsText(buckets[1]), centsText(buckets[2]),
+                        centsText(buckets[3]), centsText(buckets[4])});
   }
   return Outcome::done();
 }
 
 Outcome journalText(FileSystem& fs, const Settings& settings, std::vector<std::string> files,
-                    Date today, std::string& journal) {
+                    Date today, ExportText& journal) {
   std::vector<Account> accounts;
-  if (Outcome read = readAccounts(fs, settings, accounts); !read.ok()) return read;
+  if (Outcome read = readAccounts(fs, settings, accounts, journal.leftOut); !read.ok()) return read;
   SummaryCategories summary;
   loadSummaryCategories(fs, settings.dataFile(kSummaryFileName), summary);
   if (files.empty()) files = transactionFiles(fs, settings);
@@ -376,51 +559,52 @@ Outcome journalText(FileSystem& fs, const Settings& settings, std::vector<std::s
       return Outcome::failed("no transaction file " + settings.dataFile(name));
   }
   std::vector<Posted> posted;
-  if (Outcome read = readPosted(fs, settings, files, posted); !read.ok()) return read;
+  if (Outcome read = readPosted(fs, settings, files, posted, journal.leftOut); !read.ok())
+    return read;
 
-  const std::string todayIso = iso(today.year, today.month, today.day);
-  std::string first = todayIso, last = todayIso;
-  std::map<std::string, long long> effects;
+  // The books' own dates: the first and last of the posted transactions; today when none is.
+  std::string first, last;
+  std::map<std::string, long long> effects;  // by the journal's account
   for (const Posted& p : posted) {
-    effects[squeeze(p.record.accountId)] += p.effect;
-    if (!p.date.empty()) first = std::min(first, p.date), last = std::max(last, p.date);
+    effects[receivable(squeeze(p.record.accountId))] += p.effect;
+    if (p.date.empty()) continue;
+    first = first.empty() ? p.date : std::min(first, p.date);
+    last = std::max(last, p.date);
+  }
+  const std::string todayIso = iso(today.year, today.month, today.day);
+  if (first.empty()) first = last = todayIso;
+
+  // One balance per account of the journal: the totals of an ID on file twice (or of IDs that
+  // read alike there) are added up, so that one assertion holds for them.
+  std::vector<Balance> balances;
+  std::map<std::string, std::size_t> byAccount;
+  for (const Account& a : accounts) {
+    const auto [at, added] = byAccount.try_emplace(receivable(a.squeezedId()), balances.size());
+    if (added) balances.push_back({a.squeezedId()});
+    balances[at->second].total += cents(a.totalAccount());
   }
 
-  journal = "; DRAV accounts receivable: " + journalWords(text(settings.record.companyName)) +
-            "\n; exported " + todayIso + ": opening balances, the posted transactions of";
-  for (const std::string& name : files) journal += " " + name;
-  journal += ",\n; and each account's total in CUSTOMER.MAS asserted at the end.\n\n";
+  JournalWriter writer(settings, summary);
+  for (const Account& a : accounts) writer.name(a.squeezedId(), a.name);
   // The opening balance is what the account held before the transactions on file.
-  for (const Account& a : accounts) {
-    const long long opening = cents(a.totalAccount()) - effects[a.squeezedId()];
-    if (opening == 0) continue;
-    journal += first + " opening balance " + journalWords(text(a.squeezedId())) + "\n" +
-               posting(receivable(a.squeezedId()), opening) +
-               posting("equity:opening balances", -opening) + "\n";
-  }
+  for (const Balance& b : balances)
+    if (const long long opening = b.total - effects[receivable(b.squeezedId)]; opening != 0)
+      writer.opening(first, b.squeezedId, opening);
   std::stable_sort(posted.begin(), posted.end(), [&](const Posted& x, const Posted& y) {
     return (x.date.empty() ? first : x.date) < (y.date.empty() ? first : y.date);
   });
-  for (const Posted& p : posted) {
-    const Transaction& t = p.record;
-    if (p.effect == 0) continue;
-    const std::string& date = p.date;
-    const std::string account = receivable(squeeze(t.accountId));
-    journal += (date.empty() ? first : date) + " * " + journalWords(text(squeeze(t.accountId))) +
-               " " + journalWords(text(t.description)) + "  ; " + p.file + " record " +
-               std::to_string(t.recordNumber);
-    if (!trim(t.comment).empty()) journal += ": " + journalWords(text(t.comment));
-    if (date.empty()) journal += " (stored date \"" + journalWords(text(t.date)) + "\" is no date)";
-    journal += "\n" + posting(account, p.effect);
-    const long long tax =
-        kindOf(wholeNumber(t.summaryCategory)) == TransactionKind::Charge ? cents(t.salesTax) : 0;
-    journal += posting(counterAccount(t, summary, false), -(p.effect - tax));
-    if (tax != 0) journal += posting(counterAccount(t, summary, true), -tax);
-    journal += "\n";
-  }
-  journal += last + " totals of CUSTOMER.MAS\n";
-  for (const Account& a : accounts)
-    journal += posting(receivable(a.squeezedId()), 0, centsText(cents(a.totalAccount())));
+  for (const Posted& p : posted)
+    if (p.effect != 0) writer.transaction(p.date.empty() ? first : p.date, p);
+  writer.assertions(last, balances);
+
+  std::string heading = "; DRAV accounts receivable: " + journalWords(settings.record.companyName) +
+                        "\n; exported " + todayIso + " from";
+  for (const std::string& name : files) heading += " " + name;
+  heading +=
+      ": each account's opening balance on the first day of\n"
+      "; the posted transactions, every posted transaction, and each account's total in\n"
+      "; CUSTOMER.MAS asserted on the day of the last.\n\n";
+  journal.text = writer.text(heading);
   return Outcome::done();
 }
 

@@ -2,11 +2,16 @@
 // What dravctl export writes: the data files as CSV, the accounts aged, and a plain-text
 // accounting journal that hledger and ledger read. Each works on the installation in the current
 // folder and returns the whole text.
+//
+// A record whose numbers are no numbers (NaN, infinity) or beyond what the field holds, and a torn
+// last record, are left out of every export, each with a finding in the words of dravctl check;
+// the rest is written as usual.
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/data/data_check.h"
 #include "common/data/outcome.h"
 #include "common/data/system_file.h"
 #include "common/platform/clock.h"
@@ -14,22 +19,31 @@
 
 namespace drav::ctl {
 
+// What an export made: its text and the records it left out, with why.
+struct ExportText {
+  std::string text;
+  std::vector<Finding> leftOut;
+};
+
 // The columns of the accounts CSV, in order; dravctl import accounts reads the same.
 std::span<const std::string_view> accountColumns();
 
-Outcome accountsCsv(FileSystem& fs, const Settings& settings, std::string& csv);
-Outcome categoriesCsv(FileSystem& fs, const Settings& settings, std::string& csv);
-Outcome summaryCsv(FileSystem& fs, const Settings& settings, std::string& csv);
-// `name` is a transaction file of the data folder, with or without its .TRN.
+Outcome accountsCsv(FileSystem& fs, const Settings& settings, ExportText& csv);
+Outcome categoriesCsv(FileSystem& fs, const Settings& settings, ExportText& csv);
+Outcome summaryCsv(FileSystem& fs, const Settings& settings, ExportText& csv);
+// `name` is a transaction file of the data folder, with or without its .TRN. The amount is
+// signed as it moves the account's total: charges positive, payments and credits negative.
 Outcome transactionsCsv(FileSystem& fs, const Settings& settings, const std::string& name,
-                        std::string& csv);
+                        ExportText& csv);
 // Every account with its total, current and past due parts, and the total spread over the ages
 // of the posted charges on file (newest charges are taken to be the ones still owed).
-Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, std::string& csv);
+Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, ExportText& csv);
 // The opening balances, every posted transaction of `files` (all .TRN files of the data folder
-// when empty) and a balance assertion per account equal to its total in CUSTOMER.MAS.
+// when empty) and a balance assertion per account equal to its total in CUSTOMER.MAS. The
+// opening balances are dated the first day of the posted transactions, the assertions the last
+// (both `today` when none is posted); amounts carry DRAV.SYS's currency symbol.
 Outcome journalText(FileSystem& fs, const Settings& settings, std::vector<std::string> files,
-                    Date today, std::string& journal);
+                    Date today, ExportText& journal);
 
 // Money with two decimals, "-12.50"; rounded to cents first.
 std::string moneyText(double amount);
@@ -38,5 +52,8 @@ std::string moneyText(double amount);
 std::string isoDate(std::string_view yymmdd);
 // The transaction file names of the data folder (NAME.TRN), sorted.
 std::vector<std::string> transactionFiles(FileSystem& fs, const Settings& settings);
+// The largest size a stored number may have and be exported: the nine whole digits the account
+// import reads, far beyond what the screens can enter.
+inline constexpr double kLargestExported = 999999999.99;
 
 }  // namespace drav::ctl

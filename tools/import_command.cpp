@@ -83,7 +83,9 @@ Command importCommand() {
           "Every row is checked first: the columns, UTF-8 that code page 437 can store, widths,\n"
           "IDs (upper case, no blanks) unique and not on file, amounts, rates, flags and dates.\n"
           "Any problem is reported with its row and column and nothing is written; otherwise\n"
-          "a snapshot is taken and the accounts are added, the file left in ID order.",
+          "a snapshot is taken and the accounts are added, the file left in ID order.\n"
+          "A byte-order mark, lines ended by CR alone and empty amounts (0.00) are read, as\n"
+          "spreadsheets write them.",
           {},
           2,
           3,

@@ -3,6 +3,7 @@
 
 #include "common/console/editors.h"
 #include "common/console/text.h"
+#include "common/data/random_file.h"
 #include "transactions/control_report.h"
 
 namespace drav::transactions {
@@ -17,6 +18,10 @@ std::string stopMessage(const Settings& settings, const AppendResult& result) {
       return "The Transaction File Is Full (32,767 Records) ... Key to CONTINUE";
     case AppendStop::FileFailed:
       return "A Data File Could Not Be Read Or Written ... Key to CONTINUE";
+    case AppendStop::UnsoundNumber:
+      return describeNumberFault(result.fault.number) + " ... Key to CONTINUE";
+    case AppendStop::TornFile:
+      return std::string(kTornFileRepair) + " ... Key to CONTINUE";
     case AppendStop::None:
       break;
   }
@@ -59,10 +64,15 @@ void endAppending(TransactionsState& state, const AppendResult& result) {
     console.setColour(console.colours.text);
     console.clear();
     console.bell();
+    std::string place;
+    if (result.stop == AppendStop::UnsoundNumber)
+      place = faultPlace(result.fault, state.settings.Noun);
+    if (result.stop == AppendStop::TornFile) place = tornFileText(result.tornFile);
+    if (!place.empty()) console.write(6, centreColumn(place), place);
     console.write(7, centreColumn(message), message);
     console.waitForKey();
   }
-  if (result.stop == AppendStop::AccountNotOnFile) return;
+  if (result.stop == AppendStop::AccountNotOnFile || result.stop == AppendStop::TornFile) return;
   if (result.appended > 0 && state.controlReportWanted) printControlReport(state);
 }
 

@@ -8,6 +8,7 @@
 #include "common/data/account_file.h"
 #include "common/data/account_index.h"
 #include "common/data/random_file.h"
+#include "common/data/system_file.h"
 #include "transactions/posting.h"
 
 namespace drav::transactions {
@@ -63,6 +64,21 @@ bool AppendingFile::write(std::int64_t n, std::string_view record) {
   return file_ && file_->write(n, record);
 }
 
+AppendResult tornFileStop(const std::string& path) {
+  AppendResult result;
+  result.stop = AppendStop::TornFile;
+  result.tornFile = path;
+  return result;
+}
+
+std::optional<AppendResult> unsoundTaxRate(double salesTaxRate) {
+  if (soundNumber(salesTaxRate, Encoding::Double, NumberRange::Fraction)) return std::nullopt;
+  AppendResult result;
+  result.stop = AppendStop::UnsoundNumber;
+  result.fault = recordFault(kSystemFileName, 0, "", {"sales tax rate", salesTaxRate});
+  return result;
+}
+
 // The end of an appending run: a file that failed undoes it, anything else commits what was
 // appended (a stop at an account not on file, or at a full file, keeps what came before it).
 AppendResult finishAppending(WorkUnit& unit, AppendResult result) {
@@ -77,6 +93,10 @@ AppendResult finishAppending(WorkUnit& unit, AppendResult result) {
 AppendResult appendAutomaticCharges(FileSystem& fs, const AutomaticChargeFiles& files,
                                     const Date& today, double salesTaxRate,
                                     const CommentPrompt& askComment) {
+  for (const auto& [path, length] : {std::pair{files.transactionFile, kTransactionRecordLength},
+                                     std::pair{files.categoryFile, kCategoryRecordLength}})
+    if (!wholeRecords(fs, path, length)) return tornFileStop(path);
+  if (auto refused = unsoundTaxRate(salesTaxRate)) return *refused;
   AppendResult result;
   WorkUnit unit(fs, "automatic charges");
   AppendingFile transactions(fs, files.transactionFile);
@@ -98,9 +118,15 @@ AppendResult appendAutomaticCharges(FileSystem& fs, const AutomaticChargeFiles& 
   if (categories) records.emplace(*categories);
 
   for (int n = 1; n <= categoryCount; ++n) {
-    TransactionCategory category = decodeCategory(records->record(n));
+    const std::string_view bytes = records->record(n);
+    TransactionCategory category = decodeCategory(bytes);
     category.autoBillingDay = billingDay(category.autoBillingDay);
     if (!automaticChargeDue(category, today.day)) continue;
+    if (auto bad = unsoundNumber(categoryRecordFields(), bytes)) {
+      result.stop = AppendStop::UnsoundNumber;
+      result.fault = recordFault(kCategoryFileName, n, "", *bad);
+      break;
+    }
 
     // The search compares squeezed, upper-case IDs; the record keeps the trimmed ID.
     const int found = index ? index->find(upperCase(squeeze(category.autoAccountId))) : 0;

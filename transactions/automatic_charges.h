@@ -25,6 +25,8 @@ enum class AppendStop {
   AccountNotOnFile,  // an automatic billing account is not on file
   FileFull,          // the transaction file holds 32,767 records
   FileFailed,        // a data file could not be written
+  UnsoundNumber,     // a record to compute with holds a number no run may use
+  TornFile,          // a file to write ends in a torn record: nothing was changed
 };
 
 struct AppendResult {
@@ -33,6 +35,8 @@ struct AppendResult {
   int firstRecord = 1;    // the first record of this run
   int lastWritten = 0;    // the last record written; 0 when none
   int appended = 0;       // the count of saved records
+  RecordFault fault;      // UnsoundNumber: where the number stands
+  std::string tornFile;   // TornFile: the file's path
 };
 
 struct AutomaticChargeFiles {
@@ -61,11 +65,18 @@ class AppendingFile {
   bool usable_ = true;
 };
 
+// A run refused before it changes anything: `path` ends in a torn record.
+AppendResult tornFileStop(const std::string& path);
+// A run refused before it changes anything: the sales tax rate of DRAV.SYS is unsound.
+std::optional<AppendResult> unsoundTaxRate(double salesTaxRate);
+
 // Commits an appending run, or undoes it when a file failed (then nothing was appended).
 AppendResult finishAppending(WorkUnit& unit, AppendResult result);
 
 // Appends the charges as one unit of work: a data file that cannot be written undoes the run,
-// a stop keeps what was appended before it.
+// a stop (an account not on file, a full file, a due category holding an unsound number) keeps
+// what was appended before it. A torn transaction or category file, or an unsound tax rate,
+// refuses the run before it changes anything.
 AppendResult appendAutomaticCharges(FileSystem& fs, const AutomaticChargeFiles& files,
                                     const Date& today, double salesTaxRate,
                                     const CommentPrompt& askComment = {});

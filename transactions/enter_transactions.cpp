@@ -8,6 +8,7 @@
 #include "transactions/control_report.h"
 #include "transactions/entry_steps.h"
 #include "transactions/operations.h"
+#include "transactions/record_choice.h"
 
 namespace drav::transactions {
 namespace {
@@ -42,6 +43,16 @@ Outcome save(TransactionsState& state) {
   if (state.nextRecordNumber > kMaxRecords) {
     fullFileMessage(state.console);
     return Outcome::Leave;
+  }
+  // A damaged tax rate or price must not reach the file (posting would carry it on).
+  if (auto bad = unsoundNumber(t)) {
+    messageLine(state.console,
+                "Transaction Not Saved: " + describeNumberFault(*bad) + " ... Key to CONTINUE");
+    return Outcome::Abandoned;
+  }
+  if (!state.transactionFile().whole()) {
+    tellTornFile(state.console, state.transactionFileName);
+    return Outcome::Abandoned;
   }
   if (!state.transactionFile().write(state.nextRecordNumber, t)) {
     messageLine(state.console,

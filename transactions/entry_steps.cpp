@@ -210,7 +210,7 @@ bool accountStep(TransactionsState& state) {
       acceptAccount(state, state.account, state.lastAccountId);
       return true;
     }
-    const std::string id = upperCase(typed.text);
+    const std::string id = upperCaseId(typed.text);
     AccountSearch search = state.accounts().search(squeeze(id));
     if (!search.found) {
       messageLine(console, s.Noun + " " + id + " Not on File ... Key to CONTINUE");

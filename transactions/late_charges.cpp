@@ -50,6 +50,8 @@ std::optional<Transaction> lateChargeFor(const Account& account, const LateCharg
 
 AppendResult appendLateCharges(FileSystem& fs, const LateChargeFiles& files, int accountCount,
                                const LateChargeTexts& texts, const Date& today) {
+  if (!wholeRecords(fs, files.transactionFile, kTransactionRecordLength))
+    return tornFileStop(files.transactionFile);
   AppendResult result;
   WorkUnit unit(fs, "late charges");
   AppendingFile transactions(fs, files.transactionFile);
@@ -63,8 +65,18 @@ AppendResult appendLateCharges(FileSystem& fs, const LateChargeFiles& files, int
   SequentialRecords records(*accounts);
 
   for (int n = 1; n <= accountCount; ++n) {
-    const Account account = decodeAccount(records.record(n));
-    std::optional<Transaction> record = lateChargeFor(account, texts, today);
+    const std::string_view bytes = records.record(n);
+    const Account account = decodeAccount(bytes);
+    std::optional<NumberFault> bad;
+    if (account.active()) bad = unsoundNumber(accountRecordFields(), bytes);
+    std::optional<Transaction> record;
+    if (!bad) record = lateChargeFor(account, texts, today);
+    if (record && !bad) bad = unsoundNumber(*record);
+    if (bad) {
+      result.stop = AppendStop::UnsoundNumber;
+      result.fault = recordFault(files.accountFile, n, account.squeezedId(), *bad);
+      break;
+    }
     if (!record) continue;
     // Record numbers are 16-bit: the file cannot grow past its last number.
     if (next > kMaxRecords) {

@@ -32,7 +32,9 @@ struct LateChargeFiles {
   std::string accountFile;
 };
 
-// Appends one record per account of records 1..accountCount as lateChargeFor decides.
+// Appends one record per account of records 1..accountCount as lateChargeFor decides. An active
+// account holding a number no run may compute with (or whose charge would be one) stops the run
+// there, as the other stops do; a torn transaction file refuses it before it changes anything.
 AppendResult appendLateCharges(FileSystem& fs, const LateChargeFiles& files, int accountCount,
                                const LateChargeTexts& texts, const Date& today);
 

@@ -157,13 +157,22 @@ class CategoryStatistics {
       file_ = RandomFile::open(fs, path, kCategoryRecordLength, OpenMode::Update);
     count_ = file_ ? file_->count() : 0;
   }
-  void add(const Transaction& record) {
-    if (!countsInStatistics(record)) return;
+  // False, with the fault, when the category holds a number the statistics cannot carry.
+  bool add(const Transaction& record, RecordFault& fault) {
+    if (!countsInStatistics(record)) return true;
     const int number = wholeNumber(record.category);
-    if (number < 1 || number > count_) return;
-    auto [entry, first] = touched_.try_emplace(number);
-    if (first) entry->second = decodeCategory(file_->read(number));
+    if (number < 1 || number > count_) return true;
+    auto entry = touched_.find(number);
+    if (entry == touched_.end()) {
+      const std::string bytes = file_->read(number);
+      if (auto bad = unsoundNumber(categoryRecordFields(), bytes)) {
+        fault = recordFault(kCategoryFileName, number, "", *bad);
+        return false;
+      }
+      entry = touched_.emplace(number, decodeCategory(bytes)).first;
+    }
     applyToStatistics(record, entry->second);
+    return true;
   }
   bool writeBack() {
     for (const auto& [number, category] : touched_)
@@ -249,7 +258,8 @@ struct PostedAccounts {
 // The records to post, in file order, up to the first whose account is not on file or not
 // active; the summary table, the category statistics and the totals are carried along in file
 // order, so every sum is added up as a record-by-record run adds it.
-Postings choosePostings(SequentialRecords& records, int lastRecordNumber, const AccountIndex& index,
+Postings choosePostings(SequentialRecords& records, const std::string& transactionsPath,
+                        int lastRecordNumber, const AccountIndex& index, RandomFile* accounts,
                         PostingSelection selection, char dateOrder, SummaryCategories& summary,
                         CategoryStatistics& statistics, PostingResult& result) {
   Postings postings;
@@ -259,15 +269,34 @@ Postings choosePostings(SequentialRecords& records, int lastRecordNumber, const 
     record.recordNumber = r;
     if (!qualifies(record, selection)) continue;
     const int found = index.find(squeeze(record.accountId));
-    if (found == 0 || !index.active(found)) {
-      result.stop = found == 0 ? PostingStop::AccountNotFound : PostingStop::AccountInactive;
+    auto stop = [&](PostingStop why) {
+      result.stop = why;
       result.squeezedId = squeeze(record.accountId);
       result.stoppedAt = r;
+    };
+    if (found == 0 || !index.active(found)) {
+      stop(found == 0 ? PostingStop::AccountNotFound : PostingStop::AccountInactive);
+      break;
+    }
+    if (auto bad = unsoundNumber(record)) {
+      stop(PostingStop::UnsoundNumber);
+      result.fault = recordFault(transactionsPath, r, result.squeezedId, *bad);
+      break;
+    }
+    if (index.unsound(found)) {
+      stop(PostingStop::UnsoundNumber);
+      result.fault = recordFault(kAccountFileName, found, result.squeezedId,
+                                 *unsoundNumber(decodeAccount(accounts->read(found))));
+      break;
+    }
+    RecordFault categoryFault;
+    if (!statistics.add(record, categoryFault)) {
+      stop(PostingStop::UnsoundNumber);
+      result.fault = categoryFault;
       break;
     }
     postings.add(r, found, effectOf(record, dateOrder));
     applyToSummary(record, summary);
-    statistics.add(record);
     addToTotals(record, result.totals);
   }
   return postings;
@@ -299,6 +328,29 @@ bool postToAccounts(RandomFile& accounts, const AccountIndex& index, const Posti
   return true;
 }
 
+// A run that cannot start changes nothing: a file it writes ends in a torn record, or the
+// summary table holds an amount no sum may carry.
+bool refusedBeforeStart(FileSystem& fs, const PostingFiles& files,
+                        const SummaryCategories& summary, PostingResult& result) {
+  const std::pair<const std::string*, int> written[] = {
+      {&files.transactionFile, kTransactionRecordLength},
+      {&files.accountFile, kAccountRecordLength},
+      {&files.categoryFile, kCategoryRecordLength}};
+  for (const auto& [path, length] : written)
+    if (!wholeRecords(fs, *path, length)) {
+      result.stop = PostingStop::TornFile;
+      result.tornFile = *path;
+      return true;
+    }
+  for (int k = 1; k <= kSummaryCategories; ++k)
+    if (!soundNumber(summary.amounts[k], Encoding::Double, NumberRange::ByEncoding)) {
+      result.stop = PostingStop::UnsoundNumber;
+      result.fault = recordFault(kSummaryFileName, k, "", {"summary amount", summary.amounts[k]});
+      return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int lastRecordNumber,
@@ -306,6 +358,7 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
                                SummaryCategories& summary,
                                const std::function<void(const PostedRecord&)>& onPosted) {
   PostingResult result;
+  if (refusedBeforeStart(fs, files, summary, result)) return result;
   const SummaryCategories summaryBefore = summary;
   auto fail = [&](WorkUnit& unit) {
     unit.rollback();
@@ -336,8 +389,9 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
   CategoryStatistics statistics(fs, files.categoryFile);
 
   SequentialRecords records(*transactions);
-  const Postings postings = choosePostings(records, lastRecordNumber, *index, selection, dateOrder,
-                                           summary, statistics, result);
+  const Postings postings =
+      choosePostings(records, files.transactionFile, lastRecordNumber, *index, accounts ? &*accounts : nullptr,
+                     selection, dateOrder, summary, statistics, result);
   PostedAccounts posted;
   if (!postings.empty() && (!accounts || !postToAccounts(*accounts, *index, postings, posted)))
     return fail(unit);

@@ -69,6 +69,8 @@ enum class PostingStop {
   AccountNotFound,  // the record's account is not on file
   AccountInactive,  // the record's account is not active
   FileFailed,       // a data file could not be read or written
+  UnsoundNumber,    // a record to compute with holds a number no run may use
+  TornFile,         // a file to write ends in a torn record: nothing was changed
 };
 
 struct PostingResult {
@@ -76,6 +78,8 @@ struct PostingResult {
   PostingStop stop = PostingStop::None;
   std::string squeezedId;  // the account of the record that stopped the run
   int stoppedAt = 0;       // that record's number
+  RecordFault fault;       // UnsoundNumber: where the number stands
+  std::string tornFile;    // TornFile: the file's path
   bool aborted() const { return stop != PostingStop::None; }
 };
 
@@ -95,8 +99,10 @@ struct PostedRecord {
 };
 
 // Posts records 1 to lastRecordNumber in file order, as one unit of work. A record whose account
-// is not on file or not active ends the run there: the records before it are posted, it and every
-// later one stay unposted. A data file that cannot be read or written undoes the whole run (the
+// is not on file or not active, or a record, account or category that holds a number no run may
+// compute with, ends the run there: the records before it are posted, it and every later one
+// stay unposted. An unsound summary amount, or a file to write that ends in a torn record,
+// refuses the run before it changes anything. A data file that cannot be read or written undoes the whole run (the
 // summary table too) and the files are as they were before it.
 PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int lastRecordNumber,
                                PostingSelection selection, char dateOrder,

@@ -3,6 +3,7 @@
 #include "common/console/money.h"
 #include "common/console/snapshot_notice.h"
 #include "common/console/text.h"
+#include "common/data/random_file.h"
 #include "transactions/operations.h"
 #include "transactions/posting_register.h"
 
@@ -17,8 +18,16 @@ void lineAt(Console& console, int col, std::string_view text) {
 
 void showStop(TransactionsState& state, const PostingResult& result, PostingRegister& reg) {
   Console& console = state.console;
-  std::string first;
+  std::string first, place;
   switch (result.stop) {
+    case PostingStop::UnsoundNumber:
+      place = faultPlace(result.fault, state.settings.Noun);
+      first = describeNumberFault(result.fault.number) + ".  Transactions ";
+      break;
+    case PostingStop::TornFile:
+      place = tornFileText(result.tornFile);
+      first = std::string(kTornFileRepair) + ".  Transactions ";
+      break;
     case PostingStop::AccountNotFound:
       first = state.settings.Noun + " " + result.squeezedId + " not found.  Transactions ";
       break;
@@ -33,6 +42,7 @@ void showStop(TransactionsState& state, const PostingResult& result, PostingRegi
   }
   console.setColour(console.colours.text);
   console.clear();
+  if (!place.empty()) console.write(6, 10, place);
   console.write(7, 10, first);
   console.write(8, 10, "cannot be posted ... Key to CONTINUE");
   if (result.stop == PostingStop::AccountNotFound) {

@@ -1,5 +1,7 @@
 #include "transactions/record_choice.h"
 
+#include "common/data/random_file.h"
+
 namespace drav::transactions {
 
 Choice chooseRecord(Console& console, TransactionFile& file, FieldPosition field,
@@ -20,7 +22,15 @@ Choice chooseRecord(Console& console, TransactionFile& file, FieldPosition field
   return Choice::Found;
 }
 
+void tellTornFile(Console& console, const std::string& path) {
+  messageLine(console, tornFileLine(path) + " ... Key to CONTINUE");
+}
+
 bool writeBack(Console& console, TransactionFile& file, const Transaction& record) {
+  if (!file.whole()) {
+    tellTornFile(console, file.path());
+    return false;
+  }
   if (file.write(record.recordNumber, record)) return true;
   messageLine(console, "THE RECORD COULD NOT BE WRITTEN ... Key to CONTINUE");
   return false;

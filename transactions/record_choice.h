@@ -15,7 +15,10 @@ enum class Choice { Escaped, NotFound, Found };
 Choice chooseRecord(Console& console, TransactionFile& file, FieldPosition field,
                     int lastRecordNumber, int& current, Transaction& record);
 
-// Writes the record back at its own number; false when it could not be written, which has been
+// Says on the message line that `path` ends in a torn record and is written to by nothing.
+void tellTornFile(Console& console, const std::string& path);
+
+// Writes the record back at its own number; a file that is not whole is refused; false when it could not be written, which has been
 // said on the message line.
 bool writeBack(Console& console, TransactionFile& file, const Transaction& record);
 

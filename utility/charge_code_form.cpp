@@ -62,7 +62,7 @@ std::string money(const UtilityState& state, double value) {
 
 // The account's name, or why there is none.
 std::string accountName(UtilityState& state, const std::string& id) {
-  const std::string key = upperCase(squeeze(id));
+  const std::string key = upperCaseId(squeeze(id));
   if (key.empty()) return {};
   AccountFile accounts(state.files(), state.dataFile(kAccountFileName));
   const AccountSearch found = accounts.search(key);
@@ -160,7 +160,7 @@ std::string take(UtilityState& state, TransactionCategory& c, Item item, const s
     }
     case Item::Account: {
       // Stored as the account file keeps IDs, so that the automatic charges run finds it.
-      const std::string key = upperCase(squeeze(typed));
+      const std::string key = upperCaseId(squeeze(typed));
       if (key.empty()) {
         if (automatic) return "An automatic charge needs an account";
         c.autoAccountId.clear();

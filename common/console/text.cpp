@@ -24,6 +24,19 @@ std::string upperCase(std::string_view text) {
   return out;
 }
 
+std::string upperCaseId(std::string_view text) {
+  // Code page 437 bytes: each lower-case letter and its capital.
+  static constexpr struct {
+    char lower, upper;
+  } kCapitals[] = {{'\x81', '\x9A'}, {'\x82', '\x90'}, {'\x84', '\x8E'}, {'\x86', '\x8F'},
+                   {'\x87', '\x80'}, {'\x91', '\x92'}, {'\x94', '\x99'}, {'\xA4', '\xA5'}};
+  std::string out = upperCase(text);
+  for (char& c : out)
+    for (const auto& letter : kCapitals)
+      if (c == letter.lower) c = letter.upper;
+  return out;
+}
+
 bool endsWithUpperCase(std::string_view name, std::string_view suffix) {
   return name.size() >= suffix.size() &&
          upperCase(name.substr(name.size() - suffix.size())) == suffix;

@@ -15,6 +15,10 @@ std::string trim(std::string_view text);
 std::string upperCase(std::string_view text);
 // Only "A" to "Z" change.
 std::string lowerCase(std::string_view text);
+// An account ID as it is stored and looked up: "a" to "z" in upper case, and so are the
+// lower-case letters of code page 437 whose capital it holds (é É, ü Ü, ä Ä, å Å, ç Ç, æ Æ,
+// ö Ö, ñ Ñ); a letter without one there (à, ê, ...) stays as it is.
+std::string upperCaseId(std::string_view text);
 // Whether `name` ends with `suffix` (given in upper case), a..z of the name read as A..Z.
 bool endsWithUpperCase(std::string_view name, std::string_view suffix);
 // Printable ASCII as it is, any other byte as \xNN, so that a damaged field can be seen.

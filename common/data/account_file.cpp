@@ -29,7 +29,7 @@ constexpr std::array<FieldBinding<A>, 22> kAccountBindings{{
     {{"payment date", 193, 8, E::Text}, &A::paymentDate},
     {{"check no", 201, 7, E::Text}, &A::checkNo},
     {{"last payment", 208, 8, E::Double}, &A::lastPayment},
-    {{"monthly finance charge", 216, 8, E::Double}, &A::monthlyFinanceCharge},
+    {{"monthly finance charge", 216, 8, E::Double, NumberRange::Rate}, &A::monthlyFinanceCharge},
     {{"status", 224, 1, E::Text}, &A::status},
     {{"contact", 225, 15, E::Text}, &A::contact},
     {{"payments", 240, 8, E::Double}, &A::payments},
@@ -68,8 +68,29 @@ std::string encodeAccount(const Account& account) {
   return encodeFields(kAccountBindings, account);
 }
 
+std::optional<NumberFault> unsoundNumber(const Account& account) {
+  return unsoundNumber(kAccountFields, encodeAccount(account));
+}
+
+std::optional<RecordFault> firstUnsoundAccount(FileSystem& fs, const std::string& path) {
+  auto file = RandomFile::open(fs, path, kAccountRecordLength, OpenMode::Read);
+  if (!file) return std::nullopt;
+  const int count = file->clampedCount();
+  SequentialRecords records(*file);
+  for (int n = 1; n <= count; ++n) {
+    const std::string_view record = records.record(n);
+    if (auto bad = unsoundNumber(kAccountFields, record))
+      return recordFault(path, n, squeeze(getText(record, kId.offset, kId.width)), *bad);
+  }
+  return std::nullopt;
+}
+
 bool AccountFile::exists() {
   return fs_.exists(path_);
+}
+
+bool AccountFile::whole() {
+  return wholeRecords(fs_, path_, kAccountRecordLength);
 }
 
 int AccountFile::count() {

@@ -1,6 +1,7 @@
 #pragma once
 // The account master file CUSTOMER.MAS: 302-byte records in ascending account-ID order.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ struct Account {
 Account decodeAccount(std::string_view bytes);
 // Texts cut or padded to their widths; the reserved field always 24 blanks.
 std::string encodeAccount(const Account& account);
+// The first amount or rate of the record no run may compute with (see NumberRange).
+std::optional<NumberFault> unsoundNumber(const Account& account);
+// The first account of the file, read front to back in blocks, that holds a number no run may
+// compute with; for the runs that compute with every account. None when the file is sound or
+// cannot be read.
+std::optional<RecordFault> firstUnsoundAccount(FileSystem& fs, const std::string& path);
 // The layout of the record, field by field (22 rows, the last the reserved field).
 std::span<const FieldSpec> accountRecordFields();
 // One field of the layout by its name ("past due"); a name not in the layout is a programming
@@ -65,6 +72,8 @@ class AccountFile {
   const std::string& path() const { return path_; }
 
   bool exists();
+  // False when the file ends in a torn record: nothing may write to it until it is repaired.
+  bool whole();
   // The account count; opening for appending creates an empty file when none exists.
   int count();
   // Reads record n; false when the file cannot be opened.

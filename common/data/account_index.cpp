@@ -21,6 +21,7 @@ std::optional<AccountIndex> AccountIndex::build(RandomFile& file) {
     std::uint8_t flags = 0;
     if (record[static_cast<std::size_t>(statusOffset)] == 'A') flags |= kActive;
     if (record[static_cast<std::size_t>(taxExemptOffset)] == 'Y') flags |= kTaxExempt;
+    if (unsoundNumber(accountRecordFields(), record)) flags |= kUnsound;
     index.flags_[at] = flags;
   }
   return index;

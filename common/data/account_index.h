@@ -24,12 +24,14 @@ class AccountIndex {
   bool active(int n) const { return (flags_[static_cast<std::size_t>(n - 1)] & kActive) != 0; }
   // The taxable flag: set unless the tax exempt field is exactly "Y".
   bool taxable(int n) const { return (flags_[static_cast<std::size_t>(n - 1)] & kTaxExempt) == 0; }
+  // The record holds a number no run may compute with (unsoundNumber of account_file).
+  bool unsound(int n) const { return (flags_[static_cast<std::size_t>(n - 1)] & kUnsound) != 0; }
 
  private:
   static constexpr std::size_t kIdWidth = 12;
   std::vector<char> ids_;  // kIdWidth bytes per record, the squeezed ID first
   std::vector<std::uint8_t> lengths_;
-  static constexpr std::uint8_t kActive = 1, kTaxExempt = 2;
+  static constexpr std::uint8_t kActive = 1, kTaxExempt = 2, kUnsound = 4;
   std::vector<std::uint8_t> flags_;
 };
 

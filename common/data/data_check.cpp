@@ -239,7 +239,7 @@ void checkAccounts(Context& c) {
     const std::string id = a.squeezedId();
     if (id.empty())
       judge.add(n, "account ID", "is blank");
-    else if (id != trim(a.id) || upperCase(id) != id)
+    else if (id != trim(a.id) || upperCaseId(id) != id)
       judge.add(n, "account ID", quoted(a.id) + " holds blanks or lower-case letters");
     // Compared byte by byte, as the account search bisects.
     if (n > 1 && id == previous)

@@ -8,9 +8,11 @@
 namespace drav {
 namespace {
 
-constexpr std::array<LocalSetting, 2> kSettings{{
+constexpr std::array<LocalSetting, 3> kSettings{{
     {"printer",
      "where printed output goes: a file (LPT1), command:PROGRAM ARGS (lp -d office), pdf, pdf:a4"},
+    {"printer-time-limit",
+     "seconds a printer command may take over a job before it is stopped (1 to 3600; 60)"},
     {"snapshots", "how many snapshots of the data files are kept (0 to 999; 0 takes none)"},
 }};
 
@@ -36,14 +38,17 @@ bool splitWords(std::string_view text, std::vector<std::string>& words) {
   return !quoted;
 }
 
-Outcome parseSnapshots(std::string_view value, int& kept) {
-  int number = -1;
-  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (value.empty() || error != std::errc() || end != value.data() + value.size() || number < 0 ||
-      number > kMostSnapshotsKept)
-    return Outcome::usage("snapshots: \"" + std::string(value) + "\" is not a number from 0 to " +
-                          std::to_string(kMostSnapshotsKept));
-  kept = number;
+// A whole number from `low` to `high`; `what` names it in the refusal.
+Outcome parseWholeNumber(std::string_view name, std::string_view value, std::string_view what,
+                         int low, int high, int& number) {
+  int read = -1;
+  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), read);
+  if (value.empty() || error != std::errc() || end != value.data() + value.size() || read < low ||
+      read > high)
+    return Outcome::usage(std::string(name) + ": \"" + std::string(value) + "\" is not " +
+                          std::string(what) + " from " + std::to_string(low) + " to " +
+                          std::to_string(high));
+  number = read;
   return Outcome::done();
 }
 
@@ -103,7 +108,11 @@ Outcome setLocalAssignment(LocalSettings& settings, std::string_view assignment)
     return Outcome::usage("\"" + std::string(assignment) + "\" is not NAME=VALUE");
   const std::string_view name = assignment.substr(0, equals);
   const std::string_view value = assignment.substr(equals + 1);
-  if (name == "snapshots") return parseSnapshots(value, settings.snapshotsKept);
+  if (name == "snapshots")
+    return parseWholeNumber(name, value, "a number", 0, kMostSnapshotsKept, settings.snapshotsKept);
+  if (name == "printer-time-limit")
+    return parseWholeNumber(name, value, "a whole number of seconds", 1, kLongestPrinterTimeLimit,
+                            settings.printerTimeLimit);
   if (name == "printer") {
     PrinterRoute route;
     Outcome parsed = parsePrinterRoute(value, route);
@@ -114,14 +123,20 @@ Outcome setLocalAssignment(LocalSettings& settings, std::string_view assignment)
 }
 
 std::string encodeLocalSettings(const LocalSettings& settings) {
-  return "printer=" + settings.printer + "\r\nsnapshots=" + std::to_string(settings.snapshotsKept) +
-         "\r\n";
+  std::string text = "printer=" + settings.printer + "\r\n";
+  if (settings.printerTimeLimit != kDefaultPrinterTimeLimit)
+    text += "printer-time-limit=" + std::to_string(settings.printerTimeLimit) + "\r\n";
+  return text + "snapshots=" + std::to_string(settings.snapshotsKept) + "\r\n";
 }
 
 std::string describeLocalSetting(const LocalSettings& settings, std::string_view name) {
   if (name == "snapshots")
     return std::to_string(settings.snapshotsKept) +
            (settings.snapshotsKept == 0 ? " (no snapshots are taken)" : " (the newest kept)");
+  if (name == "printer-time-limit")
+    return std::to_string(settings.printerTimeLimit) +
+           (settings.printerTimeLimit == 1 ? " second" : " seconds") +
+           " (then a printer command is stopped and its job is not delivered)";
   PrinterRoute route;
   parsePrinterRoute(settings.printer, route);
   switch (route.kind) {

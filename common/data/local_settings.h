@@ -1,7 +1,8 @@
 #pragma once
 // The settings of this installation that the system file has no room for: where printed output
-// goes and how many snapshots are kept. They live in the text file DRAV.CFG beside DRAV.SYS, one
-// "name=value" line each; a missing file or line means the default.
+// goes, how long a printer command may take over a job and how many snapshots are kept. They live
+// in the text file DRAV.CFG beside DRAV.SYS, one "name=value" line each; a missing file or line
+// means the default.
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ namespace drav {
 inline constexpr const char* kLocalSettingsFileName = "DRAV.CFG";
 inline constexpr int kDefaultSnapshotsKept = 12;
 inline constexpr int kMostSnapshotsKept = 999;
+inline constexpr int kDefaultPrinterTimeLimit = 60;  // seconds
+inline constexpr int kLongestPrinterTimeLimit = 3600;
 
 enum class PrinterKind {
   File,     // appended to a file (LPT1 in the installation folder by default)
@@ -32,6 +35,8 @@ struct PrinterRoute {
 
 struct LocalSettings {
   std::string printer = "LPT1";  // as written: "LPT1", "file:...", "command:...", "pdf:a4"
+  // Seconds a printer command may keep a job waiting (fed and ended together) before it is stopped.
+  int printerTimeLimit = kDefaultPrinterTimeLimit;
   int snapshotsKept = kDefaultSnapshotsKept;
 };
 
@@ -47,7 +52,8 @@ LocalSettings loadLocalSettings(FileSystem& fs, const std::string& path = kLocal
 
 // Applies "NAME=VALUE" to the settings; refuses an unknown name or a value that is not sound.
 Outcome setLocalAssignment(LocalSettings& settings, std::string_view assignment);
-// The file's text: one CR LF line per setting.
+// The file's text: one CR LF line per setting; the printer time limit only when it is not the
+// default, so files written before it existed stay as they were.
 std::string encodeLocalSettings(const LocalSettings& settings);
 // The value in readable form, with its meaning ("LPT1 (the file LPT1 in the installation folder)").
 std::string describeLocalSetting(const LocalSettings& settings, std::string_view name);

@@ -109,13 +109,35 @@ std::string_view SequentialRecords::record(std::int64_t n) {
   return std::string_view(block_).substr(static_cast<std::size_t>(n - first_) * length, length);
 }
 
+bool wholeRecords(FileSystem& fs, const std::string& path, int recordLength) {
+  if (recordLength <= 0 || !fs.exists(path)) return true;
+  auto file = fs.open(path, OpenMode::Read);
+  return !file || file->size() % recordLength == 0;
+}
+
+namespace {
+std::string bareName(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
+std::string tornFileText(const std::string& path) {
+  return bareName(path) + " is not a whole number of records.";
+}
+
+std::string tornFileLine(const std::string& path) {
+  return bareName(path) + " is not whole: run dravctl check --repair";
+}
+
 bool RandomFile::write(std::int64_t n, std::string_view bytes) {
+  if (!whole()) return false;
   if (n < 1 || bytes.size() != static_cast<std::size_t>(recordLength_)) return false;
   return file_->writeAt((n - 1) * recordLength_, std::span<const char>(bytes.data(), bytes.size()));
 }
 
 bool RandomFile::writeByte(std::int64_t n, int offset, char byte) {
-  if (n < 1 || offset < 0 || offset >= recordLength_) return false;
+  if (!whole() || n < 1 || offset < 0 || offset >= recordLength_) return false;
   return file_->writeAt((n - 1) * recordLength_ + offset, std::span<const char>(&byte, 1));
 }
 

@@ -26,15 +26,20 @@ class RandomFile {
                                         OpenMode mode = OpenMode::ReadWrite);
 
   std::int64_t count();
+  // True when the file holds whole records only. A torn last record must be cut by the repair
+// (dravctl check --repair) before anything writes to the file: a write would complete it into a
+// record of blanks and zeros.
+  bool whole() { return file_->size() % recordLength_ == 0; }
   // The count as the int that records are numbered by: at most INT_MAX.
   int clampedCount();
   // Exactly recordLength bytes; bytes past the end of the file are zero bytes.
   std::string read(std::int64_t n);
   // Records first .. first + count - 1 in one read; bytes past the end are zero bytes.
   std::string readBlock(std::int64_t first, std::int64_t count);
-  // `bytes` must be exactly one record; false when the write failed.
+  // `bytes` must be exactly one record; false when the write failed or the file is not whole.
   bool write(std::int64_t n, std::string_view bytes);
   // One byte of record n, `offset` bytes into it: a flag set without rewriting the record.
+  // Refused (false) when the file is not whole.
   bool writeByte(std::int64_t n, int offset, char byte);
   // The file's length in bytes; a last record cut short counts only the bytes it has.
   std::int64_t byteLength() { return file_->size(); }
@@ -47,6 +52,17 @@ class RandomFile {
   std::unique_ptr<FileHandle> file_;
   int recordLength_;
 };
+
+// False when the file exists and ends in a torn record (its length is not a whole number of
+// records); a missing file is whole.
+bool wholeRecords(FileSystem& fs, const std::string& path, int recordLength);
+// The refusal a run or a save shows for a torn file, in two lines:
+// "CUSTOMER.MAS is not a whole number of records." and the way to repair it.
+std::string tornFileText(const std::string& path);
+inline constexpr const char* kTornFileRepair = "Repair it with: dravctl check --repair";
+// The same in one line for the message row: "JUNE.TRN is not whole: run dravctl check --repair"
+// (at most 59 characters, so that " ... Key to CONTINUE" still fits).
+std::string tornFileLine(const std::string& path);
 
 // Reads the records numbered in `numbers` (ascending, each once) in a few large reads, the
 // records between near ones read along; `take(n, bytes)` hears each record, in ascending order.

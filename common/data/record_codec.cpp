@@ -1,6 +1,8 @@
 #include "common/data/record_codec.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace drav {
@@ -144,6 +146,51 @@ void putFiller(std::string& record, const FieldSpec& spec) {
     putText(record, spec.offset, spec.width, {});
   else
     putLittleEndian(record, spec.offset, spec.width, 0);
+}
+
+bool soundNumber(double value, Encoding encoding, NumberRange range) {
+  if (range == NumberRange::Unchecked) return true;
+  if (!std::isfinite(value)) return false;
+  if (range == NumberRange::Fraction) return value >= 0 && value <= 1;
+  if (range == NumberRange::Rate) return value >= 0 && value <= 99.999999;
+  const double limit = encoding == Encoding::Single ? kSingleLimit : kAmountLimit;
+  return std::fabs(value) <= limit;
+}
+
+std::optional<NumberFault> unsoundNumber(std::span<const FieldSpec> fields,
+                                         std::string_view bytes) {
+  for (const FieldSpec& field : fields) {
+    double value = 0;
+    if (field.encoding == Encoding::Double)
+      value = getDouble(bytes, field.offset);
+    else if (field.encoding == Encoding::Single)
+      value = getSingle(bytes, field.offset);
+    else
+      continue;
+    if (!soundNumber(value, field.encoding, field.range)) return NumberFault{field.name, value};
+  }
+  return std::nullopt;
+}
+
+RecordFault recordFault(std::string_view path, int record, std::string id, NumberFault number) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return {std::string(slash == std::string_view::npos ? path : path.substr(slash + 1)), record,
+          std::move(id), number};
+}
+
+std::string faultPlace(const RecordFault& fault, std::string_view noun) {
+  std::string text = fault.file;
+  if (fault.record > 0) text += " Record " + std::to_string(fault.record);
+  if (!fault.id.empty()) text += ", " + std::string(noun) + " " + fault.id;
+  return text + ":";
+}
+
+std::string describeNumberFault(const NumberFault& fault) {
+  std::string text(fault.field);
+  if (std::isnan(fault.value)) return text + " is no number (NaN)";
+  char value[32];
+  std::snprintf(value, sizeof value, "%.6g", fault.value);
+  return text + " " + value + " is out of range";
 }
 
 }  // namespace drav

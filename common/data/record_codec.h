@@ -5,6 +5,7 @@
 // (a record read past the end of a short file) decode as blanks.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,12 +16,52 @@ namespace drav {
 
 enum class Encoding { Text, Double, Single, Int16 };
 
+// What a number field may hold besides being finite, for the runs that compute with it.
+// ByEncoding: a double is an amount (or a quantity) within kAmountLimit; a single (a category
+// number, a count) within the whole numbers a single holds exactly. Fraction: from 0 to 1 (the
+// rates of the system file, as the settings take them). Rate: from 0 to 99.999999, what the
+// account form's rate picture "##.######" holds. Unchecked: a reserved number no run reads.
+enum class NumberRange : std::uint8_t { ByEncoding, Fraction, Rate, Unchecked };
+
+// Eleven digits before the point. The editors take at most six, so a file of 32,767 of the
+// largest amounts sums to 3.3e10; a double keeps whole cents exact far beyond this.
+inline constexpr double kAmountLimit = 1e11;
+// 2^24: every whole number up to it is exact in a single.
+inline constexpr double kSingleLimit = 16777216;
+
 struct FieldSpec {
   std::string_view name;
   int offset;
   int width;
   Encoding encoding;
+  NumberRange range = NumberRange::ByEncoding;
 };
+
+// A number field whose value no run may compute with: not finite, or outside its range.
+struct NumberFault {
+  std::string_view field;  // the field's name in its table
+  double value = 0;
+};
+// The first unsound number field of `bytes` (read as the table reads them); texts and 16-bit
+// integers are not looked at.
+std::optional<NumberFault> unsoundNumber(std::span<const FieldSpec> fields,
+                                         std::string_view bytes);
+// Where an unsound number stands, for the message of the run it stops.
+struct RecordFault {
+  std::string file;  // the file's name as the operator knows it: "CUSTOMER.MAS"
+  int record = 0;    // 0 for the one record of DRAV.SYS
+  std::string id;    // the account's squeezed ID; "" when the record has none
+  NumberFault number;
+};
+RecordFault recordFault(std::string_view path, int record, std::string id, NumberFault number);
+// The first line of the message: "CUSTOMER.MAS Record 2, Customer CD34:" (the account noun as
+// the system file gives it).
+std::string faultPlace(const RecordFault& fault, std::string_view noun);
+
+// Whether one number may stand in a field of that encoding and range.
+bool soundNumber(double value, Encoding encoding, NumberRange range);
+// "present balance is no number (NaN)", "sales tax rate inf is out of range".
+std::string describeNumberFault(const NumberFault& fault);
 
 std::string getText(std::string_view record, int offset, int width);
 double getDouble(std::string_view record, int offset);

@@ -25,7 +25,7 @@ constexpr std::array<FieldBinding<R>, 27> kSystemBindings{{
     {{"omit company heading flag", 173, 1, E::Text}, &R::omitHeading},
     {{"statement form code", 174, 1, E::Text}, &R::formCode},
     {{"last statement number", 175, 8, E::Double}, &R::lastStatementNumber},
-    {{"sales tax rate", 183, 8, E::Double}, &R::salesTaxRate},
+    {{"sales tax rate", 183, 8, E::Double, NumberRange::Fraction}, &R::salesTaxRate},
     {{"date order", 191, 1, E::Text}, &R::dateOrder},
     {{"currency symbol", 192, 2, E::Text}, &R::currency},
     {{"service charge message line 1", 194, 30, E::Text}, &R::serviceMessage1},
@@ -33,8 +33,8 @@ constexpr std::array<FieldBinding<R>, 27> kSystemBindings{{
     {{"billing period name", 254, 12, E::Text}, &R::billingPeriod},
     {{"late charge description line 1", 266, 30, E::Text}, &R::lateCharge1},
     {{"late charge description line 2", 296, 30, E::Text}, &R::lateCharge2},
-    {{"reserved", 326, 8, E::Double}, &R::reserved21},
-    {{"minimum payment rate", 334, 8, E::Double}, &R::minimumPaymentRate},
+    {{"reserved", 326, 8, E::Double, NumberRange::Unchecked}, &R::reserved21},
+    {{"minimum payment rate", 334, 8, E::Double, NumberRange::Fraction}, &R::minimumPaymentRate},
     {{"minimum payment amount", 342, 8, E::Double}, &R::minimumPaymentAmount},
     {{"account noun", 350, 8, E::Text}, &R::accountNoun},
     {{"account noun abbreviation", 358, 3, E::Text}, &R::nounAbbreviation},
@@ -133,6 +133,10 @@ CompanyHeadingOverride loadCompanyHeadingOverride(FileSystem& fs, const Settings
   heading.active = true;
   for (std::size_t i = 0; i < lines.size() && i < 5; ++i) heading.slots[i + 1] = lines[i];
   return heading;
+}
+
+std::optional<NumberFault> unsoundNumber(const SystemRecord& record) {
+  return unsoundNumber(kSystemFields, encodeSystemRecord(record));
 }
 
 }  // namespace drav

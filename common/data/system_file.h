@@ -2,6 +2,7 @@
 // The system file DRAV.SYS (one 386-byte record, opened by its bare name in the current folder),
 // the settings formed from it, its two failure screens, and the company heading override DRAV.CNM.
 #include <array>
+#include <optional>
 #include <string>
 
 #include "common/console/colours.h"
@@ -33,6 +34,8 @@ std::string encodeSystemRecord(const SystemRecord& record);  // exactly 386 byte
 SystemRecord decodeSystemRecord(std::string_view bytes);     // short input: blanks and zeros
 // The layout of the record, field by field (27 rows).
 std::span<const FieldSpec> systemRecordFields();
+// The first rate, amount or counter of the record no run may compute with (see NumberRange).
+std::optional<NumberFault> unsoundNumber(const SystemRecord& record);
 
 // What the programs hold for their whole run.
 struct Settings {

@@ -58,8 +58,16 @@ std::string encodeTransaction(const Transaction& transaction, int recordNumber) 
   return encodeFields(kTransactionBindings, numbered);
 }
 
+std::optional<NumberFault> unsoundNumber(const Transaction& transaction) {
+  return unsoundNumber(kTransactionFields, encodeTransaction(transaction, 0));
+}
+
 bool TransactionFile::exists() {
   return fs_.exists(path_);
+}
+
+bool TransactionFile::whole() {
+  return wholeRecords(fs_, path_, kTransactionRecordLength);
 }
 
 int TransactionFile::count() {

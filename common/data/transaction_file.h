@@ -35,6 +35,9 @@ struct Transaction {
 Transaction decodeTransaction(std::string_view bytes);
 // The record number field is written as `recordNumber`.
 std::string encodeTransaction(const Transaction& transaction, int recordNumber);
+// The first amount, quantity or category number of the record no run may compute with (see
+// NumberRange).
+std::optional<NumberFault> unsoundNumber(const Transaction& transaction);
 // The layout of the record, field by field (13 rows).
 std::span<const FieldSpec> transactionRecordFields();
 
@@ -44,6 +47,8 @@ class TransactionFile {
   TransactionFile(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
   const std::string& path() const { return path_; }
   bool exists();
+  // False when the file ends in a torn record: nothing may write to it until it is repaired.
+  bool whole();
   int count();
   bool read(int n, Transaction& transaction);
   // Writes record n with its record number field set to n; n = count + 1 appends.

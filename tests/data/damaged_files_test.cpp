@@ -150,12 +150,14 @@ TEST_F(DamagedFiles, CategoryPagesAndTransactionsOfAShortFileRead) {
       Transaction t;
       EXPECT_EQ(transactions.read(n, t), n >= 1) << n;
     }
-    // Writing back a last record that was more than half there makes it whole.
+    // A file that ends in a torn record is written to by nothing until it is repaired: the
+    // write would complete the torn record into one of blanks and zeros.
     Transaction last;
-    const auto whole = static_cast<std::size_t>(records) * 117u;
-    if (records > 0 && length < whole && transactions.read(records, last)) {
-      ASSERT_TRUE(transactions.write(records, last));
-      EXPECT_EQ(test::fileBytes("MAY.TRN").size(), whole);
+    if (records > 0 && length % 117u != 0 && transactions.read(records, last)) {
+      EXPECT_FALSE(transactions.whole());
+      EXPECT_FALSE(transactions.write(records, last));
+      EXPECT_FALSE(transactions.write(records + 1, last));
+      EXPECT_EQ(test::fileBytes("MAY.TRN").size(), length);
     }
   }
 }

@@ -164,22 +164,29 @@ bool unitCommits(FaultyFileSystem& faulty) {
   return unit.commit();
 }
 
-TEST(FileEngine, AFailedWriteFlushOrRenameAnywhereLeavesTheFilesAsTheyWere) {
+TEST(FileEngine, AFailedCallAnywhereLeavesTheFilesAsTheyWereOrTheUnitWhole) {
   FaultyFileSystem counting;
+  FolderState after;
   {
     test::TempFolder folder;
     everyKindOfFile();
     ASSERT_TRUE(unitCommits(counting));
+    after = folderState();
   }
-  test::eachFailingCall(counting, [](FaultyFileSystem& faulty, const std::string& what) {
+  test::eachFailingCall(counting, [&](FaultyFileSystem& faulty, const std::string& what) {
     test::TempFolder folder;
     everyKindOfFile();
     const FolderState before = folderState();
     // A fault before the commit point leaves nothing of the unit; one after it (tidying away
-    // what was moved aside) leaves the whole unit.
-    if (!unitCommits(faulty)) {
-      EXPECT_EQ(test::describeDifference(before, folderState()), "") << what;
-    }
+    // what was moved aside, removing the journal) leaves the whole unit, and a journal that
+    // stays is finished by the next start.
+    const bool committed = unitCommits(faulty);
+    PosixFileSystem disk;
+    const Recovery next = recoverFromJournal(disk).outcome;
+    EXPECT_TRUE(next == Recovery::Clean || next == Recovery::Completed ||
+                (!committed && next == Recovery::RolledBack))
+        << what;
+    EXPECT_EQ(test::describeDifference(committed ? after : before, folderState()), "") << what;
     EXPECT_FALSE(fileExists(kJournalFileName)) << what;
   });
 }

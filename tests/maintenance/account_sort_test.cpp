@@ -167,19 +167,15 @@ TEST_F(AccountSort, ManyRecordsInAnyOrderComeOutSorted) {
   EXPECT_EQ(names, all);  // every record still there once
 }
 
-// A last record cut short counts as a record when more than half of it is there; it is read
-// with zero bytes for the missing part and written whole when it moves.
-TEST_F(AccountSort, PartialLastRecordIsSortedAndWrittenWhole) {
+// A last record cut short would be written whole, as blanks and zeros, when it moves: the sort
+// leaves a torn file as it is.
+TEST_F(AccountSort, TornFileIsNotSorted) {
   h.fixture.accounts({account("C", "Cy"), account("A", "Al"), account("B", "Bo")});
   std::string bytes = fileBytes("CUSTOMER.MAS");
   bytes.resize(2 * 302 + 200);
   h.fixture.raw("CUSTOMER.MAS", bytes);
-  ASSERT_TRUE(sort(3));
-  const std::string sorted = fileBytes("CUSTOMER.MAS");
-  EXPECT_EQ(sorted.size(), 3u * 302);
-  EXPECT_EQ(idsOnFile(), (std::vector<std::string>{"A", "B", "C"}));
-  EXPECT_EQ(sorted.substr(302, 200), bytes.substr(604, 200));
-  EXPECT_EQ(sorted.substr(502, 102), std::string(102, '\0'));
+  EXPECT_FALSE(sort(3));
+  EXPECT_EQ(fileBytes("CUSTOMER.MAS"), bytes);
 }
 
 // Bytes no tool of the system writes: keys compare as unsigned character codes.
@@ -277,19 +273,18 @@ TEST_F(SortScreen, FileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(idsOnFile(), (std::vector<std::string>{"B", "A"}));
 }
 
-// A damaged file through the program: a short tail that does not count is overwritten by the
-// next saved account, which makes the file whole, and the file is sorted on leaving.
-TEST(DamagedAccountFile, TailShorterThanHalfARecordIsOverwrittenByTheNextAccount) {
+// A damaged file through the program: a short tail that does not count is not overwritten by the
+// next account; the account is refused until the file is repaired.
+TEST(DamagedAccountFile, TailShorterThanHalfARecordRefusesTheNextAccount) {
   ProgramHarness h;
   h.fixture.systemFile();
-  h.fixture.raw("CUSTOMER.MAS",
-                encodeAccount(account("C")) + encodeAccount(account("A")) + std::string(100, 'x'));
-  h.typeText("1" ENTER + typedAccount("B").keys() + "S" ENTER ESC ENTER);
-  Platform p = h.platform();
-  EXPECT_EQ(maintenance::run(p), 0);
-  EXPECT_EQ(fileBytes("CUSTOMER.MAS").size(), 3u * 302);
-  EXPECT_EQ(idsOnFile(), (std::vector<std::string>{"A", "B", "C"}));
-  EXPECT_EQ(checkAccountFile(h.files, "CUSTOMER.MAS"), FileProblems{});
+  const std::string torn =
+      encodeAccount(account("C")) + encodeAccount(account("A")) + std::string(100, 'x');
+  h.fixture.raw("CUSTOMER.MAS", torn);
+  h.typeText("1" ENTER + typedAccount("B").keys() + "S" ENTER);
+  ASSERT_TRUE(h.waitsForKey(maintenance::run));
+  EXPECT_EQ(h.text(6, 22, 46), "CUSTOMER.MAS is not a whole number of records.");
+  EXPECT_EQ(fileBytes("CUSTOMER.MAS"), torn);
 }
 
 }  // namespace

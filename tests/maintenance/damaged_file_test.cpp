@@ -41,16 +41,12 @@ TEST_F(DamagedFile, ShortLastRecordIsShownWithItsMissingPartBlank) {
   EXPECT_EQ(h.text(11, 31, 11), "$      0.00");
 }
 
-TEST_F(DamagedFile, WritingTheShortRecordBackMakesItWhole) {
+TEST_F(DamagedFile, TheShortRecordIsNotWrittenBack) {
   const std::string before = withShortLastRecord();
   h.fixture.raw("CUSTOMER.MAS", before);
-  h.type("4" ENTER "B" ENTER ENTER ESC ENTER);
+  h.type("4" ENTER "B" ENTER ENTER ESC ENTER ESC ENTER);
   EXPECT_EQ(run(), 0);
-  const std::string after = fileBytes("CUSTOMER.MAS");
-  ASSERT_EQ(after.size(), 2u * 302);
-  EXPECT_EQ(after.substr(0, 302 + 160), before.substr(0, 302 + 160));
-  EXPECT_EQ(accountsOnFile()[1].status, "I");
-  EXPECT_EQ(after.substr(302 + 278), std::string(24, ' '));
+  EXPECT_EQ(fileBytes("CUSTOMER.MAS"), before);
 }
 
 TEST_F(DamagedFile, OddBytesInFieldsAreShownAndKept) {

@@ -31,28 +31,30 @@ TEST_F(DamagedAccounts, ViewShowsTheAccountWhoseAmountsAreNoNumbers) {
   EXPECT_EQ(fileBytes(kAccountFileName), accounts);
 }
 
-TEST_F(DamagedAccounts, ChangingAndSavingKeepsTheAmountsAsStored) {
-  h.type("3" ENTER "CD34" ENTER "0" ENTER "S" ENTER ESC ENTER);
-  EXPECT_FALSE(waited()) << h.picture();
-  EXPECT_EQ(fileBytes(kAccountFileName).substr(0, 2 * 302), accounts.substr(0, 2 * 302));
-  EXPECT_TRUE(noPartialRecordAdded(kAccountFileName, accounts, kAccountRecordLength));
-}
-
-TEST_F(DamagedAccounts, MakingTheShortRecordInactiveWritesItWhole) {
-  h.type("4" ENTER "EF56" ENTER ENTER ESC ENTER);
-  EXPECT_FALSE(waited()) << h.picture();
-  ASSERT_EQ(fileBytes(kAccountFileName).size(), 3u * 302u);
-  EXPECT_EQ(accountsOnFile()[2].status, "I");
-  EXPECT_EQ(accountsOnFile()[2].presentBalance, 12.5);
-}
-
-TEST_F(DamagedAccounts, TheSortOnLeavingTheAddScreenKeepsEveryAccountWhole) {
-  h.typeText("1" ENTER + typedAccount("BB").keys() + "S" ENTER ESC ENTER);
-  EXPECT_FALSE(waited()) << h.picture();
-  EXPECT_EQ(idsOnFile(), (std::vector<std::string>{"AB12", "BB", "CD34", "EF56"}));
-  EXPECT_EQ(fileBytes(kAccountFileName).size() % 302u, 0u);
-  EXPECT_TRUE(std::isnan(accountsOnFile()[2].charges));
-  EXPECT_EQ(accountsOnFile()[3].presentBalance, 12.5);
+// The file ends in a torn record (EF56): every save is refused with the file named and the way
+// to repair it, and the file keeps its bytes, so the torn record never becomes one of blanks and
+// zeros.
+TEST_F(DamagedAccounts, EverySaveIsRefusedWhileTheFileIsTorn) {
+  const struct {
+    const char* operation;
+    std::string keys;
+  } saves[] = {
+      {"change", "3" ENTER "CD34" ENTER "0" ENTER "S" ENTER},
+      {"inactivate", "4" ENTER "EF56" ENTER ENTER},
+      {"add", "1" ENTER + typedAccount("BB").keys() + "S" ENTER},
+  };
+  for (const auto& save : saves) {
+    SCOPED_TRACE(save.operation);
+    ProgramHarness local;
+    local.fixture.systemFile();
+    local.fixture.raw(kAccountFileName, accounts);
+    local.typeText(save.keys);
+    ASSERT_TRUE(local.waitsForKey(maintenance::run));
+    EXPECT_EQ(local.text(6, 22, 46), "CUSTOMER.MAS is not a whole number of records.")
+        << local.picture();
+    EXPECT_EQ(local.text(7, 22, 39), "Repair it with: dravctl check --repair.");
+    EXPECT_EQ(fileBytes(kAccountFileName), accounts);
+  }
 }
 
 // Random keys through every operation: whatever is typed, no fault and no record cut short, and

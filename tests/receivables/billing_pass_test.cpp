@@ -268,20 +268,25 @@ TEST_F(Processing, ZipOverflowLineBelongsToItsOwnStatementOnly) {
   EXPECT_NE(bytes.find(annBlock, bytes.find("ANN BROWN")), std::string::npos);
 }
 
-TEST_F(Processing, DamagedSummaryCategoryCountsInNoTotal) {
-  Transaction damaged = posted("AB12", "960701", "DAMAGED", 5, 9);
-  damaged.summaryCategory = std::numeric_limits<float>::quiet_NaN();
-  Transaction huge = posted("AB12", "960702", "HUGE", 7, 9);
-  huge.summaryCategory = 3e38f;
-  transactions = {damaged, huge, posted("AB12", "960703", "PARTS", 3, 9)};
-  EXPECT_EQ(bill().statements, 1);
-  CategoryTotals run{};
-  readCategoryTotals(h.files, "MAY.BSM", run);
-  double sum = 0;
-  for (int k = 1; k <= 23; ++k) sum += run[k];
-  EXPECT_DOUBLE_EQ(sum, 3);
-  for (const auto& t : readAll(h.files, "MAY.TRN")) EXPECT_EQ(t.billed, '0');
-  EXPECT_EQ(checkTransactionFile(h.files, "MAY.TRN"), FileProblems{});
+// A summary category no single holds as a whole number (NaN, 3e38) is no category to total: the
+// pass stops before the account's statement, naming the record, and bills nothing of it.
+TEST_F(Processing, DamagedSummaryCategoryStopsBeforeTheStatement) {
+  for (const float damagedCategory : {std::numeric_limits<float>::quiet_NaN(), 3e38f}) {
+    SCOPED_TRACE(damagedCategory);
+    Transaction damaged = posted("AB12", "960702", "DAMAGED", 7, 9);
+    damaged.summaryCategory = damagedCategory;
+    transactions = {posted("AB12", "960701", "PARTS", 3, 9), damaged};
+    const BillingPassResult result = bill();
+    EXPECT_EQ(result.statements, 0);
+    EXPECT_FALSE(result.failed);
+    ASSERT_TRUE(result.unsound);
+    EXPECT_EQ(result.unsound->file, "MAY.TRN");
+    EXPECT_EQ(result.unsound->record, 2);
+    EXPECT_EQ(result.unsound->id, "AB12");
+    EXPECT_EQ(result.unsound->number.field, "summary category");
+    EXPECT_EQ(h.printer.bytes, "");
+    for (const auto& t : readAll(h.files, "MAY.TRN")) EXPECT_EQ(t.billed, '1');
+  }
 }
 
 TEST_F(Processing, BillDiskFileCollectsEveryStatementWithItsSeparator) {

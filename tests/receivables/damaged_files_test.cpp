@@ -3,6 +3,7 @@
 // billing and end of period get through it without fault and leave whole records.
 #include <gtest/gtest.h>
 
+#include "common/console/text.h"
 #include "receivables/billing_files.h"
 #include "receivables/receivables.h"
 #include "receivables/statement.h"
@@ -14,7 +15,6 @@
 namespace drav::test {
 namespace {
 
-#define BILL_MAY "2" ENTER "Y" ENTER "MAY" ENTER ENTER ENTER "N" ENTER ENTER ENTER ENTER "x" ENTER
 
 class DamagedInstallation : public ::testing::Test {
  protected:
@@ -47,69 +47,64 @@ class DamagedInstallation : public ::testing::Test {
   const std::string transactions = damagedTransactionBytes('0');
 };
 
-TEST_F(DamagedInstallation, ReportOnTheScreenListsEveryAccount) {
-  h.type(REPORT_ON_SCREEN);
+// CD34 (record 2) holds NaN charges: the report, which totals every account, is refused before
+// a line of it is shown or printed, naming the record and the field.
+TEST_F(DamagedInstallation, ReportIsRefusedAtTheAccountWhoseAmountsAreNoNumbers) {
+  for (const bool paper : {false, true}) {
+    SCOPED_TRACE(paper ? "paper" : "screen");
+    ProgramHarness local;
+    install(local);
+    // On paper the refusal comes before the paper is aligned.
+    if (paper)
+      local.type("4" ENTER "Y" ENTER "P" ENTER);
+    else
+      local.type(REPORT_ON_SCREEN);
+    ASSERT_TRUE(local.waitsForKey(receivables::run));
+    EXPECT_EQ(trim(local.text(7, 1, 80)), "CUSTOMER.MAS Record 2, Customer CD34:") << local.picture();
+    EXPECT_EQ(trim(local.text(8, 1, 80)), "charges is no number (NaN) ... Key to CONTINUE");
+    EXPECT_TRUE(local.printer.jobs.empty());
+    EXPECT_EQ(fileBytes(kAccountFileName), accounts);
+  }
+}
+
+// MAY.TRN ends in a torn record: billing, which marks its records billed, is refused at the file
+// name; nothing is printed and no file changes.
+TEST_F(DamagedInstallation, BillingIsRefusedForATornTransactionFile) {
+  h.type("2" ENTER "Y" ENTER "MAY" ENTER);
   ASSERT_TRUE(waited());
-  EXPECT_EQ(h.text(25, 1, 19), "Key to CONTINUE ...");
-  EXPECT_EQ(h.text(6, 10, 4), "AB12");
-  EXPECT_EQ(h.text(7, 10, 4), "CD34");
-  EXPECT_EQ(h.text(8, 10, 4), "EF56");
-
-  ProgramHarness again;
-  again.fixture.systemFile();
-  again.fixture.summary();
-  again.fixture.raw(kAccountFileName, accounts);
-  again.type(REPORT_ON_SCREEN " " ESC);
-  Platform platform = again.platform();
-  EXPECT_EQ(receivables::run(platform), 0);
-  EXPECT_EQ(fileBytes(kAccountFileName), accounts);
+  EXPECT_NE(h.picture().find("MAY.TRN is not a whole number of records."), std::string::npos)
+      << h.picture();
+  EXPECT_NE(h.picture().find("Repair it with: dravctl check --repair ... Key to Continue"),
+            std::string::npos);
+  EXPECT_EQ(h.printer.bytes, "");
+  EXPECT_EQ(fileBytes("MAY.TRN"), transactions);
+  EXPECT_FALSE(fileExists("MAY.SR1"));
 }
 
-TEST_F(DamagedInstallation, ReportOnPaperEndsItsPage) {
-  h.type(REPORT_ON_PAPER ESC);
-  EXPECT_FALSE(waited()) << h.picture();
-  ASSERT_EQ(h.printer.jobs.size(), 1u);
-  EXPECT_NE(h.printer.jobs[0].find("EF56"), std::string::npos);
-  EXPECT_EQ(h.printer.jobs[0].back(), '\f');
-  EXPECT_EQ(fileBytes(kAccountFileName), accounts);
-}
-
-TEST_F(DamagedInstallation, BillingPrintsTheKnownAccountsAndStopsAtTheUnknownOne) {
-  h.type(BILL_MAY);
+TEST_F(DamagedInstallation, EndOfPeriodIsRefusedForATornAccountFile) {
+  h.type(BILLING_CLOSE);
   ASSERT_TRUE(waited());
-  EXPECT_EQ(h.text(8, 23, 34), "cannot proceed ... Key to Continue");
-  EXPECT_NE(h.printer.bytes.find("CUSTOMER: AB12"), std::string::npos);
-  EXPECT_NE(h.printer.bytes.find("CUSTOMER: EF56"), std::string::npos);
-  expectWholeRecords();
-  // Only billed flags change: the file keeps its length, partial last record and all.
-  EXPECT_EQ(fileBytes("MAY.TRN").size(), transactions.size());
-  EXPECT_EQ(fileBytes("MAY.TRN")[115], '0');
-  receivables::CategoryTotals run{};
-  EXPECT_TRUE(receivables::readCategoryTotals(h.files, "MAY.BSM", run));
+  EXPECT_EQ(h.text(11, 10, 46), "CUSTOMER.MAS is not a whole number of records.");
+  EXPECT_EQ(fileBytes(kAccountFileName), accounts);
+  EXPECT_EQ(fileBytes(kCategoryFileName), categories);
 }
 
-TEST_F(DamagedInstallation, EndOfPeriodMakesTheShortRecordsWhole) {
-  h.type(BILLING_CLOSE ESC);
-  EXPECT_FALSE(waited()) << h.picture();
-  EXPECT_EQ(idsIn(kAccountFileName), (std::vector<std::string>{"AB12", "CD34", "EF56"}));
-  EXPECT_EQ(fileBytes(kAccountFileName).size(), 3u * 302u);
-  // Aged: the balance carried in the short record becomes its past due.
-  EXPECT_EQ(accountsIn(kAccountFileName)[2].pastDue, 12.5);
-  expectWholeRecords();
-}
-
-TEST_F(DamagedInstallation, YearEndKeepsAccountsWhoseTotalIsNotANumber) {
+TEST_F(DamagedInstallation, YearEndIsRefusedAtTheAccountWhoseTotalIsNotANumber) {
   Account closed = account("GH78", "GONE");
   closed.status = "I";
   const std::string withClosed = accounts.substr(0, 2 * 302) + encodeAccount(account("EF56")) +
                                  encodeAccount(closed);
   h.fixture.raw(kAccountFileName, withClosed);
-  h.type(YEAR_END_DELETE ESC);
-  EXPECT_FALSE(waited()) << h.picture();
-  // The inactive account with a zero total goes; CD34's NaN total is no zero.
-  EXPECT_EQ(idsIn(kAccountFileName), (std::vector<std::string>{"AB12", "CD34", "EF56"}));
-  EXPECT_TRUE(noPartialRecordAdded(kCategoryFileName, categories, kCategoryRecordLength));
-  EXPECT_EQ(fileBytes(kSummaryFileName).size(), 23u * 29u);
+  h.fixture.raw(kCategoryFileName, categories.substr(0, 201));
+  const std::string summary = fileBytes(kSummaryFileName);
+  h.type(YEAR_END_DELETE);
+  ASSERT_TRUE(waited());
+  EXPECT_EQ(h.text(11, 10, 37), "CUSTOMER.MAS Record 2, Customer CD34:") << h.picture();
+  EXPECT_EQ(h.text(12, 10, 27), "charges is no number (NaN).");
+  EXPECT_EQ(h.text(13, 10, 43), "The customer records have NOT been changed.");
+  EXPECT_EQ(fileBytes(kAccountFileName), withClosed);
+  EXPECT_EQ(fileBytes(kCategoryFileName), categories.substr(0, 201));
+  EXPECT_EQ(fileBytes(kSummaryFileName), summary);
 }
 
 // Random keys through every operation: whatever is typed, no fault and no record cut short.

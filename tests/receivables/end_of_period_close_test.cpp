@@ -235,22 +235,22 @@ TEST_P(PendingFlags, AreSetAgainAndTheUnmappedBytesKept) {
 INSTANTIATE_TEST_SUITE_P(EitherClose, PendingFlags, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "YearEnd" : "BillingPeriod"; });
 
-TEST_F(Close, AccountFileWithAPartRecordIsCountedByRounding) {
+// A torn last record would be closed into a record of blanks and zeros: the close is refused
+// and nothing changes until the file is repaired.
+TEST_F(Close, AccountFileWithATornRecordIsNotClosed) {
   h.fixture.accounts({amounts(account("A100"), 5, 0, 0), amounts(account("B200"), 7, 0, 0),
                       amounts(account("C300"), 9, 0, 0)});
-  // 2 records and 200 bytes of a third count as 3 (2.66 rounds up).
-  const std::string whole = fileBytes(kAccountFileName);
-  h.fixture.raw(kAccountFileName, whole.substr(0, 2 * kAccountRecordLength + 200));
+  const std::string torn = fileBytes(kAccountFileName).substr(0, 2 * kAccountRecordLength + 200);
+  h.fixture.raw(kAccountFileName, torn);
+  const std::string categories = fileBytes(kCategoryFileName);
 
-  runToMenu(BILLING_CLOSE);
+  runUntilWaiting(BILLING_CLOSE);
 
-  const std::string after = fileBytes(kAccountFileName);
-  ASSERT_EQ(after.size(), 3u * kAccountRecordLength);
-  const std::vector<Account> closed = accountsIn(kAccountFileName);
-  EXPECT_EQ(closed[2].squeezedId(), "C300");
-  EXPECT_EQ(closed[2].presentBalance, 9);
-  // The missing end of the part record reads as zero bytes and is written so.
-  EXPECT_EQ(after.substr(2 * kAccountRecordLength + 248), std::string(54, '\0'));
+  EXPECT_EQ(h.text(11, 10, 46), "CUSTOMER.MAS is not a whole number of records.");
+  EXPECT_EQ(h.text(12, 10, 39), "Repair it with: dravctl check --repair.");
+  EXPECT_EQ(fileBytes(kAccountFileName), torn);
+  EXPECT_EQ(fileBytes(kCategoryFileName), categories);
+  EXPECT_FALSE(fileExists("CUSTOMER.TMP"));
 }
 
 TEST_F(Close, EmptyAccountFileStaysEmpty) {

@@ -232,6 +232,22 @@ int recoveryPoints(const EngineSizes& sizes) {
 
 }  // namespace
 
+namespace {
+
+// The points 1..points, or `samples` of them spread evenly, the first and the last among them.
+std::vector<int> spread(int points, int samples) {
+  std::vector<int> tried;
+  if (samples > 1 && samples < points) {
+    for (int k = 0; k < samples; ++k)
+      tried.push_back(1 + static_cast<int>(static_cast<long>(points - 1) * k / (samples - 1)));
+    return tried;
+  }
+  for (int n = 1; n <= points; ++n) tried.push_back(n);
+  return tried;
+}
+
+}  // namespace
+
 // The run killed at `point`, then its recovery killed at each of the recovery's own points and
 // recovered again: every time the files come back whole. The run is made again each time, since
 // a journal proves the files it names by their identity on the disk, which a copy would not keep.
@@ -241,7 +257,7 @@ std::string KillPointTrial::killRecoveryAfter(int point, int points) {
   setUp();
   killRunAt(work, point, sizes);
   const int recoveryTotal = recoveryPoints(sizes);
-  for (int m = 1; m <= recoveryTotal; ++m) {
+  for (const int m : spread(recoveryTotal, samplePoints)) {
     emptyFolder();
     setUp();
     killRunAt(work, point, sizes);
@@ -268,7 +284,7 @@ std::string KillPointTrial::run() {
   const int points = countPoints();
   if (points == 0) return "the run made no change, or failed";
   if (before == after) return "the run left the files as they were";
-  for (int n = 1; n <= points; ++n) {
+  for (const int n : spread(points, samplePoints)) {
     emptyFolder();
     setUp();
     if (!killRunAt(work, n, sizes)) return "point " + std::to_string(n) + ": the run was not killed";

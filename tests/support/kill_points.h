@@ -62,6 +62,9 @@ struct KillPointTrial {
   std::vector<std::string> scratch;
   // The engine's sizes for the run and its recovery (small ones cross every edge sooner).
   EngineSizes sizes;
+  // Tries this many points spread over the run, the first and the last among them (0: every
+  // point), for runs on full-size installations.
+  int samplePoints = 0;
   // Also kill the recovery itself, at each of its points, after this many of the run's points
   // (spread over the run); 0: never.
   int recoveryKills = 0;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "common/data/record_codec.h"
+#include "common/data/snapshots.h"
 #include "tests/support/harness.h"
 #include "tests/tools/dravctl_fixture.h"
 #include "tools/dravctl.h"
@@ -203,6 +204,74 @@ TEST_F(Check, RandomBytesGiveFindingsNeverACrash) {
             "checked 1 files, 0 records: 1 finding in 1 file\n");
   EXPECT_EQ(run({"check", "nowhere"}), 1);
   EXPECT_NE(err.str().find("no folder nowhere"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace drav::ctl
+
+namespace drav::ctl {
+namespace {
+
+class Repair : public DemoTest {};
+
+// A torn CUSTOMER.MAS and a torn transaction file are cut back to their whole records through
+// the file engine, after a snapshot of the files as they were; the check then finds them whole.
+TEST_F(Repair, CutsTheTornTailsAfterASnapshot) {
+  const std::string accounts = test::fileBytes("DATA/CUSTOMER.MAS");
+  const std::string transactions = test::fileBytes("DATA/DEMO.TRN");
+  ASSERT_EQ(accounts.size() % 302, 0u);
+  const std::string tornAccounts = accounts.substr(0, accounts.size() - 151);
+  const std::string tornTransactions = transactions + std::string(40, 'x');
+  test::FixtureBuilder(fs).raw("DATA/CUSTOMER.MAS", tornAccounts);
+  test::FixtureBuilder(fs).raw("DATA/DEMO.TRN", tornTransactions);
+
+  EXPECT_EQ(run({"check"}), 1);
+  EXPECT_NE(out.str().find("DATA/CUSTOMER.MAS: record " + std::to_string(accounts.size() / 302) +
+                           ": torn last record: 151 of 302 bytes"),
+            std::string::npos)
+      << out.str();
+  EXPECT_EQ(test::fileBytes("DATA/CUSTOMER.MAS"), tornAccounts);  // without --repair, untouched
+
+  run({"check", "--repair"});
+  const std::string said = out.str();
+  EXPECT_NE(said.find("repair: cut the torn last record (151 of 302 bytes) off DATA/CUSTOMER.MAS"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("repair: cut the torn last record (40 of 117 bytes) off DATA/DEMO.TRN"),
+            std::string::npos);
+  EXPECT_EQ(said.find("torn last record:"), std::string::npos) << said;
+  EXPECT_EQ(test::fileBytes("DATA/CUSTOMER.MAS"), accounts.substr(0, accounts.size() - 302));
+  EXPECT_EQ(test::fileBytes("DATA/DEMO.TRN"), transactions);
+
+  // The snapshot holds the files as they were, torn tails and all.
+  const std::vector<SnapshotInfo> snapshots = listSnapshots("DATA/");
+  ASSERT_EQ(snapshots.size(), 1u);
+  EXPECT_EQ(snapshots[0].run, "repair");
+  std::vector<SnapshotFile> kept;
+  std::string problem;
+  ASSERT_TRUE(readSnapshot("DATA/", snapshots[0].id, kept, problem)) << problem;
+  for (const SnapshotFile& file : kept) {
+    if (file.name == "CUSTOMER.MAS") EXPECT_EQ(file.bytes, tornAccounts);
+    if (file.name == "DEMO.TRN") EXPECT_EQ(file.bytes, tornTransactions);
+  }
+}
+
+TEST_F(Repair, SoundFilesAreLeftAloneWithoutASnapshot) {
+  const std::string accounts = test::fileBytes("DATA/CUSTOMER.MAS");
+  EXPECT_EQ(run({"check", "--repair"}), 0) << out.str() << err.str();
+  EXPECT_NE(out.str().find("repair: no torn record files"), std::string::npos);
+  EXPECT_EQ(test::fileBytes("DATA/CUSTOMER.MAS"), accounts);
+  EXPECT_TRUE(listSnapshots("DATA/").empty());
+}
+
+// With --json, stdout stays one JSON object: the repair is told on stderr.
+TEST_F(Repair, WithJsonTellsTheRepairOnStderr) {
+  const std::string accounts = test::fileBytes("DATA/CUSTOMER.MAS");
+  test::FixtureBuilder(fs).raw("DATA/CUSTOMER.MAS", accounts + "x");
+  run({"check", "--repair", "--json"});
+  EXPECT_EQ(out.str().front(), '{');
+  EXPECT_NE(err.str().find("repair: cut the torn last record (1 of 302 bytes)"), std::string::npos);
+  EXPECT_EQ(test::fileBytes("DATA/CUSTOMER.MAS"), accounts);
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
-// dravctl export: CSV of every file (RFC 4180, UTF-8, two-decimal amounts, ISO dates), the aged
-// list, and a journal that hledger reads and balances account by account with CUSTOMER.MAS.
+// dravctl export: CSV of every file (RFC 4180, UTF-8, two-decimal amounts, ISO dates, a byte-order
+// mark when asked) and the aged list. The journal is tested with hledger beside this.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <map>
 #include <sstream>
 
 #include "common/data/account_file.h"
@@ -12,7 +10,6 @@
 #include "tools/csv.h"
 #include "tools/dravctl.h"
 #include "tools/installation.h"
-#include "transactions/posting.h"
 
 namespace drav::ctl {
 namespace {
@@ -78,6 +75,10 @@ TEST_F(Export, TransactionsSummaryAndCategories) {
   EXPECT_EQ(line("3,"),
             "3,BAKER,1996-07-04,4 BOXES OF NAILS,Per Unit Price is $3.95,15.80,0.99,"
             "15,4,10,N,N,N\r");
+  // Signed as they move the account's total: the check payment and the credit are taken off.
+  EXPECT_EQ(line("1,"),
+            "1,ADAMS,1996-07-04,CHECK PAYMENT,Check No. 1042,-100.00,0.00,2,100,2,N,N,N\r");
+  EXPECT_EQ(line("6,"), "6,CARTER,1996-07-04,CREDIT,Returned fittings,-10.00,0.00,23,10,7,N,N,N\r");
   ASSERT_EQ(run({"export", "csv", "transactions", "demo.trn"}), 0) << err.str();
   ASSERT_EQ(run({"export", "csv", "summary"}), 0);
   EXPECT_EQ(line("2,"), "2,CHECK PAYMENTS,0.00,N\r");
@@ -139,63 +140,17 @@ TEST_F(Export, AgedListTakesTheCenturyOfEachDate) {
   EXPECT_EQ(line("TURN,"), "TURN,,A,150.00,150.00,0.00,100.00,50.00,0.00,0.00,0.00\r");
 }
 
-// Runs a command and returns what it printed; `status` gets its exit status.
-std::string shell(const std::string& command, int& status) {
-  std::string output;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  status = ::pclose(pipe);
-  return output;
-}
-
-TEST_F(Export, TheJournalBalancesInHledgerAccountByAccount) {
-  int status = -1;
-  shell("hledger --version", status);
-  ASSERT_EQ(status, 0) << "hledger is needed (scripts/install-deps.sh installs it)";
+TEST_F(Export, AByteOrderMarkWhenAskedForCsvOnly) {
   demo();
-  // Post the demo's transactions as the transactions program does.
-  SummaryCategories summary;
-  ASSERT_TRUE(loadSummaryCategories(fs, "DATA/SUMMARY.CAT", summary));
-  const transactions::PostingFiles files{"DATA/DEMO.TRN", "DATA/CUSTOMER.MAS", "DATA/TRANS.CAT",
-                                         "DATA/SUMMARY.CAT"};
-  transactions::postTransactions(fs, files, 8, transactions::kPostAll, 'A', summary);
-
-  ASSERT_EQ(run({"export", "journal", "--output", "ar.journal"}), 0) << err.str();
-  EXPECT_EQ(out.str(), "");
-  const std::string journal = test::fileBytes("ar.journal");
-  EXPECT_NE(journal.find("1996-07-04 * ADAMS 2.5 HOURS LABOUR  ; DEMO.TRN record 2: Shelving "
-                         "installed\n    receivable:ADAMS"),
-            std::string::npos)
-      << journal;
-  const std::string checked = shell("hledger -f ar.journal check", status);
-  ASSERT_EQ(status, 0) << checked << journal;
-  const std::string balances =
-      shell("hledger -f ar.journal balance receivable --flat --no-total -O csv", status);
-  ASSERT_EQ(status, 0) << balances;
-  std::vector<std::vector<std::string>> rows;
-  CsvError error;
-  ASSERT_TRUE(parseCsv(balances, rows, error)) << balances;
-  std::map<std::string, std::string> shown;
-  for (const auto& row : rows)
-    if (row.size() == 2) shown[row[0]] = row[1];
-  AccountFile accounts(fs, "DATA/CUSTOMER.MAS");
-  for (int n = 1; n <= accounts.count(); ++n) {
-    Account a;
-    ASSERT_TRUE(accounts.read(n, a));
-    char total[32];
-    std::snprintf(total, sizeof total, "%.2f", a.totalAccount());
-    const std::string name = "receivable:" + a.squeezedId();
-    // hledger leaves out accounts that end at zero.
-    EXPECT_EQ(shown.count(name) ? shown[name] : "0.00", std::string(total)) << name << balances;
-  }
-  // A wrong total in CUSTOMER.MAS would fail the assertion: hledger checks them.
-  std::string changed = journal;
-  changed.replace(changed.rfind("= "), 2, "= 1");
-  fixture.raw("bad.journal", changed);
-  shell("hledger -f bad.journal check", status);
-  EXPECT_NE(status, 0);
+  ASSERT_EQ(run({"export", "csv", "accounts"}), 0) << err.str();
+  const std::string plain = out.str();
+  EXPECT_NE(plain.substr(0, 3), "\xEF\xBB\xBF");
+  ASSERT_EQ(run({"export", "csv", "accounts", "--bom"}), 0) << err.str();
+  EXPECT_EQ(out.str(), "\xEF\xBB\xBF" + plain);
+  ASSERT_EQ(run({"export", "--bom", "csv", "summary", "-o", "s.csv"}), 0) << err.str();
+  EXPECT_EQ(test::fileBytes("s.csv").substr(0, 14), "\xEF\xBB\xBFnumber,name");
+  EXPECT_EQ(run({"export", "journal", "--bom"}), 2);
+  EXPECT_NE(err.str().find("--bom is for CSV"), std::string::npos) << err.str();
 }
 
 TEST_F(Export, RefusalsSayWhy) {

@@ -63,7 +63,7 @@ TEST_F(Import, AddsTheAccountsInIdOrderAfterASnapshot) {
   ASSERT_EQ(snapshots.size(), 1u);
   EXPECT_EQ(snapshots[0].run, "import");
   // What export writes, import reads: the demo's own rows are refused only for being on file.
-  std::string exported;
+  ExportText exported;
   ASSERT_TRUE(accountsCsv(
                   fs,
                   [&] {
@@ -73,9 +73,59 @@ TEST_F(Import, AddsTheAccountsInIdOrderAfterASnapshot) {
                   }(),
                   exported)
                   .ok());
-  EXPECT_EQ(import(exported), 1);
+  EXPECT_EQ(import(exported.text), 1);
   EXPECT_NE(err.str().find("row 2, column 1: id: \"ADAMS\" is on file already"), std::string::npos);
   EXPECT_EQ(err.str().find("column 2"), std::string::npos) << err.str();
+}
+
+// What spreadsheets write: a byte-order mark, lines ended by CR alone, empty amount cells, and
+// the header and rows of dravctl export csv accounts --bom read back.
+TEST_F(Import, ReadsWhatSpreadsheetsWrite) {
+  auto crOnly = [](std::string csv) {
+    for (std::size_t at; (at = csv.find("\r\n")) != std::string::npos;) csv.erase(at + 1, 1);
+    return csv;
+  };
+  const struct {
+    const char* what;
+    std::string csv;
+    std::vector<std::string> added;
+  } cases[] = {
+      {"a byte-order mark", "\xEF\xBB\xBF" + kHeader + row("BOM1"), {"BOM1"}},
+      {"CR line ends", crOnly(kHeader + row("CR1") + row("CR2")), {"CR1", "CR2"}},
+      {"CR line ends after a mark", "\xEF\xBB\xBF" + crOnly(kHeader + row("CR3")), {"CR3"}},
+      {"empty amounts", kHeader + "EMPTY,Blank Amounts,,,,,,,N,,,,,,,,0,A,,,\r\n", {"EMPTY"}},
+  };
+  AccountFile accounts(fs, "DATA/CUSTOMER.MAS");
+  for (const auto& c : cases) {
+    const int before = accounts.count();
+    EXPECT_EQ(import(c.csv), 0) << c.what << "\n" << err.str();
+    EXPECT_EQ(accounts.count(), before + static_cast<int>(c.added.size())) << c.what;
+    for (const std::string& id : c.added) EXPECT_TRUE(accounts.search(id).found) << c.what;
+  }
+  Account blank;
+  ASSERT_TRUE(accounts.read(accounts.search("EMPTY").recordNumber, blank));
+  EXPECT_EQ(blank.charges, 0);
+  EXPECT_EQ(blank.presentBalance, 0);
+  EXPECT_EQ(blank.lastPayment, 0);
+  EXPECT_EQ(blank.payments, 0);
+  // A fault after CR line ends is told by its own row.
+  EXPECT_EQ(
+      import(crOnly(kHeader + row("CR4") + row("CR5") + "CR6,x,,,,,,,N,ten,0,0,0,,,0,0,A,,0,\r\n")),
+      1);
+  EXPECT_NE(err.str().find("row 4, column 10: charges: \"ten\""), std::string::npos) << err.str();
+}
+
+// The import takes the IDs the account screens store: a lower-case letter with a capital in
+// code page 437 is refused as "abc" is; one without (à) is an upper-case ID already.
+TEST_F(Import, IdsBeyondAsciiAreTheScreensIds) {
+  EXPECT_EQ(import(kHeader + row("A\xC3\xA9")), 1);  // Aé
+  EXPECT_NE(err.str().find("row 2, column 1: id: \"A\xC3\xA9\" is not an ID: upper case"),
+            std::string::npos)
+      << err.str();
+  ASSERT_EQ(import(kHeader + row("A\xC3\x89") + row("B\xC3\xA0")), 0) << err.str();  // AÉ, Bà
+  AccountFile accounts(fs, "DATA/CUSTOMER.MAS");
+  EXPECT_TRUE(accounts.search("A\x90").found);
+  EXPECT_TRUE(accounts.search("B\x85").found);
 }
 
 TEST_F(Import, EachFaultIsRefusedWithItsRowAndColumnAndNothingIsWritten) {

@@ -43,87 +43,36 @@ class DamagedInstallation : public ::testing::Test {
   const std::string transactions = damagedTransactionBytes('1');
 };
 
-TEST_F(DamagedInstallation, PostingStopsAtTheShortAccountRecordWhoseStatusWasCutOff) {
-  h.type("5" ENTER "JUNE" ENTER "Y" ENTER);
-  ASSERT_TRUE(waited());
-  // EF56's status lay past the end of its short record: it reads blank, so not active.
-  EXPECT_EQ(h.text(7, 10, 43), "Customer EF56 is not ACTIVE.  Transactions ");
-  expectWholeRecords();
-  EXPECT_EQ(fileBytes(kAccountFileName).size(), accounts.size());
-  // The short category record was posted to by CD34's charge: now whole.
-  EXPECT_EQ(fileBytes(kCategoryFileName).size(), 2u * 201u);
-  for (int n = 1; n <= 5; ++n) EXPECT_EQ(recordOf(h.files, "JUNE.TRN", n).posted, '0') << n;
-  EXPECT_EQ(recordOf(h.files, "JUNE.TRN", 6).posted, '1');
-  EXPECT_NE(h.printer.bytes.find("    2 07/04/96 CD34"), std::string::npos);
-}
-
-TEST_F(DamagedInstallation, PostingGoesBackToTheMenuAfterTheStop) {
-  h.type("5" ENTER "JUNE" ENTER "Y" ENTER " " "0" ENTER);
-  EXPECT_FALSE(waited()) << h.picture();
-  EXPECT_EQ(h.starter.attempts, std::vector<std::string>{"DRAVARM3"});
-  ASSERT_EQ(h.printer.jobs.size(), 1u);
-  EXPECT_EQ(h.printer.jobs[0].back(), '\f');
-  expectWholeRecords();
-}
-
-TEST_F(DamagedInstallation, AutomaticChargesAppendAfterAShortLastRecord) {
-  h.type("2" ENTER "JUNE" ENTER "A" ENTER "N" ENTER ENTER "N" ENTER " " "0" ENTER);
-  EXPECT_FALSE(waited()) << h.picture();
-  expectWholeRecords();
-  // The short ninth record counted, so the charge is the tenth; the file is whole again.
-  ASSERT_EQ(fileBytes("JUNE.TRN").size(), 10u * 117u);
-  const Transaction charge = recordOf(h.files, "JUNE.TRN", 10);
-  EXPECT_EQ(charge.accountId, "AB12        ");
-  EXPECT_EQ(charge.recordNumber, 10);
-  EXPECT_EQ(charge.amount, 25);
-  // The billing day bytes that read -1 were taken as day 1.
-  TransactionCategory dues;
-  ASSERT_TRUE(CategoryFile(h.files, kCategoryFileName).read(1, dues));
-  EXPECT_EQ(dues.autoBillingDay, 1);
-}
-
-TEST_F(DamagedInstallation, LateChargesOverBalancesThatAreNoNumbers) {
-  h.type("3" ENTER "JULY" ENTER "N" ENTER "Y" ENTER " " "0" ENTER);
-  EXPECT_FALSE(waited()) << h.picture();
-  expectWholeRecords("JULY.TRN");
-  // AB12 and EF56 carry a balance; whatever CD34's infinities give, every record is whole.
-  EXPECT_GE(records("JULY.TRN"), 2);
-  EXPECT_EQ(fileBytes("JULY.TRN").size() % 117u, 0u);
-}
-
-TEST_F(DamagedInstallation, DeletingTheRecordOfRandomBytesKeepsItsBytes) {
-  h.type("4" ENTER "JUNE" ENTER "N" ENTER "8" ENTER "Y" ENTER ESC "0" ENTER);
-  EXPECT_FALSE(waited()) << h.picture();
-  const std::string after = fileBytes("JUNE.TRN");
-  ASSERT_EQ(after.size(), transactions.size());
-  // The record goes back with its deleted flag set and its record number field made its own.
-  const std::size_t start = 7u * 117u;
-  std::string expected = transactions;
-  expected[start + 116] = '0';
-  expected[start + 20] = 8;
-  expected[start + 21] = 0;
-  EXPECT_EQ(after, expected);
-}
-
-TEST_F(DamagedInstallation, EditingShowsTheOddRecordsAndSavesWholeOnes) {
-  for (const char* record : {"2", "4", "5", "8", "9"}) {
-    SCOPED_TRACE(record);
-    for (bool save : {false, true}) {
-      ProgramHarness local;
-      install(local);
-      local.typeText(std::string("8" ENTER "JUNE" ENTER) + record + ENTER + (save ? "0" ENTER : ""));
-      Platform platform = local.platform();
-      EXPECT_THROW(transactions::run(platform), KeyScriptExhausted);
-      if (!save) {
-        EXPECT_EQ(local.text(5, 48, 14), std::string("Record No:   ") + record);
-        continue;
-      }
-      EXPECT_TRUE(noPartialRecordAdded("JUNE.TRN", transactions, kTransactionRecordLength));
-      // The short last record, saved, is whole.
-      if (std::string(record) == "9") {
-        EXPECT_EQ(fileBytes("JUNE.TRN").size(), 9u * 117u);
-      }
-    }
+// Every file of the installation ends in a torn record: each run and save that would write to
+// one is refused before it changes anything, naming the file; no byte of any file changes.
+TEST_F(DamagedInstallation, EveryWriteIsRefusedWhileTheFilesAreTorn) {
+  const struct {
+    const char* operation;
+    const char* keys;
+    const char* shown;
+  } runs[] = {
+      {"posting", "5" ENTER "JUNE" ENTER "Y" ENTER, "JUNE.TRN is not a whole number of records."},
+      {"automatic charges", "2" ENTER "JUNE" ENTER "A" ENTER "N" ENTER ENTER "N" ENTER,
+       "JUNE.TRN is not a whole number of records."},
+      // The payments are posted first: the account file refuses them.
+      {"late charges", "3" ENTER "JULY" ENTER "N" ENTER "Y" ENTER,
+       "CUSTOMER.MAS is not a whole number of records."},
+      {"delete", "4" ENTER "JUNE" ENTER "N" ENTER "8" ENTER "Y" ENTER,
+       "JUNE.TRN is not whole: run dravctl check --repair"},
+      {"edit", "8" ENTER "JUNE" ENTER "2" ENTER "0" ENTER,
+       "JUNE.TRN is not whole: run dravctl check --repair"},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.operation);
+    ProgramHarness local;
+    install(local);
+    local.typeText(run.keys);
+    ASSERT_TRUE(local.waitsForKey(transactions::run));
+    EXPECT_NE(local.picture().find(run.shown), std::string::npos) << local.picture();
+    EXPECT_EQ(fileBytes(kAccountFileName), accounts);
+    EXPECT_EQ(fileBytes(kCategoryFileName), categories);
+    EXPECT_EQ(fileBytes("JUNE.TRN"), transactions);
+    EXPECT_FALSE(fileExists("JULY.TRN"));
   }
 }
 

@@ -309,16 +309,18 @@ TEST_F(FullFile, AfterTheRefusalTheMenuIsShownAgain) {
   EXPECT_EQ(h.starter.attempts, std::vector<std::string>{"DRAVARM3"});
 }
 
-TEST_F(FileChoice, FileOfPartRecordsIsAppendedToWithoutTearingIt) {
+// A file that ends in a torn record takes no transaction until it is repaired: the save says so
+// on the message line and the file keeps its bytes.
+TEST_F(FileChoice, FileOfPartRecordsIsNotAppendedTo) {
   h.fixture.transactions("JUNE.TRN", {charge("AB12", 1), charge("AB12", 2)});
-  h.fixture.raw("JUNE.TRN", fileBytes("JUNE.TRN") + std::string(40, 'x'));  // 2.34 records
-  h.type("1" ENTER "JUNE" ENTER "A" ENTER "N" ENTER "AB12" ENTER ENTER "1" ENTER "1" ENTER ENTER
-             ENTER LEAVE);
-  EXPECT_EQ(run(), 0);
-  const std::string after = fileBytes("JUNE.TRN");
-  ASSERT_EQ(after.size(), 3 * 117u);
-  EXPECT_EQ(records()[2].recordNumber, 3);
-  EXPECT_EQ(trim(records()[2].description), "WIDGETS");
+  const std::string torn = fileBytes("JUNE.TRN") + std::string(40, 'x');  // 2.34 records
+  h.fixture.raw("JUNE.TRN", torn);
+  h.type("1" ENTER "JUNE" ENTER "A" ENTER "N" ENTER "AB12" ENTER ENTER "1" ENTER "1" ENTER ENTER ENTER);
+  EXPECT_TRUE(h.waitsForKey(transactions::run)) << h.picture();
+  EXPECT_EQ(trim(h.text(1, 1, 80)),
+            "JUNE.TRN is not whole: run dravctl check --repair ... Key to CONTINUE")
+      << h.picture();
+  EXPECT_EQ(fileBytes("JUNE.TRN"), torn);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // printer setting (DRAV.CFG, read as each job begins) says: appended to a file (LPT1 unless set),
 // fed to a command started without a shell, or made a PDF in the PRINTS folder. Jobs that cannot
 // be delivered are counted, with the first reason, for the operator to be told once.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,9 +15,16 @@ namespace drav {
 
 // Each job fed to the standard input of a command (`lp -d office`), one run per job; its output
 // is thrown away. The job is delivered when the command reads all of it and ends with status 0.
+// The time the job waits on the command, being fed and then ending, is limited: past the limit
+// the command is stopped (TERM, then KILL after the grace) and the job is not delivered.
 class CommandPrinter : public DeliveringPrinter {
  public:
-  explicit CommandPrinter(std::vector<std::string> command) : command_(std::move(command)) {}
+  using Duration = std::chrono::steady_clock::duration;
+  static constexpr Duration kStopGrace = std::chrono::seconds(2);
+
+  CommandPrinter(std::vector<std::string> command, Duration timeLimit,
+                 Duration stopGrace = kStopGrace)
+      : command_(std::move(command)), timeLimit_(timeLimit), stopGrace_(stopGrace) {}
   ~CommandPrinter() override { endJob(); }
   bool beginJob() override;
   void write(std::string_view bytes) override;
@@ -24,9 +32,23 @@ class CommandPrinter : public DeliveringPrinter {
   const std::string& problem() const override { return problem_; }
 
  private:
+  bool hasEnded();
+  void pause(Duration longest);
+  void stop();
+  void judgeEnd();
+  void closePipe();
+  std::string named(const std::string& what) const;
+
   std::vector<std::string> command_;
-  int pipe_ = -1;
+  Duration timeLimit_;
+  Duration stopGrace_;
+  int pipe_ = -1;   // the job goes in here, never blocking
+  int input_ = -1;  // the command's end, kept to see what it left unread
   int processId_ = -1;
+  bool ended_ = false;
+  bool stopped_ = false;
+  int status_ = 0;
+  Duration waited_{};
   std::string problem_;
 };
 

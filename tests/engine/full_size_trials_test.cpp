@@ -1,0 +1,110 @@
+// The runs that write the most, killed and failed on a full-size installation (32,767 accounts,
+// 32,767 transactions) with the engine's own sizes: a sample of the points, since each try
+// writes the whole installation anew. The trials at small sizes try every point.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "bench/generate.h"
+#include "common/data/account_file.h"
+#include "common/data/journal.h"
+#include "common/data/journaled_file_system.h"
+#include "common/platform/test_platform.h"
+#include "receivables/receivables.h"
+#include "tests/support/harness.h"
+#include "tests/support/kill_points.h"
+#include "transactions/transactions.h"
+
+namespace drav::test {
+namespace {
+
+// The generated installation with every account active, so that the runs carry every record.
+void installFullSize() {
+  bench::generateInstallation(".", bench::InstallationSize{});
+  PosixFileSystem fs;
+  std::string accounts;
+  readWholeFile(fs, kAccountFileName, accounts);
+  for (std::size_t at = 224; at < accounts.size(); at += kAccountRecordLength) accounts[at] = 'A';
+  replaceFile(fs, kAccountFileName, accounts);
+}
+
+std::function<void(FileSystem&)> programRun(int (*run)(Platform&), std::string keys) {
+  return [run, keys](FileSystem& fs) {
+    HeadlessTerminal terminal(keys);
+    MemoryPrinter printer;
+    RecordingStarter starter;
+    FixedClock clock({1996, 7, 4});
+    Platform platform{terminal, printer, starter, clock, fs};
+    try {
+      run(platform);
+    } catch (const KeyScriptExhausted&) {
+    }
+  };
+}
+
+struct FullSizeRun {
+  const char* name;
+  std::function<void(FileSystem&)> work;
+};
+
+class FullSizeTrial : public ::testing::TestWithParam<int> {
+ public:
+  static std::vector<FullSizeRun> runs() {
+    return {
+        {"posting", programRun(transactions::run, "5" ENTER "BENCH" ENTER "N" ENTER)},
+        {"late_charges",
+         programRun(transactions::run, "3" ENTER "BENCH" ENTER "A" ENTER "N" ENTER "Y" ENTER " ")},
+        {"end_of_period", programRun(receivables::run, "3" ENTER "Y" ENTER "1" ENTER)},
+    };
+  }
+ protected:
+  FullSizeRun run = runs()[static_cast<std::size_t>(GetParam())];
+  TempFolder folder;
+};
+
+TEST_P(FullSizeTrial, AKillAtSampledPointsLeavesTheFilesBeforeOrAfterTheRun) {
+  KillPointTrial trial(installFullSize, run.work);
+  trial.samplePoints = 10;
+  trial.recoveryKills = 1;
+  EXPECT_EQ(trial.run(), "") << run.name;
+}
+
+TEST_P(FullSizeTrial, AFailedCallAtSampledPointsLeavesTheFilesBeforeOrAfterTheRun) {
+  installFullSize();
+  const FolderState before = folderState();
+  FaultyFileSystem counting;
+  {
+    JournaledFileSystem engine(counting);
+    run.work(engine);
+  }
+  const FolderState after = folderState();
+  ASSERT_NE(before, after) << run.name << " changed nothing";
+  int tried = 0;
+  eachFailingCall(counting, [&](FaultyFileSystem& faulty, const std::string& what) {
+    // Every fourth call: each try writes the whole installation anew.
+    if (tried++ % 4 != 0) return;
+    emptyFolder();
+    installFullSize();
+    {
+      JournaledFileSystem engine(faulty);
+      run.work(engine);
+    }
+    PosixFileSystem disk;
+    const RecoveryResult next = recoverFromJournal(disk);
+    EXPECT_TRUE(next.outcome != Recovery::Failed && next.outcome != Recovery::Refused)
+        << run.name << ": " << what;
+    const FolderState state = folderState();
+    EXPECT_TRUE(state == before || state == after)
+        << run.name << ": " << what << " failing left neither state:\n"
+        << describeDifference(before, state);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(FullSize, FullSizeTrial, ::testing::Range(0, 3),
+                         [](const auto& info) {
+                           return std::string(FullSizeTrial::runs()[info.param].name);
+                         });
+
+}  // namespace
+}  // namespace drav::test
