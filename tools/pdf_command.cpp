@@ -1,10 +1,16 @@
 // dravctl pdf: a printer or bill disk file as a PDF, or one PDF per statement, named by account.
+//
+// A printer file (LPT1) grows with every job, so it is read and set in blocks, a page at a time,
+// and written as PDFs of at most kPagesPerPdf pages each (FILE.pdf, FILE-2.pdf, ...): the PDF
+// library holds a document's pages in memory until it writes it.
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "common/console/text.h"
 #include "common/data/local_settings.h"
 #include "common/data/system_file.h"
+#include "common/platform/plain_file.h"
 #include "common/platform/real/pdf_document.h"
 #include "common/platform/real/printed_pages.h"
 #include "tools/bill_statements.h"
@@ -16,50 +22,156 @@ namespace {
 
 namespace fsys = std::filesystem;
 
-Outcome runPdf(const Arguments& arguments, Context& context) {
-  const std::string& source = arguments.words[0];
-  PosixFileSystem disk;
-  std::string bytes;
-  if (!readWholeFile(disk, context.userPath(source), bytes))
-    return Outcome::failed("cannot read " + source);
-  if (arguments.has("split") && arguments.has("output"))
-    return Outcome::usage("--split and --output do not go together");
-  Paper paper = Paper::Letter;
-  bool paperGiven = arguments.has("paper");
-  if (paperGiven) {
-    const std::string word = arguments.value("paper");
-    if (word != "letter" && word != "a4")
-      return Outcome::usage("--paper is letter or a4, not '" + word + "'");
-    paper = word == "a4" ? Paper::A4 : Paper::Letter;
+constexpr int kPagesPerPdf = 5000;
+constexpr std::size_t kReadBlock = 1 << 16;
+// --split holds the whole file and its statements in memory.
+constexpr std::int64_t kLargestSplitFile = std::int64_t{256} << 20;
+
+using Bytes = std::function<void(std::string_view)>;
+
+// Hands the whole file to `take`, a block at a time; false when it cannot be read to its end.
+bool readInBlocks(FileHandle& file, const Bytes& take) {
+  const std::int64_t size = file.size();
+  std::string block(kReadBlock, '\0');
+  for (std::int64_t at = 0; at < size;) {
+    const std::size_t got = file.readAt(at, std::span<char>(block.data(), block.size()));
+    if (got == 0) return false;
+    take(std::string_view(block.data(), got));
+    at += static_cast<std::int64_t>(got);
+  }
+  return true;
+}
+
+// The bytes of a bill disk file as they print: each statement's leading 0 a blank, what stands
+// before the first statement left out. A statement begins with "0" at the start of the file, a
+// line or a page, followed by a blank (as splitStatements finds them).
+class StatementZeros {
+ public:
+  explicit StatementZeros(Bytes out) : out_(std::move(out)) {}
+  void feed(std::string_view bytes) {
+    std::string printed;
+    for (const char c : bytes) {
+      if (pendingZero_) {
+        pendingZero_ = false;
+        if (c == ' ') found_ = true;
+        if (found_) printed += c == ' ' ? ' ' : '0';
+      }
+      if (c == '0' && (previous_ == '\n' || previous_ == '\f')) {
+        pendingZero_ = true;
+      } else if (found_) {
+        printed += c;
+      }
+      previous_ = c;
+    }
+    if (!printed.empty() && out_) out_(printed);
+  }
+  void finish() {
+    if (pendingZero_ && found_ && out_) out_("0");
+    pendingZero_ = false;
+  }
+  bool found() const { return found_; }
+
+ private:
+  Bytes out_;
+  char previous_ = '\n';  // the start of the file counts as the start of a line
+  bool pendingZero_ = false;
+  bool found_ = false;
+};
+
+// The PDFs of one printed stream: FILE.pdf, then FILE-2.pdf... each of at most kPagesPerPdf.
+class PdfParts {
+ public:
+  PdfParts(Paper paper, std::string shownPath, std::string realPath)
+      : paper_(paper), shown_(std::move(shownPath)), real_(std::move(realPath)) {}
+
+  void add(PrintedPage&& page) {
+    if (!problem_.empty()) return;
+    if (document_ && document_->pages() == kPagesPerPdf && !save()) return;
+    if (!document_) document_ = std::make_unique<PdfPages>(paper_);
+    if (!document_->add(page)) problem_ = document_->problem();
+  }
+  // Writes the last part; false with problem() when any part could not be written.
+  bool finish() {
+    if (problem_.empty() && (document_ || written_.empty())) save();
+    return problem_.empty();
+  }
+  const std::vector<std::string>& written() const { return written_; }
+  const std::string& problem() const { return problem_; }
+  int pages() const { return pagesBefore_ + (document_ ? document_->pages() : 0); }
+
+ private:
+  bool save() {
+    if (!document_) document_ = std::make_unique<PdfPages>(paper_);
+    const std::string part = written_.empty() ? "" : "-" + std::to_string(written_.size() + 1);
+    const std::string shown = withPart(shown_, part);
+    problem_ = notPlainFile(withPart(real_, part), shown);
+    if (problem_.empty() && !document_->save(withPart(real_, part))) problem_ = document_->problem();
+    if (!problem_.empty()) return false;
+    written_.push_back(shown);
+    pagesBefore_ += document_->pages();
+    document_.reset();
+    return true;
+  }
+  static std::string withPart(const std::string& path, const std::string& part) {
+    if (part.empty()) return path;
+    fsys::path p(path);
+    return (p.parent_path() / (p.stem().string() + part + p.extension().string())).string();
   }
 
-  // The installation gives the form length of its statements and, unless given, the paper.
-  const std::string folder =
-      arguments.has("folder") ? context.userPath(arguments.value("folder")) : context.startFolder;
-  const int lines = installationFormLength(disk, (fsys::path(folder) / kSystemFileName).string());
-  PrinterRoute route;
-  parsePrinterRoute(
-      loadLocalSettings(disk, (fsys::path(folder) / kLocalSettingsFileName).string()).printer,
-      route);
-  if (!paperGiven && route.kind == PrinterKind::Pdf) paper = route.paper;
+  Paper paper_;
+  std::string shown_, real_;
+  std::unique_ptr<PdfPages> document_;
+  std::vector<std::string> written_;
+  int pagesBefore_ = 0;
+  std::string problem_;
+};
 
-  const std::vector<BilledStatement> statements = splitStatements(bytes);
-  std::string problem;
-  if (!arguments.has("split")) {
-    // A bill disk file's statements without their 0; any other printer file as it is.
-    std::string printed;
-    for (const BilledStatement& s : statements) printed += s.bytes;
-    if (statements.empty()) printed = bytes;
-    std::string output = arguments.value("output");
-    if (output.empty()) output = fsys::path(source).replace_extension(".pdf").string();
-    if (!writePdf(splitPages(printed, lines), paper, context.userPath(output), problem))
-      return Outcome::failed(problem);
-    context.out << "wrote " << output << "\n";
+// Bill disk file or printer file, as it prints, to PDFs of at most kPagesPerPdf pages each.
+Outcome writeWhole(FileHandle& file, const std::string& source, const std::string& output,
+                   int lines, Paper paper, Context& context) {
+  // A first pass says whether the file holds statements at all.
+  StatementZeros scan(nullptr);
+  if (!readInBlocks(file, [&](std::string_view bytes) { scan.feed(bytes); }))
+    return Outcome::failed("cannot read " + source);
+  PdfParts parts(paper, output, context.userPath(output));
+  PageSplitter pages(lines, [&](PrintedPage&& page) { parts.add(std::move(page)); });
+  StatementZeros printed([&](std::string_view bytes) { pages.feed(bytes); });
+  const bool read = readInBlocks(file, [&](std::string_view bytes) {
+    if (scan.found())
+      printed.feed(bytes);
+    else
+      pages.feed(bytes);
+  });
+  if (!read) return Outcome::failed("cannot read " + source);
+  printed.finish();
+  pages.finish();
+  if (!parts.finish()) return Outcome::failed(parts.problem());
+  const auto& written = parts.written();
+  if (written.size() == 1) {
+    context.out << "wrote " << written[0] << "\n";
     return Outcome::done();
   }
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const std::size_t first = i * kPagesPerPdf + 1;
+    const std::size_t last = std::min<std::size_t>(first + kPagesPerPdf - 1, parts.pages());
+    context.out << "wrote " << written[i] << " (pages " << first << " to " << last << ")\n";
+  }
+  return Outcome::done();
+}
 
+// One PDF per statement of a bill disk file.
+Outcome writeStatements(FileHandle& file, const std::string& source, const std::string& dir,
+                        int lines, Paper paper, Context& context) {
+  if (file.size() > kLargestSplitFile)
+    return Outcome::failed(source + " is " + std::to_string(file.size() >> 20) +
+                           " MB; --split takes a bill disk file of at most " +
+                           std::to_string(kLargestSplitFile >> 20) + " MB");
+  std::string bytes;
+  if (!readInBlocks(file, [&](std::string_view block) { bytes.append(block); }))
+    return Outcome::failed("cannot read " + source);
+  const std::vector<BilledStatement> statements = splitStatements(bytes);
+  bytes.clear();
   if (statements.empty()) return Outcome::failed(source + " holds no statements (is it a .BLL?)");
-  const std::string dir = arguments.value("split");
   std::error_code error;
   fsys::create_directories(context.userPath(dir), error);
   if (!fsys::is_directory(context.userPath(dir)))
@@ -71,11 +183,61 @@ Outcome runPdf(const Arguments& arguments, Context& context) {
     // The same account billed twice in one file keeps both statements.
     if (const int seen = used[name]++; seen > 0) name += "-" + std::to_string(seen + 1);
     const std::string path = (fsys::path(dir) / (name + ".pdf")).string();
-    if (!writePdf(splitPages(statements[i].bytes, lines), paper, context.userPath(path), problem))
-      return Outcome::failed(problem);
+    PdfPages document(paper);
+    std::string problem;
+    PageSplitter pages(lines, [&](PrintedPage&& page) {
+      if (!problem.empty()) return;
+      if (document.pages() == kPagesPerPdf)
+        problem = "statement " + std::to_string(i + 1) + " of " + source + " runs past " +
+                  std::to_string(kPagesPerPdf) + " pages; is it a bill disk file?";
+      else if (!document.add(page))
+        problem = document.problem();
+    });
+    pages.feed(statements[i].bytes);
+    pages.finish();
+    if (problem.empty()) problem = notPlainFile(context.userPath(path), path);
+    if (problem.empty() && !document.save(context.userPath(path))) problem = document.problem();
+    if (!problem.empty()) return Outcome::failed(problem);
     context.out << "wrote " << path << "\n";
   }
   return Outcome::done();
+}
+
+Outcome runPdf(const Arguments& arguments, Context& context) {
+  const std::string& source = arguments.words[0];
+  if (arguments.has("split") && arguments.has("output"))
+    return Outcome::usage("--split and --output do not go together");
+  Paper paper = Paper::Letter;
+  bool paperGiven = arguments.has("paper");
+  if (paperGiven) {
+    const std::string word = arguments.value("paper");
+    if (word != "letter" && word != "a4")
+      return Outcome::usage("--paper is letter or a4, not '" + word + "'");
+    paper = word == "a4" ? Paper::A4 : Paper::Letter;
+  }
+  PosixFileSystem disk;
+  const std::string sourcePath = PosixFileSystem::resolve(context.userPath(source));
+  if (std::string refused = notPlainFile(sourcePath, source); !refused.empty())
+    return Outcome::failed(refused);
+  auto file = disk.open(context.userPath(source), OpenMode::Read);
+  if (!file) return Outcome::failed("cannot read " + source);
+
+  // The installation gives the form length of its statements and, unless given, the paper.
+  const std::string folder =
+      arguments.has("folder") ? context.userPath(arguments.value("folder")) : context.startFolder;
+  const int lines = installationFormLength(disk, (fsys::path(folder) / kSystemFileName).string());
+  const LocalSettings local =
+      loadLocalSettings(disk, (fsys::path(folder) / kLocalSettingsFileName).string());
+  if (!local.problem.empty()) return Outcome::failed(local.problem);
+  PrinterRoute route;
+  parsePrinterRoute(local.printer, route);
+  if (!paperGiven && route.kind == PrinterKind::Pdf) paper = route.paper;
+
+  if (arguments.has("split"))
+    return writeStatements(*file, source, arguments.value("split"), lines, paper, context);
+  std::string output = arguments.value("output");
+  if (output.empty()) output = fsys::path(source).replace_extension(".pdf").string();
+  return writeWhole(*file, source, output, lines, paper, context);
 }
 
 }  // namespace
@@ -88,7 +250,8 @@ Command pdfCommand() {
           "inch, a page at each form feed and at the form length of the installation's\n"
           "statement form. --split writes one PDF per statement, named by its account ID\n"
           "(ADAMS.pdf; a second statement of the same account ADAMS-2.pdf), ready to e-mail.\n"
-          "Without --output the PDF is FILE with .pdf in place of its extension.",
+          "Without --output the PDF is FILE with .pdf in place of its extension. A file of\n"
+          "more than 5000 pages continues in FILE-2.pdf, FILE-3.pdf and so on.",
           {{"--split", 0, true, "one PDF per statement in folder DIR", "DIR"},
            {"--output", 'o', true, "the PDF to write", "FILE"},
            {"--paper", 0, true, "letter (default, or the pdf: printer setting) or a4", "PAPER"},

@@ -70,6 +70,7 @@ Outcome runShow(const Arguments& arguments, Context& context) {
   PosixFileSystem disk;
   if (Outcome shown = showInstallation(disk, folder, context.out); !shown.ok()) return shown;
   const LocalSettings local = loadLocalSettings(disk, inFolder(folder, kLocalSettingsFileName));
+  if (!local.problem.empty()) return Outcome::failed(local.problem);
   context.out << "Settings of " << inFolder(folder, kLocalSettingsFileName) << ":\n";
   for (const LocalSetting& setting : localSettings()) {
     std::string name(setting.name);
@@ -99,6 +100,8 @@ Outcome runSet(const Arguments& arguments, Context& context) {
   SettingsGiven given;
   given.localSettings = loadLocalSettings(disk, inFolder(folderName, kLocalSettingsFileName));
   if (Outcome sorted = sortSettings(all, given); !sorted.ok()) return sorted;
+  if (!given.local.empty() && !given.localSettings.problem.empty())
+    return Outcome::failed(given.localSettings.problem);
   const std::vector<std::string>& systemAssignments = given.system;
   const std::vector<std::string>& localAssignments = given.local;
   const LocalSettings& local = given.localSettings;

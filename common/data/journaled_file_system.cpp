@@ -96,7 +96,7 @@ class EngineHandle : public FileHandle {
 };
 
 JournaledFileSystem::JournaledFileSystem(FileSystem& inner, std::string journalPath)
-    : inner_(inner), journalPath_(std::move(journalPath)) {}
+    : counted_(inner), inner_(counted_), journalPath_(std::move(journalPath)) {}
 
 JournaledFileSystem::~JournaledFileSystem() {
   if (inUnit()) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/data/io_counts.h"
 #include "common/data/journal.h"
 #include "common/platform/file_system.h"
 
@@ -60,6 +61,9 @@ class JournaledFileSystem : public FileSystem {
   void rollbackUnit() override;
 
   bool inUnit() const { return depth_ > 0; }
+  // What the engine has asked of the disk (its journal, its files, their syncs) so far.
+  const IoCounts& ioCounts() const { return counted_.counts(); }
+  void resetIoCounts() { counted_.reset(); }
   // Bytes of changes held before they are written out.
   void setChunkBytes(std::size_t bytes) { sizes_.chunk = bytes; }
   void setSizes(const EngineSizes& sizes) { sizes_ = sizes; }
@@ -96,7 +100,8 @@ class JournaledFileSystem : public FileSystem {
   Recovery rollBack();
   bool finishCommit();
 
-  FileSystem& inner_;
+  CountingFileSystem counted_;
+  FileSystem& inner_;  // the counted disk
   std::string journalPath_;
   std::string runName_;
   EngineSizes sizes_;

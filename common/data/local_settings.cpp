@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "common/console/text.h"
+#include "common/platform/plain_file.h"
 
 namespace drav {
 namespace {
@@ -93,8 +94,9 @@ Outcome parsePrinterRoute(std::string_view value, PrinterRoute& route) {
 
 LocalSettings loadLocalSettings(FileSystem& fs, const std::string& path) {
   LocalSettings settings;
+  settings.problem = notPlainFile(PosixFileSystem::resolve(path), path);
   std::vector<std::string> lines;
-  if (!readTextLines(fs, path, lines)) return settings;
+  if (!settings.problem.empty() || !readTextLines(fs, path, lines)) return settings;
   for (const std::string& line : lines) {
     LocalSettings trial = settings;
     if (setLocalAssignment(trial, line).ok()) settings = trial;

@@ -38,6 +38,9 @@ struct LocalSettings {
   // Seconds a printer command may keep a job waiting (fed and ended together) before it is stopped.
   int printerTimeLimit = kDefaultPrinterTimeLimit;
   int snapshotsKept = kDefaultSnapshotsKept;
+  // Why the file could not be read though something stands under its name ("DRAV.CFG is a
+  // FIFO, not a plain file"); the settings are then the defaults.
+  std::string problem;
 };
 
 struct LocalSetting {
@@ -47,7 +50,8 @@ struct LocalSetting {
 std::span<const LocalSetting> localSettings();
 bool isLocalSetting(std::string_view name);
 
-// The settings of the file at `path`; lines that are not sound are read as their defaults.
+// The settings of the file at `path`; lines that are not sound are read as their defaults. Only
+// a regular file is read (anything else is never waited on; `problem` says why).
 LocalSettings loadLocalSettings(FileSystem& fs, const std::string& path = kLocalSettingsFileName);
 
 // Applies "NAME=VALUE" to the settings; refuses an unknown name or a value that is not sound.

@@ -20,6 +20,7 @@
 #include "common/data/local_settings.h"
 #include "common/data/system_file.h"
 #include "common/platform/installation_lock.h"
+#include "common/platform/plain_file.h"
 
 namespace drav {
 namespace {
@@ -55,11 +56,8 @@ bool leftOut(const std::string& name) {
 // plain reads and writes last.
 bool copyFile(const std::string& from, const std::string& to, std::uintmax_t& bytes,
               std::string& problem) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    problem = from + " cannot be read: " + std::strerror(errno);
-    return false;
-  }
+  const int in = openPlainFile(from, O_RDONLY | O_CLOEXEC, 0, problem);
+  if (in < 0) return false;
   const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (out < 0) {
     problem = to + " cannot be made: " + std::strerror(errno);
@@ -90,6 +88,11 @@ bool copyFile(const std::string& from, const std::string& to, std::uintmax_t& by
     }
   }
   if (!ok) problem = from + " cannot be copied: " + std::strerror(errno);
+  // On the disk before the snapshot is named whole.
+  if (ok && ::fsync(out) != 0) {
+    ok = false;
+    problem = to + " cannot be synced: " + std::strerror(errno);
+  }
   ok = (::close(out) == 0) && ok;
   ::close(in);
   return ok;
@@ -101,21 +104,47 @@ std::string stamp(const char* format, std::tm& local) {
   return text;
 }
 
+// A new file with `text`, synced.
 bool writeText(const std::string& path, const std::string& text) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && ok;
+  std::string problem;
+  const int fd = openPlainFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644, problem);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
 }
 
-bool readText(const std::string& path, std::string& text) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  char buffer[1 << 16];
+// The whole of a regular file; anything else (a FIFO put in a snapshot) is refused, with
+// `problem`, and never waited on.
+bool readText(const std::string& path, std::string& text, std::string& problem) {
   text.clear();
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
-  std::fclose(file);
-  return true;
+  const int fd = openPlainFile(path, O_RDONLY | O_CLOEXEC, 0, problem);
+  if (fd < 0) return false;
+  char buffer[1 << 16];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (n < 0) problem = path + " cannot be read: " + std::strerror(errno);
+  ::close(fd);
+  return n == 0;
+}
+
+// Makes the names made and renamed in `folder` last across a crash.
+bool syncFolder(const std::string& folder, std::string& problem) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool ok = fd >= 0 && ::fsync(fd) == 0;
+  if (!ok) problem = "the folder " + folder + " cannot be synced: " + std::strerror(errno);
+  if (fd >= 0) ::close(fd);
+  return ok;
 }
 
 // The manifest: when, before which run, and every file with its size.
@@ -129,8 +158,9 @@ std::string manifest(const SnapshotInfo& info,
 
 bool readManifest(const std::string& folder, SnapshotInfo& info,
                   std::vector<std::pair<std::string, std::uintmax_t>>& files) {
-  std::string text;
-  if (!readText((fsys::path(folder) / kSnapshotManifestName).string(), text)) return false;
+  std::string text, problem;
+  if (!readText((fsys::path(folder) / kSnapshotManifestName).string(), text, problem))
+    return false;
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
@@ -152,6 +182,39 @@ bool readManifest(const std::string& folder, SnapshotInfo& info,
     }
   }
   return !info.when.empty();
+}
+
+// A snapshot is made as ".ID.part" and renamed to ID when whole; a program killed meanwhile
+// leaves the half-made folder behind.
+bool halfMade(const std::string& name) {
+  constexpr std::string_view kPart = ".part";
+  if (name.size() < 1 + 15 + kPart.size() || name[0] != '.' || !name.ends_with(kPart)) return false;
+  const std::string id = name.substr(1, name.size() - 1 - kPart.size());
+  auto digits = [&](std::size_t from, std::size_t count) {
+    if (from + count > id.size()) return false;
+    for (std::size_t i = from; i < from + count; ++i)
+      if (id[i] < '0' || id[i] > '9') return false;
+    return true;
+  };
+  // 20261225-093012, or 20261225-093012-02 for a later one of the same second.
+  if (!digits(0, 8) || id[8] != '-' || !digits(9, 6)) return false;
+  if (id.size() == 15) return true;
+  return id.size() > 16 && id[15] == '-' && digits(16, id.size() - 16);
+}
+
+// Removes the half-made snapshots, only while no other process holds the installation: one that
+// does may be making its snapshot now.
+void removeHalfMade(const std::string& folder) {
+  LockHolder holder;
+  if (installationInUse("", holder)) return;
+  std::error_code error;
+  std::vector<fsys::path> leftovers;
+  for (const auto& entry : fsys::directory_iterator(folder, error)) {
+    std::error_code statError;
+    if (halfMade(entry.path().filename().string()) && entry.is_directory(statError))
+      leftovers.push_back(entry.path());
+  }
+  for (const fsys::path& leftover : leftovers) fsys::remove_all(leftover, error);
 }
 
 void dropOldest(const std::string& dataPath, int kept) {
@@ -177,7 +240,12 @@ std::vector<std::string> snapshotDataFiles(const std::string& dataPath) {
 
 SnapshotResult takeSnapshot(FileSystem& fs, const std::string& dataPath, std::string_view run) {
   SnapshotResult result;
-  const int kept = loadLocalSettings(fs).snapshotsKept;
+  const LocalSettings settings = loadLocalSettings(fs);
+  if (!settings.problem.empty()) {
+    result.problem = settings.problem;
+    return result;
+  }
+  const int kept = settings.snapshotsKept;
   if (kept == 0) {
     result.turnedOff = true;
     return result;
@@ -190,7 +258,10 @@ SnapshotResult takeSnapshot(FileSystem& fs, const std::string& dataPath, std::st
   info.run = std::string(run);
   const std::string folder = snapshotFolder(dataPath);
   std::error_code error;
-  fsys::create_directories(folder, error);
+  if (fsys::create_directories(folder, error) &&
+      !syncFolder(osFolder(dataPath), result.problem))
+    return result;
+  removeHalfMade(folder);
   const std::string base = stamp("%Y%m%d-%H%M%S", local);
   // Later snapshots of the same second sort after every earlier one, also one dropped since.
   int last = 0;
@@ -232,6 +303,7 @@ SnapshotResult takeSnapshot(FileSystem& fs, const std::string& dataPath, std::st
     ok = false;
     result.problem = "the list of the snapshot cannot be written";
   }
+  ok = ok && syncFolder(part.string(), result.problem);
   if (ok) {
     fsys::rename(part, fsys::path(folder) / info.id, error);
     if (error) {
@@ -243,6 +315,8 @@ SnapshotResult takeSnapshot(FileSystem& fs, const std::string& dataPath, std::st
     fsys::remove_all(part, error);
     return result;
   }
+  // Named whole, but not yet lasting: a snapshot a crash may take away is no snapshot.
+  if (!syncFolder(folder, result.problem)) return result;
   result.taken = true;
   dropOldest(dataPath, kept);
   return result;
@@ -250,6 +324,7 @@ SnapshotResult takeSnapshot(FileSystem& fs, const std::string& dataPath, std::st
 
 std::vector<SnapshotInfo> listSnapshots(const std::string& dataPath) {
   std::vector<SnapshotInfo> all;
+  removeHalfMade(snapshotFolder(dataPath));
   std::error_code error;
   for (const auto& entry : fsys::directory_iterator(snapshotFolder(dataPath), error)) {
     const std::string id = entry.path().filename().string();
@@ -281,8 +356,12 @@ bool readSnapshot(const std::string& dataPath, const std::string& id,
     const auto& [name, size] = listed[i];
     SnapshotFile file{name, {}};
     const std::string stored = i == 0 ? std::string(kStoredSystemFile) : name;
-    if (!readText((folder / stored).string(), file.bytes) || file.bytes.size() != size) {
-      problem = "the snapshot " + id + " is not whole: " + name + " is missing or cut short";
+    std::string unread;
+    if (!readText((folder / stored).string(), file.bytes, unread) || file.bytes.size() != size) {
+      problem = "the snapshot " + id + " is not whole: " +
+                (notPlainFile((folder / stored).string()).empty()
+                     ? name + " is missing or cut short"
+                     : stored + " in it is not a plain file");
       return false;
     }
     files.push_back(std::move(file));

@@ -10,6 +10,8 @@
 #include <map>
 #include <sstream>
 
+#include "common/platform/plain_file.h"
+
 namespace drav {
 namespace {
 
@@ -105,10 +107,16 @@ LockOutcome takeInstallationLock(const std::string& folder, const std::string& p
   }
   if (fd <= 0) {
     // Deliberately without close-on-exec: the lock goes with a hand-over to the next program.
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
+    // Never waited on: a FIFO in its place is refused.
+    std::string problem;
+    fd = openPlainFile(path, O_RDWR | O_CREAT, 0644, problem);
     if (fd < 0) {
+      const int error = errno;
       fd = 0;
-      outcome.reason = "the lock file " + path + " cannot be made: " + std::strerror(errno);
+      const std::string refused = notPlainFile(path);
+      outcome.reason = refused.empty()
+                           ? "the lock file " + path + " cannot be made: " + std::strerror(error)
+                           : "the lock file " + refused;
       return outcome;
     }
   }
@@ -134,7 +142,8 @@ LockOutcome takeInstallationLock(const std::string& folder, const std::string& p
 
 bool installationInUse(const std::string& folder, LockHolder& holder) {
   const std::string path = lockPath(folder);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string problem;
+  const int fd = openPlainFile(path, O_RDONLY | O_CLOEXEC, 0, problem);
   if (fd < 0) return false;
   struct flock probe = wholeFile(F_WRLCK);
   const bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;

@@ -71,9 +71,12 @@ fake_bin="$E2E_TMP/fake-bin"
 mkdir -p "$fake_bin"
 cat >"$fake_bin/DRAV" <<'SCRIPT'
 #!/bin/sh
-# Stands for the main menu program: notes where it ran and the terminal state it found.
+# Stands for the main menu program: notes where it ran and the terminal state it found, and,
+# as the last program of the package, gives the shell its terminal mode back.
 pwd >DRAV.started
 stty -a >DRAV.tty
+[ -n "$DRAV_SHELL_TERMINAL" ] && echo handed >>DRAV.tty
+stty sane
 SCRIPT
 chmod +x "$fake_bin/DRAV"
 data=$(new_data_folder)
@@ -83,10 +86,13 @@ e2e_wait_at 8 27 "CUSTOMER MAINTENANCE MENU"
 e2e_keys ENTER
 e2e_expect_end 0
 [ "$(cat "$data/DRAV.started" 2>/dev/null)" = "$data" ] || e2e_fail "DRAV did not start in the data folder"
-tr ' ;' '\n\n' <"$data/DRAV.tty" | grep -qx icanon || e2e_fail "DRAV was started with the terminal still raw"
-tr ' ;' '\n\n' <"$data/DRAV.tty" | grep -qx echo || e2e_fail "DRAV was started without echo"
+# Handed the terminal raw: keys typed between the two programs are neither echoed nor signals.
+tr ' ;' '\n\n' <"$data/DRAV.tty" | grep -qx -- -icanon || e2e_fail "DRAV was started with the terminal in normal mode"
+tr ' ;' '\n\n' <"$data/DRAV.tty" | grep -qx -- -echo || e2e_fail "DRAV was started with echo"
+tr ' ;' '\n\n' <"$data/DRAV.tty" | grep -qx -- -isig || e2e_fail "DRAV was started with keys as signals"
+grep -qx handed "$data/DRAV.tty" || e2e_fail "DRAV was not handed the shell's terminal mode"
 
-e2e_log "a DRAV that cannot be started: the terminal is taken back for the insert-disk message"
+e2e_log "a DRAV that cannot be started: the insert-disk message on the screen as it stands"
 broken_bin="$E2E_TMP/broken-bin"
 mkdir -p "$broken_bin"
 echo "not a program" >"$broken_bin/DRAV"

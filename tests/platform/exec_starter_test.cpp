@@ -117,13 +117,14 @@ TEST_F(ExecStarterTest, AnEmptyPathEntryIsTheCurrentFolder) {
   EXPECT_EQ(ExecStarter::candidates("HERE"), std::vector<std::string>{"./HERE"});
 }
 
-TEST_F(ExecStarterTest, AFileThatCannotBeStartedGivesTheTerminalBack) {
+TEST_F(ExecStarterTest, AFileThatCannotBeStartedLeavesTheTerminalAsItWas) {
   // Executable but neither a binary nor a script with "#!": no shell is asked to run it.
   writeProgram(bin / "BROKEN", "this is not a program\n");
   PathScope path(bin.string());
   EXPECT_FALSE(starter.start("BROKEN"));
-  EXPECT_EQ(terminal.suspends, 1);
-  EXPECT_EQ(terminal.resumes, 1);
+  // Never given back to the shell, so never in its normal mode between two programs.
+  EXPECT_EQ(terminal.suspends, 0);
+  EXPECT_EQ(terminal.resumes, 0);
 }
 
 TEST_F(ExecStarterTest, AFoundProgramReplacesTheRunningOne) {

@@ -60,13 +60,15 @@ std::vector<std::string> ExecStarter::candidates(const std::string& name) {
 bool ExecStarter::start(const std::string& name) {
   std::vector<std::string> paths = candidates(name);
   if (paths.empty()) return false;
-  terminal_.suspend();
+  // The terminal stays raw across the exec: the next program takes it as it is, and keys typed
+  // meanwhile are neither echoed nor turned into signals. When no exec succeeds this program
+  // goes on with its screen as it stands.
+  std::fflush(stdout);
   for (const std::string& path : paths) {
     std::string argument0 = name;
     char* argv[] = {argument0.data(), nullptr};
     ::execve(path.c_str(), argv, environ);
   }
-  terminal_.resume();
   return false;
 }
 

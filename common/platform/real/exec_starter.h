@@ -10,17 +10,15 @@ namespace drav {
 
 class ExecStarter : public ProgramStarter {
  public:
-  explicit ExecStarter(Terminal& terminal) : terminal_(terminal) {}
+  // `terminal` is the one the programs share; it is handed on untouched.
+  explicit ExecStarter(Terminal& /*terminal*/) {}
 
   // Looks for an executable file `name` beside the running program, then in each folder of PATH.
-  // The terminal is given back before the exec and taken again when it fails.
+  // The terminal is handed on as it is (raw), never given back to the shell in between.
   bool start(const std::string& name) override;
 
   // Where `name` would be started from, in the order tried.
   static std::vector<std::string> candidates(const std::string& name);
-
- private:
-  Terminal& terminal_;
 };
 
 }  // namespace drav

@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -34,8 +35,57 @@ constexpr int kReadSliceMs = 200;
 NcursesTerminal* activeTerminal = nullptr;
 char restoreBytes[256];
 std::size_t restoreLength = 0;
-termios savedTermios{};
+termios savedTermios{};  // the terminal as the shell had it, put back at the very end
 bool haveSavedTermios = false;
+
+// A hand-over keeps the terminal raw from one program to the next (keys typed between them
+// are neither echoed nor signals), so the next program cannot learn the shell's own mode from
+// the terminal: the first program leaves it in the environment, with the terminal it belongs
+// to ("<device>:<hex bytes>").
+constexpr const char* kShellModeVariable = "DRAV_SHELL_TERMINAL";
+
+std::string terminalDevice() {
+  struct stat st {};
+  return ::fstat(STDIN_FILENO, &st) == 0 ? std::to_string(st.st_rdev) : "";
+}
+
+std::string encodeShellMode(const termios& mode) {
+  static const char hex[] = "0123456789abcdef";
+  std::string text = terminalDevice() + ":";
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&mode);
+  for (std::size_t i = 0; i < sizeof mode; ++i) {
+    text += hex[bytes[i] >> 4];
+    text += hex[bytes[i] & 15];
+  }
+  return text;
+}
+
+// The shell's mode left by the program that handed over, when it is for this terminal.
+bool decodeShellMode(const char* text, termios& mode) {
+  if (text == nullptr) return false;
+  const std::string_view value(text);
+  const std::string device = terminalDevice() + ":";
+  if (device.size() < 2 || !value.starts_with(device) ||
+      value.size() != device.size() + 2 * sizeof mode)
+    return false;
+  termios decoded{};
+  auto* bytes = reinterpret_cast<unsigned char*>(&decoded);
+  for (std::size_t i = 0; i < sizeof mode; ++i) {
+    int byte = 0;
+    for (const char c : value.substr(device.size() + 2 * i, 2)) {
+      const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (digit < 0) return false;
+      byte = byte * 16 + digit;
+    }
+    bytes[i] = static_cast<unsigned char>(byte);
+  }
+  mode = decoded;
+  return true;
+}
+
+void putShellModeBack() {
+  if (haveSavedTermios) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedTermios);
+}
 
 extern "C" void onEndingSignal(int signal) {
   if (!interruptRequested()) {
@@ -48,7 +98,7 @@ extern "C" void onEndingSignal(int signal) {
     ssize_t ignored = ::write(STDOUT_FILENO, restoreBytes, restoreLength);
     (void)ignored;
   }
-  if (haveSavedTermios) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedTermios);
+  putShellModeBack();
   ::_exit(128 + signal);
 }
 
@@ -112,6 +162,10 @@ NcursesTerminal::NcursesTerminal() {
   const char* noColour = std::getenv("NO_COLOR");
   noColour_ = noColour != nullptr && *noColour != '\0';
   catchEndingSignals();
+  // Started by a hand-over: the terminal is raw, and the shell's mode is the one handed on.
+  handedOver_ = ::isatty(STDIN_FILENO) &&
+                decodeShellMode(std::getenv(kShellModeVariable), savedTermios);
+  if (handedOver_) haveSavedTermios = true;
 }
 
 NcursesTerminal::~NcursesTerminal() {
@@ -124,7 +178,10 @@ void NcursesTerminal::start() {
   if (started_) return;
   // Only the character type comes from the environment, so numbers keep their "." everywhere.
   std::setlocale(LC_CTYPE, "");
-  haveSavedTermios = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &savedTermios) == 0;
+  if (!handedOver_) {
+    haveSavedTermios = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &savedTermios) == 0;
+    if (haveSavedTermios) ::setenv(kShellModeVariable, encodeShellMode(savedTermios).c_str(), 1);
+  }
   SCREEN* screen = ::newterm(nullptr, stdout, stdin);
   if (screen == nullptr) refuseTerminal();
   screen_ = screen;
@@ -160,6 +217,7 @@ void NcursesTerminal::refuseTerminal() {
     ::delscreen(static_cast<SCREEN*>(screen_));
     screen_ = nullptr;
   }
+  putShellModeBack();  // a program handed over to finds the terminal raw
   const char* term = std::getenv("TERM");
   std::fprintf(stderr,
                "TERM=%s: this program needs a full-screen terminal that it knows.\n"
@@ -230,9 +288,17 @@ void NcursesTerminal::registerTerminalKeys() {
 }
 
 void NcursesTerminal::restore() {
-  if (!started_ || suspended_) return;
+  if (!started_) {
+    // Handed the raw terminal and never drew: it still goes back to the shell's mode.
+    if (handedOver_) putShellModeBack();
+    handedOver_ = false;
+    return;
+  }
+  if (suspended_) return;
   ::endwin();
   std::fflush(stdout);
+  // The curses library puts back the mode it found, which after a hand-over is raw.
+  putShellModeBack();
   suspended_ = true;
 }
 

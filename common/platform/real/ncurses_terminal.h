@@ -26,7 +26,8 @@ class NcursesTerminal : public Terminal {
   void resume() override;
   bool noColour() const override { return noColour_; }
 
-  // Gives the terminal back to the shell; also called at exit.
+  // Gives the terminal back to the shell (in the mode the shell had it, also after hand-overs);
+  // also called at exit.
   void restore();
 
  private:
@@ -56,6 +57,7 @@ class NcursesTerminal : public Terminal {
 
   bool started_ = false;
   bool suspended_ = false;
+  bool handedOver_ = false;  // started by a hand-over: the terminal came raw
   bool noColour_ = false;   // NO_COLOR is set
   void* screen_ = nullptr;  // the curses SCREEN
   ScreenBuffer shown_;      // the last buffer presented

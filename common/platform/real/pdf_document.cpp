@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "common/platform/real/cp437.h"
 
@@ -71,9 +72,16 @@ void onError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
   if (problem->empty()) *problem = pdfErrorWords(error, detail);
 }
 
-struct DocumentDeleter {
-  void operator()(HPDF_Doc doc) const { HPDF_Free(doc); }
-};
+double paperWidth(Paper paper) {
+  return paper == Paper::A4 ? 595.276 : 612.0;
+}
+double paperHeight(Paper paper) {
+  return paper == Paper::A4 ? 841.89 : 792.0;
+}
+
+// Pages per node of the page tree of a long document (the library holds at most 32767 entries
+// in one node; a shorter document keeps its pages in the one node, as it always has).
+constexpr HPDF_UINT kPagesPerNode = 1000;
 
 }  // namespace
 
@@ -90,48 +98,79 @@ unsigned char winAnsiFromCp437(unsigned char byte) {
   return '?';
 }
 
-bool writePdf(const std::vector<PrintedPage>& pages, Paper paper, const std::string& path,
-              std::string& problem) {
-  problem.clear();
-  std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocumentDeleter> doc(
-      HPDF_New(onError, &problem));
-  if (!doc) {
-    problem = "the PDF library cannot start";
-    return false;
+struct PdfPages::Document {
+  HPDF_Doc doc = nullptr;
+  HPDF_Font font = nullptr;
+  ~Document() {
+    if (doc != nullptr) HPDF_Free(doc);
   }
-  HPDF_SetCompressionMode(doc.get(), HPDF_COMP_ALL);
-  HPDF_Font font = HPDF_GetFont(doc.get(), "Courier", "WinAnsiEncoding");
-  const double width = paper == Paper::A4 ? 595.276 : 612.0;
-  const double height = paper == Paper::A4 ? 841.89 : 792.0;
+};
+
+PdfPages::PdfPages(Paper paper, bool longDocument) : doc_(std::make_unique<Document>()), paper_(paper) {
+  doc_->doc = HPDF_New(onError, &problem_);
+  if (doc_->doc == nullptr) {
+    problem_ = "the PDF library cannot start";
+    return;
+  }
+  HPDF_SetCompressionMode(doc_->doc, HPDF_COMP_ALL);
+  if (longDocument) HPDF_SetPagesConfiguration(doc_->doc, kPagesPerNode);
+  doc_->font = HPDF_GetFont(doc_->doc, "Courier", "WinAnsiEncoding");
+  if (doc_->font == nullptr && problem_.empty()) problem_ = "the PDF library has no Courier";
+}
+
+PdfPages::~PdfPages() = default;
+
+bool PdfPages::add(const PrintedPage& lines) {
+  if (!problem_.empty()) return false;
+  const double width = paperWidth(paper_);
+  const double height = paperHeight(paper_);
   // Eighty columns centred across; the lines from a quarter inch below the top edge.
   const double left = (width - 80 * kColumnWidth) / 2;
   const double top = 18.0;
-  const std::vector<PrintedPage> none{PrintedPage{}};
-  for (const PrintedPage& lines : pages.empty() ? none : pages) {
-    HPDF_Page page = HPDF_AddPage(doc.get());
-    HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(width));
-    HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(height));
-    HPDF_Page_BeginText(page);
-    HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(kFontSize));
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-      std::string shown;
-      for (unsigned char byte : lines[n]) shown += static_cast<char>(winAnsiFromCp437(byte));
-      const std::size_t end = shown.find_last_not_of(' ');
-      if (end == std::string::npos) continue;
-      shown.resize(end + 1);
-      const double baseline = height - top - kLineHeight * static_cast<double>(n) - 9.0;
-      HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(left), static_cast<HPDF_REAL>(baseline),
-                        shown.c_str());
-    }
-    HPDF_Page_EndText(page);
-  }
-  if (problem.empty() && HPDF_SaveToFile(doc.get(), path.c_str()) != HPDF_OK && problem.empty())
-    problem = "it cannot be written";
-  if (!problem.empty()) {
-    problem = "the PDF " + path + " cannot be made: " + problem;
+  HPDF_Page page = HPDF_AddPage(doc_->doc);
+  if (page == nullptr) {
+    if (problem_.empty()) problem_ = "the PDF library cannot add page " + std::to_string(pages_ + 1);
     return false;
   }
-  return true;
+  ++pages_;
+  HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(width));
+  HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(height));
+  HPDF_Page_BeginText(page);
+  HPDF_Page_SetFontAndSize(page, doc_->font, static_cast<HPDF_REAL>(kFontSize));
+  // Lines below the paper's foot (a form longer than the paper) are not shown.
+  const auto fits = static_cast<std::size_t>((height - top) / kLineHeight);
+  for (std::size_t n = 0; n < lines.size() && n < fits; ++n) {
+    std::string shown;
+    for (unsigned char byte : std::string_view(lines[n]).substr(0, kWidestPrintedLine))
+      shown += static_cast<char>(winAnsiFromCp437(byte));
+    const std::size_t end = shown.find_last_not_of(' ');
+    if (end == std::string::npos) continue;
+    shown.resize(end + 1);
+    const double baseline = height - top - kLineHeight * static_cast<double>(n) - 9.0;
+    HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(left), static_cast<HPDF_REAL>(baseline),
+                      shown.c_str());
+  }
+  HPDF_Page_EndText(page);
+  return problem_.empty();
+}
+
+bool PdfPages::save(const std::string& path) {
+  if (problem_.empty() && pages_ == 0) add({});
+  if (problem_.empty() && HPDF_SaveToFile(doc_->doc, path.c_str()) != HPDF_OK && problem_.empty())
+    problem_ = "it cannot be written";
+  if (problem_.empty()) return true;
+  problem_ = "the PDF " + path + " cannot be made: " + problem_;
+  return false;
+}
+
+bool writePdf(const std::vector<PrintedPage>& pages, Paper paper, const std::string& path,
+              std::string& problem) {
+  PdfPages document(paper, pages.size() > kMostPagesInOneNode);
+  for (const PrintedPage& lines : pages)
+    if (!document.add(lines)) break;
+  const bool saved = document.save(path);
+  problem = document.problem();
+  return saved;
 }
 
 }  // namespace drav

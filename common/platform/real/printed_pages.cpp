@@ -30,37 +30,51 @@ int installationFormLength(FileSystem& fs, const std::string& systemPath) {
              : formLength(' ');
 }
 
-std::vector<PrintedPage> splitPages(std::string_view bytes, int formLength) {
-  std::vector<PrintedPage> pages;
-  PrintedPage page;
-  std::string line;
-  bool lineStarted = false;
-  bool formFull = false;  // the page just ended on its form length: a form feed adds no page
-  auto endLine = [&] {
-    page.push_back(std::move(line));
-    line.clear();
-    lineStarted = false;
-    formFull = formLength > 0 && static_cast<int>(page.size()) >= formLength;
-    if (formFull) pages.push_back(std::move(page)), page.clear();
-  };
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
+void PageSplitter::endLine() {
+  page_.push_back(std::move(line_));
+  line_.clear();
+  lineStarted_ = false;
+  formFull_ = formLength_ > 0 && static_cast<int>(page_.size()) >= formLength_;
+  if (formFull_) endPage();
+}
+
+void PageSplitter::endPage() {
+  PrintedPage done = std::move(page_);
+  page_.clear();
+  pageDone_(std::move(done));
+}
+
+void PageSplitter::feed(std::string_view bytes) {
+  for (const char c : bytes) {
     if (c == '\n') {
       endLine();
     } else if (c == '\f') {
-      if (lineStarted) endLine();
-      if (!page.empty() || !formFull) pages.push_back(std::move(page));
-      page.clear();
-      formFull = false;
+      if (lineStarted_) endLine();
+      if (!page_.empty() || !formFull_) endPage();
+      formFull_ = false;
     } else if (c != '\r') {
       // A carriage return belongs to the line end (or prints over the line): it adds nothing.
-      line += c;
-      lineStarted = true;
-      formFull = false;
+      if (line_.size() < kWidestPrintedLine) line_ += c;
+      lineStarted_ = true;
+      formFull_ = false;
     }
   }
-  if (lineStarted) page.push_back(std::move(line));
-  if (!page.empty()) pages.push_back(std::move(page));
+}
+
+void PageSplitter::finish() {
+  if (lineStarted_) {
+    page_.push_back(std::move(line_));
+    line_.clear();
+    lineStarted_ = false;
+  }
+  if (!page_.empty()) endPage();
+}
+
+std::vector<PrintedPage> splitPages(std::string_view bytes, int formLength) {
+  std::vector<PrintedPage> pages;
+  PageSplitter splitter(formLength, [&](PrintedPage&& page) { pages.push_back(std::move(page)); });
+  splitter.feed(bytes);
+  splitter.finish();
   return pages;
 }
 

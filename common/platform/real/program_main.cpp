@@ -33,6 +33,9 @@ int programMain(int argc, char** argv, const ProgramIdentity& identity, ProgramR
     return *answered;
   // A printer or reader that goes away must fail its job, never end the program.
   std::signal(SIGPIPE, SIG_IGN);
+  // Ctrl-\ never ends the package, not even between two programs of a hand-over: ignored before
+  // the terminal is taken, and kept ignored across exec.
+  std::signal(SIGQUIT, SIG_IGN);
   RealPlatform real;
   try {
     if (!takeInstallation(real, identity)) return 1;

@@ -1,0 +1,38 @@
+# A journal that cannot be trusted, found at the start of a program: the program says what was
+# found and what to do in a framed message, changes nothing and ends; every program and every
+# writing command of dravctl refuses until the journal is set aside.
+. "$(dirname "$0")/lib.sh" "$1"
+. "$(dirname "$0")/journey_files.sh"
+expect_programs
+ctl="$E2E_BIN/dravctl"
+inst="$E2E_TMP/shop"
+"$ctl" init --demo "$inst" >/dev/null || e2e_fail "no demo installation"
+digest() { (cd "$inst" && find . -type f ! -name DRAV.LCK ! -name 'DRAV.JNL*' | sort | xargs md5sum); }
+before=$(digest)
+# A journal that is no journal: bytes that no run wrote.
+head -c 3000 /dev/urandom >"$inst/DRAV.JNL"
+cp "$inst/DRAV.JNL" "$E2E_TMP/damaged"
+
+e2e_log "DRAV finds the damaged journal: a framed message, then it ends changing nothing"
+e2e_start "$inst" "$E2E_BIN/DRAV"
+e2e_wait_for "The journal of a run that was cut short"
+e2e_wait_for "Nothing has been changed, and no program may change the files"
+e2e_wait_for "It is kept as DRAV.JNL.BAD."
+e2e_wait_for "dravctl recover sets the journal aside after a snapshot."
+e2e_keys ENTER
+e2e_expect_end 1
+[ ! -e "$inst/DRAV.JNL" ] || e2e_fail "the damaged journal is still DRAV.JNL"
+cmp -s "$inst/DRAV.JNL.BAD" "$E2E_TMP/damaged" || e2e_fail "the journal kept aside is not the one found"
+[ "$(digest)" = "$before" ] || e2e_fail "a refused start changed files"
+
+e2e_log "kept aside, it stops the next program too, and dravctl's writing commands"
+e2e_start "$inst" "$E2E_BIN/DRAVTMU3"
+e2e_wait_for "a journal that could not be trusted is kept aside"
+e2e_keys ENTER
+e2e_expect_end 1
+if "$ctl" set "$inst" company-name=OTHER >"$E2E_TMP/out" 2>"$E2E_TMP/err"; then
+  e2e_fail "dravctl set changed an installation with a journal kept aside"
+fi
+grep -q "cannot be trusted" "$E2E_TMP/err" || e2e_fail "dravctl set did not say why: $(cat "$E2E_TMP/err")"
+[ "$(digest)" = "$before" ] || e2e_fail "a refused command changed files"
+e2e_log "passed"
