@@ -203,6 +203,14 @@ Outcome writeStatements(FileHandle& file, const std::string& source, const std::
   return Outcome::done();
 }
 
+// Takes an installation folder for reading; a folder that is none is left alone.
+Outcome readerAccess(const std::string& folder, Context& context) {
+  if (!fsys::is_directory(folder)) return Outcome::done();
+  InstallationFolder inside;
+  if (Outcome entered = inside.enter(folder); !entered.ok()) return entered;
+  return takeForReading(inside, context.err);
+}
+
 Outcome runPdf(const Arguments& arguments, Context& context) {
   const std::string& source = arguments.words[0];
   if (arguments.has("split") && arguments.has("output"))
@@ -215,6 +223,10 @@ Outcome runPdf(const Arguments& arguments, Context& context) {
       return Outcome::usage("--paper is letter or a4, not '" + word + "'");
     paper = word == "a4" ? Paper::A4 : Paper::Letter;
   }
+  // The statements come from the data folder: a run cut short is put right before they are read.
+  if (Outcome taken = readerAccess(arguments.folder.empty() ? "." : arguments.folder, context);
+      !taken.ok())
+    return taken;
   PosixFileSystem disk;
   const std::string sourcePath = PosixFileSystem::resolve(context.userPath(source));
   if (std::string refused = notPlainFile(sourcePath, source); !refused.empty())
@@ -224,7 +236,7 @@ Outcome runPdf(const Arguments& arguments, Context& context) {
 
   // The installation gives the form length of its statements and, unless given, the paper.
   const std::string folder =
-      arguments.has("folder") ? context.userPath(arguments.value("folder")) : context.startFolder;
+      arguments.folder.empty() ? context.startFolder : context.userPath(arguments.folder);
   const int lines = installationFormLength(disk, (fsys::path(folder) / kSystemFileName).string());
   const LocalSettings local =
       loadLocalSettings(disk, (fsys::path(folder) / kLocalSettingsFileName).string());
@@ -254,8 +266,7 @@ Command pdfCommand() {
           "more than 5000 pages continues in FILE-2.pdf, FILE-3.pdf and so on.",
           {{"--split", 0, true, "one PDF per statement in folder DIR", "DIR"},
            {"--output", 'o', true, "the PDF to write", "FILE"},
-           {"--paper", 0, true, "letter (default, or the pdf: printer setting) or a4", "PAPER"},
-           {"--folder", 'C', true, "the installation (default: the current folder)", "FOLDER"}},
+           {"--paper", 0, true, "letter (default, or the pdf: printer setting) or a4", "PAPER"}},
           1,
           1,
           false,

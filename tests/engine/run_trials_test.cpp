@@ -38,9 +38,6 @@ struct TrialSize {
 EngineSizes smallEngine() {
   EngineSizes sizes;
   sizes.chunk = 24 * 1024;
-  sizes.blockGap = 2 * 1024;
-  sizes.largestBlock = 12 * 1024;
-  sizes.blocksPerSync = 8 * 1024;
   sizes.directWrite = 8 * 1024;
   sizes.journalReadBlock = 1500;  // no multiple of a page: entries straddle the reads
   return sizes;

@@ -151,7 +151,7 @@ TEST_F(Check, WhatTheAccountFormTakesIsAWarningAndTheFilesStaySound) {
         << out.str();
     EXPECT_EQ(run({"check", "--json"}), 0);
     EXPECT_NE(out.str().find("{\"clean\": true"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("\"warning\": true}"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\"severity\": \"warning\""), std::string::npos) << out.str();
     test::FixtureBuilder(fs).raw("DATA/CUSTOMER.MAS", pristine);
   }
   // With a finding beside it, the warning is not counted among the findings.
@@ -180,7 +180,8 @@ TEST_F(Check, ADamagedCopyListsEveryFaultAndASummary) {
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(run({"check", "--json"}), 1);
   EXPECT_NE(out.str().find("{\"file\": \"DATA/DEMO.TRN\", \"record\": 1, \"field\": \"account "
-                           "ID\", \"problem\": \"\\\"NOBODY\\\" is not on file\", \"warning\": false}"),
+                           "ID\", \"problem\": \"\\\"NOBODY\\\" is not on file\", \"severity\": "
+                           "\"error\", \"action\": null}"),
             std::string::npos)
       << out.str();
 }
