@@ -9,6 +9,7 @@
 #include "common/data/account_file.h"
 #include "common/data/account_index.h"
 #include "common/data/random_file.h"
+#include "common/data/summary_categories.h"
 #include "common/data/transaction_file.h"
 #include "receivables/charge_summary.h"
 #include "receivables/statement.h"
@@ -191,8 +192,8 @@ BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
     else
       printer.transactionLine(t);
     const int category = roundHalfEven(t.summaryCategory);
-    if (category >= 1 && category <= 23) page.totals[category] += t.amount;
-    if (t.salesTax != 0) page.totals[21] += t.salesTax;
+    if (category >= 1 && category <= kSummaryCategories) page.totals[category] += t.amount;
+    if (t.salesTax != 0) page.totals[kSalesTaxSummary] += t.salesTax;
     // Marked in the copy as well, so that a second pass over it does not bill it again.
     billed.push_back(t.recordNumber);
     sortFile->writeByte(n, kBilledOffset, '0');

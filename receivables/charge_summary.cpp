@@ -4,6 +4,7 @@
 
 #include "common/console/money.h"
 #include "common/console/text.h"
+#include "common/data/summary_categories.h"
 #include "receivables/receivables_state.h"
 
 namespace drav::receivables {
@@ -50,11 +51,11 @@ ChargeSummary computeChargeSummary(const CategoryTotals& totals, double carriedB
   for (int k = 1; k <= 6; ++k) s.payments += totals[k];
   s.previousBalance = s.payments + carriedBalance;
   for (int k = 7; k <= 20; ++k) s.charges += totals[k];
-  s.previousChargesThisPeriod =
-      belowACentIsZero(periodCharges - s.charges - totals[21] - totals[22]);
-  s.amountNowDue =
-      belowACentIsZero(centsRounding(s.charges + s.previousChargesThisPeriod + s.previousBalance -
-                                     s.payments + totals[21] + totals[22]));
+  s.previousChargesThisPeriod = belowACentIsZero(
+      periodCharges - s.charges - totals[kSalesTaxSummary] - totals[kServiceChargeSummary]);
+  s.amountNowDue = belowACentIsZero(
+      centsRounding(s.charges + s.previousChargesThisPeriod + s.previousBalance - s.payments +
+                    totals[kSalesTaxSummary] + totals[kServiceChargeSummary]));
   return s;
 }
 
@@ -66,7 +67,7 @@ double minimumPayment(double amountNowDue, double rate, double minimumAmount) {
 
 int summaryLineCount(const CategoryTotals& totals, bool minimumPaymentOn) {
   int lines = 10;
-  for (int k = 7; k <= 23; ++k)
+  for (int k = 7; k <= kSummaryCategories; ++k)
     if (totals[k] != 0) ++lines;
   return lines + (minimumPaymentOn ? 2 : 0);
 }
@@ -125,8 +126,10 @@ void summaryOfCharges(StatementPrinter& printer, FileSystem& fs, const BillingFi
     printMoneyLine(out, "PLUS PREVIOUS CHARGES THIS PERIOD:", s.previousChargesThisPeriod);
   if (!formF) printMoneyLine(out, "PLUS PREVIOUS BALANCE:", s.previousBalance);
   printMoneyLine(out, "LESS PAYMENTS:", -s.payments);
-  if (totals[21] != 0) printMoneyLine(out, "PLUS SALES TAX:", totals[21]);
-  if (totals[22] != 0) printMoneyLine(out, "PLUS SERVICE CHARGE:", totals[22]);
+  if (totals[kSalesTaxSummary] != 0)
+    printMoneyLine(out, "PLUS SALES TAX:", totals[kSalesTaxSummary]);
+  if (totals[kServiceChargeSummary] != 0)
+    printMoneyLine(out, "PLUS SERVICE CHARGE:", totals[kServiceChargeSummary]);
   out.at(50, "---------");
 
   page.amountNowDue = s.amountNowDue;

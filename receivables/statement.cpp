@@ -5,6 +5,7 @@
 
 #include "common/console/money.h"
 #include "common/console/text.h"
+#include "common/data/summary_categories.h"
 #include "receivables/receivables_state.h"
 
 namespace drav::receivables {
@@ -258,9 +259,9 @@ void StatementPrinter::transactionLine(const Transaction& t) {
   }
   if (t.salesTax > 0 && setup_.taxInUse) out_.at(57, "T");
   const int category = roundHalfEven(t.summaryCategory);
-  if (!(category == 22 && t.amount == 0)) {
+  if (!(category == kServiceChargeSummary && t.amount == 0)) {
     // Payments and credits are stored as positive figures.
-    const bool reduces = category < 7 || category == 23;
+    const bool reduces = category < 7 || category == kCreditSummary;
     out_.at(62, money(reduces ? -t.amount : t.amount));
   }
   out_.lineEnd();
