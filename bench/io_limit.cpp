@@ -115,8 +115,9 @@ FolderBytes folderBytes() {
     const std::string name = entry->path().lexically_relative(".").generic_string();
     if (entry->is_directory() && name == kSnapshotFolderName) entry.disable_recursion_pending();
     if (!entry->is_regular_file()) continue;
-    std::ifstream in(entry->path(), std::ios::binary);
-    files[name].assign(std::istreambuf_iterator<char>(in), {});
+    std::string& bytes = files[name];
+    bytes.resize(static_cast<std::size_t>(entry->file_size()));
+    std::ifstream(entry->path(), std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   return files;
 }
