@@ -7,6 +7,7 @@
 
 #include "common/console/text.h"
 #include "common/data/account_file.h"
+#include "common/data/billing_summary_file.h"
 #include "common/data/category_files.h"
 #include "common/data/local_settings.h"
 #include "common/data/random_file.h"
@@ -19,7 +20,6 @@ namespace {
 
 // A damaged 32,767-record file would otherwise give tens of thousands of lines.
 constexpr std::size_t kListedPerFile = 50;
-constexpr int kTotalsLength = 184;  // DRAV.SUM and *.BSM: 23 doubles
 
 std::string quoted(std::string_view bytes) {
   return "\"" + visibleBytes(bytes) + "\"";
@@ -205,12 +205,9 @@ void checkLocalSettings(Context& c) {
   std::vector<std::string> lines;
   if (!readTextLines(c.fs, kLocalSettingsFileName, lines)) return;
   Judge judge(c.result, kLocalSettingsFileName);
-  LocalSettings settings;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].empty()) continue;
-    if (Outcome set = setLocalAssignment(settings, lines[i]); !set.ok())
-      judge.add(static_cast<long>(i + 1), "", set.message);
-  }
+  std::vector<UnsoundSetting> unsound;
+  decodeLocalSettings(lines, &unsound);
+  for (const UnsoundSetting& setting : unsound) judge.add(setting.line, "", setting.message);
 }
 
 void checkAccounts(Context& c) {
@@ -333,10 +330,10 @@ void checkTotals(Context& c, const std::string& path) {
     judge.add(0, "", "cannot be read");
     return;
   }
-  if (bytes.size() != static_cast<std::size_t>(kTotalsLength))
+  if (bytes.size() != static_cast<std::size_t>(kBillingSummaryRecordLength))
     judge.add(0, "",
               "length " + std::to_string(bytes.size()) + " is not the " +
-                  std::to_string(kTotalsLength) + " bytes of 23 totals");
+                  std::to_string(kBillingSummaryRecordLength) + " bytes of 23 totals");
   c.result.records += 1;
   for (int k = 1; k <= kSummaryCategories && k * 8 <= static_cast<int>(bytes.size()); ++k)
     if (!std::isfinite(getDouble(bytes, 8 * (k - 1))))
@@ -373,7 +370,7 @@ CheckResult checkInstallation(FileSystem& fs) {
       checkTransactions(c, path, false);
     else if (endsWithUpperCase(name, ".SR1"))
       checkTransactions(c, path, true);
-    else if (endsWithUpperCase(name, ".BSM") || upperCase(name) == "DRAV.SUM")
+    else if (endsWithUpperCase(name, ".BSM") || upperCase(name) == kBillingSummaryFileName)
       checkTotals(c, path);
   }
   return result;

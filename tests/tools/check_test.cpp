@@ -143,7 +143,8 @@ TEST_F(Check, ADamagedCopyListsEveryFaultAndASummary) {
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(run({"check", "--json"}), 1);
   EXPECT_NE(out.str().find("{\"file\": \"DATA/DEMO.TRN\", \"record\": 1, \"field\": \"account "
-                           "ID\", \"problem\": \"\\\"NOBODY\\\" is not on file\"}"),
+                           "ID\", \"problem\": \"\\\"NOBODY\\\" is not on file\", \"severity\": "
+                           "\"error\", \"action\": null}"),
             std::string::npos)
       << out.str();
 }
