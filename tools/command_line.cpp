@@ -2,6 +2,8 @@
 // of the usual multi-command tools. An unknown command is an error, never a folder name.
 #include "tools/command_line.h"
 
+#include <algorithm>
+#include <exception>
 #include <string_view>
 
 #include "common/data/local_settings.h"
@@ -14,6 +16,10 @@ namespace {
 
 constexpr std::string_view kHelpOption = "  -h, --help               show this help\n";
 
+// The option every command takes, before or after its name.
+const OptionSpec kFolderOption{"--folder", 'C', true,
+                               "the installation folder (default: the current folder)", "FOLDER"};
+
 const Command* findCommand(std::string_view name) {
   for (const Command& command : commands())
     if (command.name == name) return &command;
@@ -25,7 +31,46 @@ const OptionSpec* findOption(const Command& command, std::string_view name, char
     if ((!name.empty() && option.name.substr(2) == name) ||
         (shortName != 0 && option.shortName == shortName))
       return &option;
+  if ((!name.empty() && kFolderOption.name.substr(2) == name) ||
+      (shortName != 0 && kFolderOption.shortName == shortName))
+    return &kFolderOption;
   return nullptr;
+}
+
+// "; did you mean X?" when a candidate is close to what was typed.
+std::string suggestion(std::string_view typed, const std::vector<std::string>& candidates) {
+  const std::string close = closestWord(typed, candidates);
+  return close.empty() ? std::string() : "; did you mean " + close + "?";
+}
+
+std::string commandSuggestion(std::string_view typed) {
+  std::vector<std::string> names;
+  for (const Command& command : commands()) names.emplace_back(command.name);
+  const std::string close = closestWord(typed, names);
+  return close.empty() ? std::string() : "; did you mean '" + close + "'?";
+}
+
+std::string optionSuggestion(std::string_view typed, const Command* command) {
+  std::vector<std::string> names = {"--help", std::string(kFolderOption.name)};
+  if (command == nullptr) names.emplace_back("--version");
+  if (command != nullptr) {
+    for (const OptionSpec& option : command->options) names.emplace_back(option.name);
+    if (command->fieldOptions) {
+      for (const SystemField& field : systemFields()) names.push_back("--" + std::string(field.name));
+      for (const LocalSetting& setting : localSettings())
+        names.push_back("--" + std::string(setting.name));
+    }
+  }
+  return suggestion(typed, names);
+}
+
+// Records the folder of -C/--folder; a second one naming another folder is refused.
+Outcome takeFolder(Arguments& parsed, const std::string& value) {
+  if (value.empty()) return Outcome::usage("-C/--folder needs a folder");
+  if (!parsed.folder.empty() && parsed.folder != value)
+    return Outcome::usage("two folders given: " + parsed.folder + " and " + value);
+  parsed.folder = value;
+  return Outcome::done();
 }
 
 std::string padded(std::string text, std::size_t width) {
@@ -64,6 +109,8 @@ std::string commandHelp(const Command& command) {
   }
   if (command.fieldOptions)
     text += padded("      --SETTING=VALUE", 27) + "a setting listed below\n";
+  if (command.name != "help")
+    text += padded("  -C, --folder FOLDER", 27) + std::string(kFolderOption.help) + "\n";
   text += kHelpOption;
   if (command.fieldOptions) text += fieldTable();
   return text;
@@ -71,12 +118,13 @@ std::string commandHelp(const Command& command) {
 
 std::string overview() {
   std::string text =
-      "Usage: dravctl COMMAND [ARGUMENTS...]\n"
+      "Usage: dravctl [-C FOLDER] COMMAND [ARGUMENTS...]\n"
       "       dravctl help [COMMAND]    dravctl --help    dravctl --version\n"
       "\n"
-      "The command-line tool of DRAV accounts receivable. FOLDER, where a command takes one,\n"
-      "is an installation folder (the folder of DRAV.SYS, where the programs are started);\n"
-      "it is the current folder when not given.\n"
+      "The command-line tool of DRAV accounts receivable. FOLDER is an installation folder\n"
+      "(the folder of DRAV.SYS, where the programs are started), given by -C FOLDER or\n"
+      "--folder FOLDER before or after the command, or as the FOLDER word of a command that\n"
+      "takes one; it is the current folder when not given.\n"
       "\n"
       "Commands:\n";
   for (const Command& command : commands())
@@ -84,6 +132,8 @@ std::string overview() {
   text +=
       "\n"
       "'dravctl help COMMAND' or 'dravctl COMMAND --help' tells more of one.\n"
+      "Data goes to stdout, messages to stderr. --json, where a command has it, prints one\n"
+      "JSON object instead of text (dravctl(1) gives each schema).\n"
       "Exit status: 0 done, 1 failed (for check: findings), 2 wrong command line.\n";
   return text;
 }
@@ -94,7 +144,9 @@ Outcome runHelp(const Arguments& arguments, Context& context) {
     return Outcome::done();
   }
   const Command* command = findCommand(arguments.words[0]);
-  if (command == nullptr) return Outcome::usage("no command '" + arguments.words[0] + "'");
+  if (command == nullptr)
+    return Outcome::usage("no command '" + arguments.words[0] + "'" +
+                          commandSuggestion(arguments.words[0]));
   context.out << commandHelp(*command);
   return Outcome::done();
 }
@@ -144,14 +196,17 @@ Outcome parseArguments(std::span<const std::string> args, const Command& command
       const OptionSpec* option = findOption(command, name, 0);
       const bool setting = command.fieldOptions && (findField(name) || isLocalSetting(name));
       if (option == nullptr && !setting)
-        return Outcome::usage("unknown option --" + name + " for " + std::string(command.name));
+        return Outcome::usage("unknown option --" + name + " for " + std::string(command.name) +
+                              optionSuggestion("--" + name, &command));
       if ((option == nullptr || option->takesValue) && !hasValue) {
         if (i + 1 == args.size()) return Outcome::usage("--" + name + " needs a value");
         value = args[++i];
       } else if (option != nullptr && !option->takesValue && hasValue) {
         return Outcome::usage("--" + name + " takes no value");
       }
-      if (option != nullptr) {
+      if (option == &kFolderOption) {
+        if (Outcome taken = takeFolder(parsed, value); !taken.ok()) return taken;
+      } else if (option != nullptr) {
         parsed.options[name] = value;
       } else {
         parsed.fields.push_back(name + "=" + value);
@@ -168,12 +223,18 @@ Outcome parseArguments(std::span<const std::string> args, const Command& command
           continue;
         }
         // "-oFILE" or "-o FILE".
+        std::string value;
         if (k + 1 < arg.size()) {
-          parsed.options[name] = arg.substr(k + 1);
+          value = arg.substr(k + 1);
         } else if (i + 1 < args.size()) {
-          parsed.options[name] = args[++i];
+          value = args[++i];
         } else {
           return Outcome::usage("-" + std::string(1, arg[k]) + " needs a value");
+        }
+        if (option == &kFolderOption) {
+          if (Outcome taken = takeFolder(parsed, value); !taken.ok()) return taken;
+        } else {
+          parsed.options[name] = value;
         }
         break;
       }
@@ -194,41 +255,162 @@ std::span<const Command> commands() {
   static const std::vector<Command> kCommands = {
       initCommand(),    showCommand(),   setCommand(),      checkCommand(),
       exportCommand(),  importCommand(), snapshotCommand(), snapshotsCommand(),
-      restoreCommand(), pdfCommand(),    helpCommand(),
+      restoreCommand(), recoverCommand(), pdfCommand(),     helpCommand(),
   };
   return kCommands;
 }
 
-int runDravctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               Date today) {
-  if (args.empty()) {
-    err << "dravctl: no command given\n" << overview();
-    return 2;
+namespace {
+
+// The options before the command: -C/--folder (kept in `parsed`), --help and --version.
+// Returns where the command's name is, or args.size() when there is none.
+std::size_t readLeadingOptions(const std::vector<std::string>& args, Arguments& parsed,
+                               Outcome& read) {
+  std::size_t i = 0;
+  for (; i < args.size() && args[i].size() > 1 && args[i][0] == '-'; ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h" || arg == "--version") break;
+    std::string value;
+    if (arg == "-C" || arg == "--folder") {
+      if (i + 1 == args.size()) {
+        read = Outcome::usage(arg + " needs a value");
+        return args.size();
+      }
+      value = args[++i];
+    } else if (arg.starts_with("--folder=")) {
+      value = arg.substr(9);
+    } else if (arg.starts_with("-C")) {
+      value = arg.substr(2);
+    } else {
+      const std::string name = arg.substr(0, arg.find('='));
+      read = Outcome::usage("unknown option " + name + optionSuggestion(name, nullptr));
+      return args.size();
+    }
+    if (read = takeFolder(parsed, value); !read.ok()) return args.size();
   }
-  if (args[0] == "--help" || args[0] == "-h") {
-    out << overview();
-    return 0;
-  }
-  if (args[0] == "--version") {
-    out << "dravctl (DRAV accounts receivable) " << packageVersion() << "\n";
-    return 0;
-  }
-  const Command* command = findCommand(args[0]);
-  if (command == nullptr)
-    return finish(Outcome::usage(args[0].starts_with("-")
-                                     ? "unknown option " + args[0]
-                                     : "no command '" + args[0] + "' (dravctl help lists them)"),
-                  err, "");
-  Arguments parsed;
-  const Outcome read =
-      parseArguments(std::span<const std::string>(args).subspan(1), *command, parsed);
-  if (!read.ok()) return finish(read, err, command->name);
+  return i;
+}
+
+int runCommand(const Command& command, Arguments& parsed, std::span<const std::string> rest,
+               std::ostream& out, std::ostream& err, Date today) {
+  const Outcome read = parseArguments(rest, command, parsed);
+  if (!read.ok()) return finish(read, err, command.name);
   if (parsed.help) {
-    out << commandHelp(*command);
+    out << commandHelp(command);
     return 0;
   }
   Context context{out, err, today, PosixFileSystem().currentFolder()};
-  return finish(command->run(parsed, context), err, command->name);
+  try {
+    return finish(command.run(parsed, context), err, command.name);
+  } catch (const std::exception& problem) {
+    // A fault of the system under the command (memory, a folder gone) ends it with its reason.
+    return finish(Outcome::failed(std::string("stopped: ") + problem.what()), err, command.name);
+  }
+}
+
+}  // namespace
+
+int runDravctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               Date today) {
+  Arguments parsed;
+  Outcome read;
+  const std::size_t at = readLeadingOptions(args, parsed, read);
+  if (!read.ok()) return finish(read, err, "");
+  if (at == args.size()) {
+    err << "dravctl: no command given\n" << overview();
+    return 2;
+  }
+  if (args[at] == "--help" || args[at] == "-h") {
+    out << overview();
+    return 0;
+  }
+  if (args[at] == "--version") {
+    out << "dravctl (DRAV accounts receivable) " << packageVersion() << "\n";
+    return 0;
+  }
+  const Command* command = findCommand(args[at]);
+  if (command == nullptr)
+    return finish(Outcome::usage("no command '" + args[at] + "'" + commandSuggestion(args[at]) +
+                                 " (dravctl help lists them)"),
+                  err, "");
+  return runCommand(*command, parsed, std::span<const std::string>(args).subspan(at + 1), out,
+                    err, today);
+}
+
+namespace {
+
+// A folder's name made absolute and plain: "." and empty parts dropped, ".." taken back.
+std::string plainFolderName(const std::string& name) {
+  const std::string whole =
+      !name.empty() && name[0] == '/' ? name : PosixFileSystem().currentFolder() + "/" + name;
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at <= whole.size();) {
+    const std::size_t slash = std::min(whole.find('/', at), whole.size());
+    const std::string part = whole.substr(at, slash - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = slash + 1;
+  }
+  std::string plain;
+  for (const std::string& part : parts) plain += "/" + part;
+  return plain.empty() ? "/" : plain;
+}
+
+// Two names of one folder that is not there yet: "demo" and "./demo/".
+bool sameFolderName(const std::string& a, const std::string& b) {
+  return plainFolderName(a) == plainFolderName(b);
+}
+
+}  // namespace
+
+Outcome chooseFolder(const Arguments& arguments, const std::string* word, std::string& folder) {
+  if (word != nullptr && !arguments.folder.empty()) {
+    // The same folder named twice, as "demo" and "./demo/", is no conflict.
+    PosixFileSystem disk;
+    const FileIdentity a = disk.identity(*word), b = disk.identity(arguments.folder);
+    if (a.known() && b.known() ? a != b : !sameFolderName(*word, arguments.folder))
+      return Outcome::usage("two folders given: -C " + arguments.folder + " and " + *word);
+  }
+  folder = !arguments.folder.empty() ? arguments.folder : word != nullptr ? *word : ".";
+  return Outcome::done();
+}
+
+Outcome chooseFolderAt(const Arguments& arguments, std::size_t at, std::string& folder) {
+  return chooseFolder(arguments, at < arguments.words.size() ? &arguments.words[at] : nullptr,
+                      folder);
+}
+
+std::string closestWord(std::string_view typed, std::span<const std::string> candidates) {
+  // Optimal string alignment: insertions, removals, changes and swaps of neighbours.
+  auto distance = [](std::string_view a, std::string_view b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+      for (std::size_t j = 1; j <= b.size(); ++j) {
+        const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+        d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+        if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+          d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    return d[a.size()][b.size()];
+  };
+  std::string best;
+  std::size_t bestDistance = SIZE_MAX;
+  for (const std::string& candidate : candidates) {
+    std::string_view word = candidate, shown = typed;
+    // The dashes of an option are not part of what was mistyped.
+    while (!word.empty() && word[0] == '-' && !shown.empty() && shown[0] == '-')
+      word.remove_prefix(1), shown.remove_prefix(1);
+    // One slip in a short word, two in a longer one; never a word that is mostly changed.
+    const std::size_t allowed = std::min<std::size_t>(2, std::max<std::size_t>(1, word.size() / 3));
+    const std::size_t d = distance(shown, word);
+    if (d > 0 && d <= allowed && d < bestDistance) best = candidate, bestDistance = d;
+  }
+  return best;
 }
 
 }  // namespace drav::ctl

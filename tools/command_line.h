@@ -27,6 +27,8 @@ struct Arguments {
   std::map<std::string, std::string, std::less<>> options;  // by long name, "" for a flag
   std::vector<std::string> fields;                          // init's --FIELD=VALUE, as FIELD=VALUE
   bool help = false;
+  std::string folder;  // -C/--folder, "" when not given (the option is every command's)
+
 
   bool has(std::string_view name) const { return options.find(name) != options.end(); }
   std::string value(std::string_view name) const {
@@ -60,6 +62,16 @@ struct Command {
 Outcome parseArguments(std::span<const std::string> args, const Command& command,
                        Arguments& parsed);
 
+// The installation folder of a command: -C FOLDER, or its FOLDER word (`word`, null when not
+// given), "." when neither is. Both naming different folders is a wrong command line.
+Outcome chooseFolder(const Arguments& arguments, const std::string* word, std::string& folder);
+// The same for a command whose FOLDER is its word at `at`, when there is one.
+Outcome chooseFolderAt(const Arguments& arguments, std::size_t at, std::string& folder);
+
+// The candidate closest to `typed` by edit distance (a swap of two letters counts once), when it
+// is close enough to be the word meant; "" otherwise.
+std::string closestWord(std::string_view typed, std::span<const std::string> candidates);
+
 // The subcommands, in the order the help lists them.
 std::span<const Command> commands();
 
@@ -74,5 +86,6 @@ Command snapshotCommand();
 Command snapshotsCommand();
 Command restoreCommand();
 Command pdfCommand();
+Command recoverCommand();
 
 }  // namespace drav::ctl

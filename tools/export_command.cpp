@@ -1,10 +1,13 @@
 // dravctl export: the data files as CSV, the accounts aged, and an accounting journal.
 #include <algorithm>
+#include <cstdio>
 
 #include "common/data/data_check.h"
 #include "tools/command_line.h"
+#include "tools/csv.h"
 #include "tools/exports.h"
 #include "tools/installation_access.h"
+#include "tools/json_output.h"
 
 namespace drav::ctl {
 namespace {
@@ -34,6 +37,35 @@ Outcome leftOut(const std::vector<Finding>& findings, Context& context) {
                          ": what they name is left out of the export; dravctl check tells more");
 }
 
+// The aged accounts as JSON, from the rows of their CSV: the same columns under the same names,
+// the amounts as numbers.
+Outcome agedJson(const std::string& csv, Date today, std::string& json) {
+  std::vector<std::vector<std::string>> rows;
+  CsvError error;
+  const std::string_view body =
+      std::string_view(csv).starts_with("\xEF\xBB\xBF") ? std::string_view(csv).substr(3) : csv;
+  if (!parseCsv(body, rows, error) || rows.empty())
+    return Outcome::failed("the aged accounts could not be put as JSON");
+  const std::vector<std::string>& columns = rows[0];
+  std::vector<std::string> accounts;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    JsonObject account;
+    for (std::size_t c = 0; c < columns.size() && c < rows[r].size(); ++c) {
+      const bool text = columns[c] == "id" || columns[c] == "name" || columns[c] == "status";
+      // The CSV's amounts have two decimals already: the JSON keeps them as written.
+      account.add(columns[c], text                ? jsonText(rows[r][c])
+                              : rows[r][c].empty() ? std::string(kJsonNull)
+                                                   : rows[r][c]);
+    }
+    accounts.push_back(account.text());
+  }
+  char asOf[16];
+  std::snprintf(asOf, sizeof asOf, "%04d-%02d-%02d", today.year, today.month, today.day);
+  json = JsonObject().add("as_of", jsonText(asOf)).add("accounts", jsonArray(accounts)).text() +
+         "\n";
+  return Outcome::done();
+}
+
 Outcome runExport(const Arguments& arguments, Context& context) {
   const std::vector<std::string>& words = arguments.words;
   const std::string& format = words[0];
@@ -59,11 +91,17 @@ Outcome runExport(const Arguments& arguments, Context& context) {
           "aged, not '" +
           kind + "'");
   }
+  const bool aged = format == "csv" && words[1] == "aged";
+  if (arguments.has("json") && !aged)
+    return Outcome::usage("--json is for export csv aged; the other exports are CSV or a journal");
+  if (arguments.has("json") && arguments.has("bom"))
+    return Outcome::usage("--bom is for CSV; JSON is plain UTF-8");
   InstallationFolder folder;
-  if (Outcome entered =
-          folder.enter(arguments.has("folder") ? context.userPath(arguments.value("folder")) : ".");
+  if (Outcome entered = folder.enter(arguments.folder.empty() ? "." : arguments.folder);
       !entered.ok())
     return entered;
+  ReadAccess access;
+  if (Outcome taken = takeForReading(folder, context.err, &access); !taken.ok()) return taken;
   Installation installation;
   if (Outcome loaded = loadInstallation(installation, folder); !loaded.ok()) return loaded;
   FileSystem& fs = installation.disk;
@@ -82,8 +120,10 @@ Outcome runExport(const Arguments& arguments, Context& context) {
     made = transactionsCsv(fs, settings, words[2], text);
   } else {
     made = agedCsv(fs, settings, context.today, text);
+    if (made.ok() && arguments.has("json")) made = agedJson(text.text, context.today, text.text);
   }
   if (!made.ok()) return made;
+  if (Outcome whole = readWhole(access, folder); !whole.ok()) return whole;
   // Spreadsheets that take a file for their own code page without it know UTF-8 by its mark.
   if (arguments.has("bom")) text.text.insert(0, "\xEF\xBB\xBF");
   if (Outcome written = write(arguments, context, text.text); !written.ok()) return written;
@@ -111,10 +151,11 @@ Command exportCommand() {
       "last a balance assertion per account equal to its total in CUSTOMER.MAS.\n"
       "A record whose numbers are no numbers or beyond what the field holds (or a torn last\n"
       "record) is left out with a finding on stderr, and the exit status is 1.\n"
-      "Output goes to stdout unless --output names a file.",
+      "Output goes to stdout unless --output names a file. With --json, aged is one JSON\n"
+      "object: as_of and the accounts with the columns of the CSV, amounts as numbers.",
       {{"--output", 'o', true, "write to FILE instead of stdout", "FILE"},
        {"--bom", 0, false, "CSV: begin with a UTF-8 byte-order mark, for spreadsheets"},
-       {"--folder", 'C', true, "the installation folder (default: the current folder)", "FOLDER"}},
+       {"--json", 0, false, "aged only: one JSON object instead of CSV"}},
       1,
       SIZE_MAX,
       false,

@@ -13,18 +13,18 @@ Outcome runImport(const Arguments& arguments, Context& context) {
   if (arguments.words[0] != "accounts")
     return Outcome::usage("import reads accounts, not '" + arguments.words[0] + "'");
   const std::string& csvName = arguments.words[1];
+  std::string name;
+  if (Outcome chosen = chooseFolderAt(arguments, 2, name); !chosen.ok()) return chosen;
   PosixFileSystem disk;
   std::string csv;
   if (!readWholeFile(disk, context.userPath(csvName), csv))
     return Outcome::failed("cannot read " + csvName);
 
   InstallationFolder folder;
-  if (Outcome entered = folder.enter(arguments.words.size() > 2 ? arguments.words[2] : ".");
-      !entered.ok())
-    return entered;
+  if (Outcome entered = folder.enter(name); !entered.ok()) return entered;
   Installation installation;
   if (Outcome loaded = loadInstallation(installation, folder); !loaded.ok()) return loaded;
-  if (Outcome taken = takeForWriting(folder, context.out); !taken.ok()) return taken;
+  if (Outcome taken = takeForWriting(folder, context.err); !taken.ok()) return taken;
   const Settings& settings = installation.settings;
   const std::string accountPath = settings.dataFile(kAccountFileName);
 

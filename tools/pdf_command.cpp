@@ -7,6 +7,7 @@
 #include <map>
 
 #include "common/console/text.h"
+#include "common/data/bill_disk_file.h"
 #include "common/data/local_settings.h"
 #include "common/data/system_file.h"
 #include "common/platform/plain_file.h"
@@ -46,42 +47,6 @@ bool readInBlocks(FileHandle& file, const Bytes& take) {
   }
   return true;
 }
-
-// The bytes of a bill disk file as they print: each statement's leading 0 a blank, what stands
-// before the first statement left out. A statement begins with "0" at the start of the file, a
-// line or a page, followed by a blank (as splitStatements finds them).
-class StatementZeros {
- public:
-  explicit StatementZeros(Bytes out) : out_(std::move(out)) {}
-  void feed(std::string_view bytes) {
-    std::string printed;
-    for (const char c : bytes) {
-      if (pendingZero_) {
-        pendingZero_ = false;
-        if (c == ' ') found_ = true;
-        if (found_) printed += c == ' ' ? ' ' : '0';
-      }
-      if (c == '0' && (previous_ == '\n' || previous_ == '\f')) {
-        pendingZero_ = true;
-      } else if (found_) {
-        printed += c;
-      }
-      previous_ = c;
-    }
-    if (!printed.empty() && out_) out_(printed);
-  }
-  void finish() {
-    if (pendingZero_ && found_ && out_) out_("0");
-    pendingZero_ = false;
-  }
-  bool found() const { return found_; }
-
- private:
-  Bytes out_;
-  char previous_ = '\n';  // the start of the file counts as the start of a line
-  bool pendingZero_ = false;
-  bool found_ = false;
-};
 
 // The PDFs of one printed stream: FILE.pdf, then FILE-2.pdf... each of at most kPagesPerPdf.
 class PdfParts {
@@ -137,21 +102,12 @@ class PdfParts {
 // Bill disk file or printer file, as it prints, to PDFs of at most kPagesPerPdf pages each.
 Outcome writeWhole(FileHandle& file, const std::string& source, const std::string& output,
                    int lines, Paper paper, Context& context) {
-  // A first pass says whether the file holds statements at all.
-  StatementZeros scan(nullptr);
-  if (!readInBlocks(file, [&](std::string_view bytes) { scan.feed(bytes); }))
-    return Outcome::failed("cannot read " + source);
   PdfParts parts(paper, output, context.userPath(output));
   PageSplitter pages(lines, [&](PrintedPage&& page) { parts.add(std::move(page)); });
-  StatementZeros printed([&](std::string_view bytes) { pages.feed(bytes); });
-  const bool read = readInBlocks(file, [&](std::string_view bytes) {
-    if (scan.found())
-      printed.feed(bytes);
-    else
-      pages.feed(bytes);
-  });
+  // A printer file holds no statement separator: it prints as it is.
+  const bool read = readInBlocks(
+      file, [&](std::string_view bytes) { pages.feed(printedBillDiskBytes(bytes)); });
   if (!read) return Outcome::failed("cannot read " + source);
-  printed.finish();
   pages.finish();
   if (!parts.finish()) return Outcome::failed(parts.problem());
   const auto& written = parts.written();
@@ -177,8 +133,12 @@ Outcome writeStatements(FileHandle& file, const std::string& source, const std::
   std::string bytes;
   if (!readInBlocks(file, [&](std::string_view block) { bytes.append(block); }))
     return Outcome::failed("cannot read " + source);
-  const std::vector<BilledStatement> statements = splitStatements(bytes);
+  const BilledStatements split = splitStatements(bytes);
   bytes.clear();
+  if (split.unsoundAt != std::string::npos)
+    return Outcome::failed(source + " is no bill disk file from byte " +
+                           std::to_string(split.unsoundAt) + " on: the statement there has no line");
+  const std::vector<BilledStatement>& statements = split.statements;
   if (statements.empty()) return Outcome::failed(source + " holds no statements (is it a .BLL?)");
   if (!PosixFileSystem().makeFolders(context.userPath(dir)))
     return Outcome::failed("cannot make the folder " + dir);
@@ -209,6 +169,14 @@ Outcome writeStatements(FileHandle& file, const std::string& source, const std::
   return Outcome::done();
 }
 
+// Takes an installation folder for reading; a folder that is none is left alone.
+Outcome readerAccess(const std::string& folder, Context& context) {
+  if (!PosixFileSystem().isFolder(folder)) return Outcome::done();
+  InstallationFolder inside;
+  if (Outcome entered = inside.enter(folder); !entered.ok()) return entered;
+  return takeForReading(inside, context.err);
+}
+
 Outcome runPdf(const Arguments& arguments, Context& context) {
   const std::string& source = arguments.words[0];
   if (arguments.has("split") && arguments.has("output"))
@@ -221,6 +189,10 @@ Outcome runPdf(const Arguments& arguments, Context& context) {
       return Outcome::usage("--paper is letter or a4, not '" + word + "'");
     paper = word == "a4" ? Paper::A4 : Paper::Letter;
   }
+  // The statements come from the data folder: a run cut short is put right before they are read.
+  if (Outcome taken = readerAccess(arguments.folder.empty() ? "." : arguments.folder, context);
+      !taken.ok())
+    return taken;
   PosixFileSystem disk;
   const std::string sourcePath = PosixFileSystem::resolve(context.userPath(source));
   if (std::string refused = notPlainFile(sourcePath, source); !refused.empty())
@@ -230,7 +202,7 @@ Outcome runPdf(const Arguments& arguments, Context& context) {
 
   // The installation gives the form length of its statements and, unless given, the paper.
   const std::string folder =
-      arguments.has("folder") ? context.userPath(arguments.value("folder")) : context.startFolder;
+      arguments.folder.empty() ? context.startFolder : context.userPath(arguments.folder);
   const int lines = installationFormLength(disk, inFolder(folder, kSystemFileName));
   const LocalSettings local =
       loadLocalSettings(disk, inFolder(folder, kLocalSettingsFileName));
@@ -260,8 +232,7 @@ Command pdfCommand() {
           "more than 5000 pages continues in FILE-2.pdf, FILE-3.pdf and so on.",
           {{"--split", 0, true, "one PDF per statement in folder DIR", "DIR"},
            {"--output", 'o', true, "the PDF to write", "FILE"},
-           {"--paper", 0, true, "letter (default, or the pdf: printer setting) or a4", "PAPER"},
-           {"--folder", 'C', true, "the installation (default: the current folder)", "FOLDER"}},
+           {"--paper", 0, true, "letter (default, or the pdf: printer setting) or a4", "PAPER"}},
           1,
           1,
           false,

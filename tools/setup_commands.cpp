@@ -1,16 +1,64 @@
 // dravctl init, show and set: making an installation and reading and changing its settings.
+#include <sstream>
 
 #include "common/data/local_settings.h"
+#include "common/data/record_codec.h"
 #include "common/data/system_fields.h"
 #include "tools/command_line.h"
 #include "tools/installation.h"
 #include "tools/installation_access.h"
+#include "tools/json_output.h"
 
 namespace drav::ctl {
 namespace {
 
-std::string folderWord(const Arguments& arguments) {
-  return arguments.words.empty() ? "." : arguments.words[0];
+// A failed write: which file (the failed one when none is named), and why when the disk says it.
+Outcome notWritten(const FileSystem& fs, const InstallationFolder& folder, const std::string& name) {
+  const FileFailure failure = fs.lastError();
+  const std::string file = !name.empty()           ? folder.show(name)
+                           : !failure.path.empty() ? folder.show(failure.path)
+                                                   : "the files";
+  return Outcome::failed(notWrittenMessage(file, failure));
+}
+
+// A setting's value as JSON: texts as UTF-8, amounts with two decimals, other numbers as stored.
+std::string fieldJson(std::string_view record, const SystemField& field) {
+  switch (field.kind) {
+    case FieldKind::Money:
+      return jsonMoney(getDouble(record, fieldOffset(field)));
+    case FieldKind::Rate:
+    case FieldKind::Counter:
+      return jsonNumber(getDouble(record, fieldOffset(field)));
+    case FieldKind::Text:
+    case FieldKind::Path:
+    case FieldKind::Choice:
+      break;
+  }
+  return jsonFileText(typedValue(record, field));
+}
+
+Outcome showJson(FileSystem& fs, const std::string& folder, std::ostream& out) {
+  std::ostringstream text;
+  // The same refusals as the text: a missing or short system file.
+  if (Outcome shown = showInstallation(fs, folder, text); !shown.ok()) return shown;
+  std::string record;
+  if (!readWholeFile(fs, inFolder(folder, kSystemFileName), record))
+    return Outcome::failed("cannot read " + inFolder(folder, kSystemFileName));
+  JsonObject settings;
+  for (const SystemField& field : systemFields()) settings.add(field.name, fieldJson(record, field));
+  const LocalSettings local = loadLocalSettings(fs, inFolder(folder, kLocalSettingsFileName));
+  JsonObject localJson;
+  localJson.add("printer", jsonText(local.printer));
+  localJson.add("printer-time-limit", jsonInteger(local.printerTimeLimit));
+  localJson.add("snapshots", jsonInteger(local.snapshotsKept));
+  JsonObject all;
+  all.add("folder", jsonText(folder))
+      .add("system_file", jsonText(inFolder(folder, kSystemFileName)))
+      .add("data_path", jsonFileText(dataPathOf(record)))
+      .add("settings", settings.text())
+      .add("local_settings", localJson.text());
+  out << all.text() << "\n";
+  return Outcome::done();
 }
 
 // Settings of DRAV.SYS and of DRAV.CFG, each checked before anything is made.
@@ -34,9 +82,11 @@ Outcome sortSettings(const std::vector<std::string>& assignments, SettingsGiven&
 Outcome runInit(const Arguments& arguments, Context& context) {
   SettingsGiven given;
   if (Outcome sorted = sortSettings(arguments.fields, given); !sorted.ok()) return sorted;
+  std::string name;
+  if (Outcome chosen = chooseFolderAt(arguments, 0, name); !chosen.ok()) return chosen;
   InstallationFolder folder;
-  if (Outcome entered = folder.enter(folderWord(arguments), true); !entered.ok()) return entered;
-  if (Outcome taken = takeForWriting(folder, context.out); !taken.ok()) return taken;
+  if (Outcome entered = folder.enter(name, true); !entered.ok()) return entered;
+  if (Outcome taken = takeForWriting(folder, context.err); !taken.ok()) return taken;
   CreateRequest request;
   request.demo = arguments.has("demo");
   request.force = arguments.has("force");
@@ -46,18 +96,26 @@ Outcome runInit(const Arguments& arguments, Context& context) {
   PosixFileSystem disk;
   JournaledFileSystem engine(disk);
   WorkUnit unit(engine, "init");
-  if (!unit.begun()) return Outcome::failed("the journal DRAV.JNL cannot be written here");
+  if (!unit.begun()) return notWritten(engine, folder, kJournalFileName);
   Outcome created = createInstallation(engine, request, context.out);
   if (created.ok() && !given.local.empty() &&
-      !replaceFile(engine, kLocalSettingsFileName, encodeLocalSettings(given.localSettings)))
-    created = Outcome::failed("cannot write " + folder.show(kLocalSettingsFileName));
-  if (created.ok() && !unit.commit()) return Outcome::failed("the files could not be written");
+      !saveLocalSettings(engine, given.localSettings))
+    created = notWritten(engine, folder, kLocalSettingsFileName);
+  if (created.ok() && !unit.commit()) return notWritten(engine, folder, "");
   return created;
 }
 
 Outcome runShow(const Arguments& arguments, Context& context) {
-  const std::string folder = folderWord(arguments);
+  std::string folder;
+  if (Outcome chosen = chooseFolderAt(arguments, 0, folder); !chosen.ok()) return chosen;
+  if (PosixFileSystem().isFolder(folder)) {
+    // Taken in the folder and let go of it again: the settings are read by their paths.
+    InstallationFolder inside;
+    if (Outcome entered = inside.enter(folder); !entered.ok()) return entered;
+    if (Outcome taken = takeForReading(inside, context.err); !taken.ok()) return taken;
+  }
   PosixFileSystem disk;
+  if (arguments.has("json")) return showJson(disk, folder, context.out);
   if (Outcome shown = showInstallation(disk, folder, context.out); !shown.ok()) return shown;
   const LocalSettings local = loadLocalSettings(disk, inFolder(folder, kLocalSettingsFileName));
   if (!local.problem.empty()) return Outcome::failed(local.problem);
@@ -86,6 +144,9 @@ Outcome runSet(const Arguments& arguments, Context& context) {
     }
   }
   if (all.empty()) return Outcome::usage("set needs at least one FIELD=VALUE");
+  if (Outcome chosen = chooseFolder(arguments, folderGiven ? &folderName : nullptr, folderName);
+      !chosen.ok())
+    return chosen;
   PosixFileSystem disk;
   SettingsGiven given;
   given.localSettings = loadLocalSettings(disk, inFolder(folderName, kLocalSettingsFileName));
@@ -102,21 +163,21 @@ Outcome runSet(const Arguments& arguments, Context& context) {
     return Outcome::failed("no system file " + folder.show(kSystemFileName) +
                            " (make one with dravctl init" +
                            (folderName == "." ? std::string() : " " + folderName) + ")");
-  if (Outcome taken = takeForWriting(folder, context.out); !taken.ok()) return taken;
+  if (Outcome taken = takeForWriting(folder, context.err); !taken.ok()) return taken;
   JournaledFileSystem engine(disk);
   WorkUnit unit(engine, "set");
-  if (!unit.begun()) return Outcome::failed("the journal DRAV.JNL cannot be written here");
+  if (!unit.begun()) return notWritten(engine, folder, kJournalFileName);
   if (!systemAssignments.empty())
     if (Outcome set = setFields(engine, ".", systemAssignments, context.out); !set.ok()) return set;
   if (!localAssignments.empty()) {
-    if (!replaceFile(engine, kLocalSettingsFileName, encodeLocalSettings(local)))
-      return Outcome::failed("cannot write " + folder.show(kLocalSettingsFileName));
+    if (!saveLocalSettings(engine, local))
+      return notWritten(engine, folder, kLocalSettingsFileName);
     for (const std::string& assignment : localAssignments) {
       const std::string name = assignment.substr(0, assignment.find('='));
       context.out << name << " = " << describeLocalSetting(local, name) << "\n";
     }
   }
-  if (!unit.commit()) return Outcome::failed("the settings could not be written");
+  if (!unit.commit()) return notWritten(engine, folder, "");
   return Outcome::done();
 }
 
@@ -138,8 +199,15 @@ Command initCommand() {
 }
 
 Command showCommand() {
-  return {"show", "show [FOLDER]", "print every setting of an installation", "", {}, 0, 1,
-          false,  runShow};
+  return {"show",
+          "show [--json] [FOLDER]",
+          "print every setting of an installation",
+          "",
+          {{"--json", 0, false, "print the settings as one JSON object"}},
+          0,
+          1,
+          false,
+          runShow};
 }
 
 Command setCommand() {

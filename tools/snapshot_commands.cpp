@@ -3,6 +3,7 @@
 #include "common/data/snapshots.h"
 #include "tools/command_line.h"
 #include "tools/installation_access.h"
+#include "tools/json_output.h"
 
 namespace drav::ctl {
 namespace {
@@ -11,18 +12,35 @@ namespace {
 // for writing when `writing`.
 Outcome open(const Arguments& arguments, std::size_t at, bool writing, InstallationFolder& folder,
              Installation& installation, Context& context) {
-  const std::string name = arguments.words.size() > at ? arguments.words[at] : ".";
+  std::string name;
+  if (Outcome chosen = chooseFolderAt(arguments, at, name); !chosen.ok()) return chosen;
   if (Outcome entered = folder.enter(name); !entered.ok()) return entered;
   if (Outcome loaded = loadInstallation(installation, folder); !loaded.ok()) return loaded;
-  if (writing)
-    if (Outcome taken = takeForWriting(folder, context.out); !taken.ok()) return taken;
-  return Outcome::done();
+  if (writing) return takeForWriting(folder, context.err);
+  return takeForReading(folder, context.err);
 }
 
 std::string describe(const SnapshotInfo& info) {
   return info.id + "  " + info.when + "  before " + info.run + "  " + describeSize(info.bytes) +
          " (" + std::to_string(info.files) + " files)" +
          (info.unsound.empty() ? std::string() : "  unsound: " + info.unsound);
+}
+
+std::string snapshotJson(const SnapshotInfo& info) {
+  return JsonObject()
+      .add("id", jsonText(info.id))
+      .add("when", jsonText(info.when))
+      .add("run", jsonText(info.run))
+      .add("bytes", jsonInteger(static_cast<std::int64_t>(info.bytes)))
+      .add("files", jsonInteger(info.files))
+      .add("unsound", jsonText(info.unsound))
+      .text();
+}
+
+std::string snapshotsJson(const std::string& folder, const std::vector<SnapshotInfo>& all) {
+  std::vector<std::string> listed;
+  for (const SnapshotInfo& info : all) listed.push_back(snapshotJson(info));
+  return JsonObject().add("folder", jsonText(folder)).add("snapshots", jsonArray(listed)).text();
 }
 
 Outcome snapshotProblem(const SnapshotResult& result) {
@@ -50,6 +68,12 @@ Outcome runSnapshots(const Arguments& arguments, Context& context) {
   if (Outcome opened = open(arguments, 0, false, folder, installation, context); !opened.ok())
     return opened;
   const std::vector<SnapshotInfo> all = listSnapshots(installation.disk, installation.settings.dataPath);
+  if (arguments.has("json")) {
+    context.out << snapshotsJson(folder.show(installation.settings.dataFile(kSnapshotFolderName)),
+                                 all)
+                << "\n";
+    return Outcome::done();
+  }
   if (all.empty())
     context.out << "no snapshots in "
                 << folder.show(installation.settings.dataFile(kSnapshotFolderName)) << "\n";
@@ -89,10 +113,10 @@ Command snapshotCommand() {
 
 Command snapshotsCommand() {
   return {"snapshots",
-          "snapshots [FOLDER]",
+          "snapshots [--json] [FOLDER]",
           "list the snapshots: ID, when, before which run, size, and what check found",
           "",
-          {},
+          {{"--json", 0, false, "print the list as one JSON object"}},
           0,
           1,
           false,

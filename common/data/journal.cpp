@@ -9,7 +9,7 @@
 namespace drav {
 namespace {
 
-constexpr std::string_view kMark = "DRAVJNL\x02";
+constexpr std::string_view kMark = "DRAVJNL\x03";
 // The header: mark, nonce, two seal slots, then the run's name (length first), the identity of
 // the installation folder and a checksum over all but the slots.
 constexpr std::size_t kNonceAt = 8;
@@ -215,7 +215,7 @@ struct JournaledFile {
   std::int64_t length = 0;
   FileIdentity identity;
   std::string backup;
-  std::set<std::int64_t> pages;
+  bool hasPages = false;
 };
 
 struct JournalContents {
@@ -246,10 +246,10 @@ std::string checkEntry(const JournalContents& contents, const JournalEntry& entr
                : "it would move a file from a name not its own";
   const auto offset = static_cast<std::int64_t>(entry.value);
   const std::int64_t expected = std::min(kJournalPageSize, file.length - offset);
-  const bool fits = file.existed && offset >= 0 && offset % kJournalPageSize == 0 &&
-                    offset < file.length && static_cast<std::int64_t>(entry.bytes.size()) == expected &&
-                    !file.pages.count(offset);
-  return fits ? "" : "a saved page does not fit " + nameOf(file.path);
+  const bool fits = file.existed && file.backup.empty() && offset >= 0 &&
+                    offset % kJournalPageSize == 0 && offset < file.length &&
+                    static_cast<std::int64_t>(entry.bytes.size()) == expected;
+  return fits ? "" : "a page does not fit " + nameOf(file.path);
 }
 
 // The whole journal, checked entry by entry; entries must reach the seal exactly.
@@ -272,7 +272,7 @@ JournalContents readContents(JournalReader& reader) {
         contents.committed = true;
         break;
       case JournalEntryType::Page:
-        contents.files[entry.file].pages.insert(static_cast<std::int64_t>(entry.value));
+        contents.files[entry.file].hasPages = true;
         break;
     }
   }
@@ -292,7 +292,10 @@ std::string originalPlace(FileSystem& fs, const JournaledFile& file) {
 std::string checkFiles(FileSystem& fs, const JournalContents& contents) {
   for (const auto& [id, file] : contents.files) {
     if (!file.existed) continue;
-    if (contents.committed && (file.backup.empty() || !fs.exists(file.backup))) continue;
+    // Once committed, only the files it still changes matter: those it writes pages into and
+    // the backups it removes.
+    const bool backupLeft = !file.backup.empty() && fs.exists(file.backup);
+    if (contents.committed && !backupLeft && !(file.hasPages && file.backup.empty())) continue;
     const std::string place = originalPlace(fs, file);
     if (!fs.exists(place)) return nameOf(file.path) + ", which it would put back, is missing";
     const FileIdentity now = fs.identity(place);
@@ -317,9 +320,10 @@ std::string checkJournal(FileSystem& fs, FileHandle& journal, const std::string&
   return checkFiles(fs, contents);
 }
 
-// Every page saved goes back into its file, read again from the journal already checked.
-bool restorePages(FileSystem& fs, FileHandle& journal, const JournalContents& contents,
-                  RecoverySizes sizes) {
+// A committed unit's pages go into their files (each file's newest image of a page last), read
+// again from the journal already checked. A file later moved aside takes none: it is replaced.
+bool applyPages(FileSystem& fs, FileHandle& journal, const JournalContents& contents,
+                RecoverySizes sizes) {
   JournalReader reader(journal, sizes.readBlock);
   std::map<std::uint16_t, std::unique_ptr<FileHandle>> open;
   JournalEntry entry;
@@ -327,8 +331,9 @@ bool restorePages(FileSystem& fs, FileHandle& journal, const JournalContents& co
   while (ok && reader.next(entry)) {
     if (entry.type != JournalEntryType::Page) continue;
     const JournaledFile& file = contents.files.at(entry.file);
+    if (!file.backup.empty()) continue;
     auto& handle = open[entry.file];
-    if (!handle) handle = fs.open(file.path, OpenMode::ReadWrite);
+    if (!handle) handle = fs.open(file.path, OpenMode::Update);
     ok = handle && handle->writeAt(static_cast<std::int64_t>(entry.value),
                                    std::span<const char>(entry.bytes.data(), entry.bytes.size()));
   }
@@ -338,18 +343,17 @@ bool restorePages(FileSystem& fs, FileHandle& journal, const JournalContents& co
   return ok;
 }
 
-bool rollBack(FileSystem& fs, FileHandle& journal, const JournalContents& contents,
-              RecoverySizes sizes) {
+// Nothing of an uncommitted unit changed a file in place: files moved aside come back, files it
+// made go, files it made longer are cut back.
+bool rollBack(FileSystem& fs, const JournalContents& contents) {
   bool ok = true;
   std::set<std::string> folders;
-  // A file moved aside comes back first, so that its saved pages land in it.
   for (const auto& [id, file] : contents.files) {
     folders.insert(folderOf(file.path));
     if (!file.backup.empty() && fs.exists(file.backup))
       ok = fs.rename(file.backup, file.path) && ok;
   }
   if (!ok) return false;
-  ok = restorePages(fs, journal, contents, sizes);
   for (const auto& [id, file] : contents.files) {
     if (!file.existed) {
       ok = removeIfPresent(fs, file.path) && ok;
@@ -410,11 +414,12 @@ RecoveryResult recoverFromJournal(FileSystem& fs, const std::string& journalPath
   // A sound journal is put right even while an older one is kept aside; the runs stay blocked.
   bool ok = true;
   if (contents.committed) {
+    ok = applyPages(fs, *journal, contents, sizes);
     for (const auto& [id, file] : contents.files)
-      if (!file.backup.empty()) ok = removeIfPresent(fs, file.backup) && ok;
+      if (ok && !file.backup.empty()) ok = removeIfPresent(fs, file.backup);
     result.outcome = Recovery::Completed;
   } else {
-    ok = rollBack(fs, *journal, contents, sizes);
+    ok = rollBack(fs, contents);
     result.outcome = Recovery::RolledBack;
   }
   journal.reset();

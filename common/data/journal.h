@@ -1,10 +1,13 @@
 #pragma once
-// The journal of a unit of work, DRAV.JNL in the installation folder. Before a file changes, the
-// journal holds what is needed to put it back: the file's identity, its length and whether it
-// existed when the unit began, the bytes of every page the unit overwrites, and where a file
-// replaced or removed by the unit was moved aside. A unit is committed by a commit entry (when
-// files were moved aside) and then by removing the journal; a journal found at start-up without
-// a commit entry belongs to a run that was cut short, and its files are put back as they were.
+// The journal of a unit of work, DRAV.JNL in the installation folder. It holds, for each file the
+// unit changes, the file's identity, its length and whether it existed when the unit began; the
+// pages the unit changes within that length, as the unit leaves them (they reach the file only
+// after the commit); and where a file replaced or removed by the unit was moved aside. A unit is
+// committed by a synced commit entry; then its pages are written into the files and the journal
+// is removed. A journal found at start-up with a commit entry is finished (its pages written
+// again); one without belongs to a run that was cut short, and since nothing changed in place,
+// putting its files back is moving back what was moved aside, removing what it made and cutting
+// what grew back to its first length.
 //
 // The journal proves what it is before a byte of it is used:
 // - it is made whole under a passing name (DRAV.JNL.NEW) and renamed into place, so a DRAV.JNL
@@ -15,7 +18,7 @@
 //   journal ends by sealing the length it has reached in one of two seal slots, before any file
 //   changes; a journal whose entries do not reach its seal has been cut or changed;
 // - each page entry must fit the file it names: on a page boundary, inside the file's first
-//   length, exactly a page long (or the file's last part).
+//   length, exactly a page long (or the file's last part), and of a file not moved aside.
 // A journal that fails any of these is never applied nor removed: it is kept as DRAV.JNL.BAD and
 // no unit begins until it is set aside (dravctl recover).
 #include <cstdint>
@@ -34,12 +37,12 @@ inline constexpr const char* kNewJournalSuffix = ".NEW";
 inline constexpr const char* kKeptJournalSuffix = ".BAD";
 // A file moved aside keeps its place in its folder under this suffix until the unit ends.
 inline constexpr const char* kBackupSuffix = ".JBK";
-// Pages of before-images: the unit of what is saved of a file overwritten in place.
+// The unit of what the journal keeps of a file changed in place.
 constexpr std::int64_t kJournalPageSize = 4096;
 
 enum class JournalEntryType : std::uint8_t {
   File = 1,    // a file the unit changes: its path, identity, whether it existed, its length
-  Page = 2,    // the bytes of one page as they stood at the start
+  Page = 2,    // the bytes of one page as the unit leaves them (a newer one of a page wins)
   Moved = 3,   // the file as it stood at the start now lies under a backup name
   Commit = 4,  // the unit is complete: what was moved aside may go
 };

@@ -16,9 +16,6 @@ constexpr std::size_t kHeldOverhead = 96;
 std::int64_t pageFloor(std::int64_t offset) {
   return offset / kJournalPageSize * kJournalPageSize;
 }
-std::int64_t pageCeiling(std::int64_t offset) {
-  return (offset + kJournalPageSize - 1) / kJournalPageSize * kJournalPageSize;
-}
 
 // A unit's changes not yet written, by offset. They never overlap nor touch: each change held is
 // merged with its neighbours.
@@ -57,7 +54,10 @@ struct JournaledFileSystem::FileState {
   std::int64_t originalSize = 0;
   bool replaced = false;  // created or moved aside in this unit: nothing of it is saved page-wise
   std::string backup;     // where the file as it began lies
-  std::vector<bool> savedPages;
+  // Pages below the first length as the unit leaves them, by page: where their bytes lie in the
+  // journal. They reach the file only after the commit entry is synced.
+  std::map<std::int64_t, std::int64_t> shadow;
+  bool lengthSynced = false;  // its first length is in the synced journal (before appends)
   HeldChanges held;
   bool written = false;
   bool namesChanged = false;
@@ -237,7 +237,7 @@ bool JournaledFileSystem::rename(const std::string& from, const std::string& to)
     if (files_.count(target)) files_[target]->inner.reset();
     return inner_.rename(source, target);
   }
-  if (!checkpoint()) return false;
+  if (!checkpoint(false)) return false;
   FileState& a = stateFor(source);
   FileState& b = stateFor(target);
   ++a.handles;
@@ -251,8 +251,8 @@ bool JournaledFileSystem::rename(const std::string& from, const std::string& to)
     ok = touch(b, false);
   if (ok && a.savesPages()) {
     // A file that began the unit under the old name is kept aside too, and its bytes copied.
-    std::string bytes(static_cast<std::size_t>(a.innerSize), '\0');
-    bytes.resize(a.inner->readAt(0, std::span<char>(bytes.data(), bytes.size())));
+    std::string bytes(static_cast<std::size_t>(size(a)), '\0');
+    bytes.resize(read(a, 0, std::span<char>(bytes.data(), bytes.size())));
     ok = moveAside(a);
     auto copy = ok ? inner_.open(source, OpenMode::Truncate) : nullptr;
     ok = copy && copy->writeAt(0, std::span<const char>(bytes.data(), bytes.size()));
@@ -303,6 +303,7 @@ std::size_t JournaledFileSystem::read(FileState& state, std::int64_t offset,
   }
   std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got),
             buffer.begin() + static_cast<std::ptrdiff_t>(count), '\0');
+  readShadow(state, offset, buffer.subspan(0, count));
   for (auto it = first; it != state.held.end() && it->first < end; ++it) {
     const std::int64_t from = std::max(offset, it->first);
     const std::int64_t to = std::min(end, endOf(*it));
@@ -362,7 +363,7 @@ bool JournaledFileSystem::write(FileState& state, std::int64_t offset, std::stri
   if (doomed_) return false;
   hold(state.held, offset, bytes);
   pendingBytes_ += bytes.size() + kHeldOverhead;
-  return pendingBytes_ < sizes_.chunk || checkpoint();
+  return pendingBytes_ < sizes_.chunk || checkpoint(false);
 }
 
 // A large write over nothing the journal must save goes out at once, once the journal knows the
@@ -373,7 +374,7 @@ bool JournaledFileSystem::writeDirect(FileState& state, std::int64_t offset,
   const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
   const auto overlap = firstEndingAfter(state.held, offset);
   if (overlap != state.held.end() && overlap->first < end) return false;
-  if (!writeJournal()) return false;
+  if (!syncLengthFirst(state)) return false;
   if (!state.inner->writeAt(offset, std::span<const char>(bytes.data(), bytes.size()))) {
     doomed_ = true;
     return false;
@@ -391,23 +392,32 @@ bool JournaledFileSystem::truncate(FileState& state, std::int64_t size) {
     return commitUnit() && cut;
   }
   if (doomed_ || !ensureOpen(state, true) || !state.writable || !touch(state, true) ||
-      !checkpoint())
+      !checkpoint(false))
     return false;
-  if (state.savesPages()) {
-    // The pages cut off are saved first.
-    std::string bytes;
-    for (std::int64_t page = pageFloor(size); page < state.originalSize; page += kJournalPageSize) {
-      bytes.resize(static_cast<std::size_t>(std::min(kJournalPageSize, state.originalSize - page)));
-      bytes.resize(state.inner->readAt(page, std::span<char>(bytes.data(), bytes.size())));
-      savePage(state, page, bytes);
-    }
-    if (!writeJournal()) return false;
-  }
+  if (state.savesPages()) return replaceWithCut(state, size);
   if (!state.inner->truncate(size)) {
     doomed_ = true;
     return false;
   }
   state.innerSize = size;
+  state.written = true;
+  return true;
+}
+
+// A file the unit cuts shorter than it began is replaced: the file as it began is moved aside
+// and the part that stays is written anew, so that nothing of it changes in place before the
+// commit. Runs cut a file only to repair it.
+bool JournaledFileSystem::replaceWithCut(FileState& state, std::int64_t size) {
+  std::string bytes(static_cast<std::size_t>(std::min(size, this->size(state))), '\0');
+  bytes.resize(read(state, 0, std::span<char>(bytes.data(), bytes.size())));
+  if (!moveAside(state)) return false;
+  state.inner = inner_.open(state.path, OpenMode::Truncate);
+  state.writable = state.inner != nullptr;
+  if (!state.inner || !state.inner->writeAt(0, std::span<const char>(bytes.data(), bytes.size()))) {
+    doomed_ = true;
+    return false;
+  }
+  state.innerSize = static_cast<std::int64_t>(bytes.size());
   state.written = true;
   return true;
 }
@@ -421,8 +431,8 @@ bool JournaledFileSystem::touch(FileState& state, bool existedAtStart) {
   state.existedAtStart = existedAtStart;
   state.originalSize = existedAtStart ? state.innerSize : 0;
   state.replaced = !existedAtStart;
-  state.savedPages.assign(
-      static_cast<std::size_t>(pageCeiling(state.originalSize) / kJournalPageSize), false);
+  state.shadow.clear();
+  state.lengthSynced = !existedAtStart;
   JournalEntry entry{JournalEntryType::File, state.number,
                      static_cast<std::uint64_t>(state.originalSize), existedAtStart, state.path,
                      existedAtStart ? inner_.identity(state.path) : FileIdentity{}};
@@ -438,9 +448,10 @@ bool JournaledFileSystem::touch(FileState& state, bool existedAtStart) {
 bool JournaledFileSystem::moveAside(FileState& state) {
   state.backup = state.path + kBackupSuffix;
   if (!removeIfPresent(inner_, state.backup)) return false;
-  if (!journalNow({JournalEntryType::Moved, state.number, 0, false, state.backup})) return false;
+  if (!journalNow({JournalEntryType::Moved, state.number, 0, false, state.backup, {}})) return false;
   state.inner.reset();
   state.held.clear();
+  state.shadow.clear();
   if (!inner_.rename(state.path, state.backup)) {
     doomed_ = true;
     return false;
@@ -453,14 +464,6 @@ bool JournaledFileSystem::moveAside(FileState& state) {
   return true;
 }
 
-void JournaledFileSystem::savePage(FileState& state, std::int64_t page, std::string_view bytes) {
-  const auto index = static_cast<std::size_t>(page / kJournalPageSize);
-  if (state.savedPages[index]) return;
-  journalLater({JournalEntryType::Page, state.number, static_cast<std::uint64_t>(page), false,
-                std::string(bytes)});
-  state.savedPages[index] = true;
-}
-
 void JournaledFileSystem::journalLater(const JournalEntry& entry) {
   journalBuffer_ += encodeJournalEntry(nonce_, entry);
 }
@@ -470,11 +473,12 @@ bool JournaledFileSystem::journalNow(const JournalEntry& entry) {
   return writeJournal();
 }
 
-bool JournaledFileSystem::writeJournal() {
+bool JournaledFileSystem::writeJournal(bool evenEmpty) {
   if (doomed_) return false;
-  if (journalBuffer_.empty()) return true;
+  if (journalBuffer_.empty() && !(evenEmpty && journal_)) return true;
   const bool ok = journal_ ? appendToJournal() : makeJournal();
   journalBuffer_.clear();
+  if (ok) markLengthsSynced();
   if (!ok) doomed_ = true;  // what reached the journal is sealed entries or a tail it ignores
   return ok;
 }
@@ -508,7 +512,7 @@ bool JournaledFileSystem::appendToJournal() {
          journal_->flush();
 }
 
-bool JournaledFileSystem::checkpoint() {
+bool JournaledFileSystem::checkpoint(bool seal) {
   if (doomed_) return false;
   for (auto& [path, state] : files_) {
     if (!state->held.empty() && !writeOut(*state)) {
@@ -517,68 +521,69 @@ bool JournaledFileSystem::checkpoint() {
     }
   }
   pendingBytes_ = 0;
-  return writeJournal();
+  return seal ? writeJournal() : writePending();
 }
 
-namespace {
+// The journal is made before the first page of a unit goes into it.
+bool JournaledFileSystem::ensureJournal() {
+  if (journal_) return true;
+  if (doomed_) return false;
+  const bool ok = makeJournal();
+  journalBuffer_.clear();
+  if (ok) markLengthsSynced();
+  if (!ok) doomed_ = true;
+  return ok;
+}
 
-struct Block {
-  std::int64_t start = 0, end = 0;
-  std::string bytes;
-};
+// Entries waiting go after the last, neither sealed nor synced: what they say is needed only
+// once the commit entry, written and synced after them, covers them.
+bool JournaledFileSystem::writePending() {
+  if (journalBuffer_.empty()) return true;
+  if (!journal_) return ensureJournal();
+  const bool ok = journal_->writeAt(journalSize_, std::span<const char>(journalBuffer_.data(),
+                                                                       journalBuffer_.size()));
+  journalSize_ += static_cast<std::int64_t>(journalBuffer_.size());
+  journalBuffer_.clear();
+  if (!ok) doomed_ = true;
+  return ok;
+}
 
-}  // namespace
+// Before a file grows past its first length, the journal that holds that length is synced: a
+// rollback cuts the file back to it.
+bool JournaledFileSystem::syncLengthFirst(FileState& state) {
+  if (state.lengthSynced) return true;
+  if (!ensureJournal()) return false;
+  return state.lengthSynced || writeJournal(true);
+}
 
-// The file's held changes go out as blocks: each block is read whole, the pages it overwrites
-// for the first time go to the journal, and once the journal is synced the patched blocks are
-// written.
+void JournaledFileSystem::markLengthsSynced() {
+  for (auto& [path, state] : files_)
+    if (state->touched) state->lengthSynced = true;
+}
+
+void JournaledFileSystem::readShadow(FileState& state, std::int64_t offset,
+                                     std::span<char> buffer) {
+  if (state.shadow.empty() || !journal_) return;
+  const std::int64_t end = offset + static_cast<std::int64_t>(buffer.size());
+  for (auto it = state.shadow.lower_bound(pageFloor(offset));
+       it != state.shadow.end() && it->first < end; ++it) {
+    const std::int64_t pageEnd = std::min(it->first + kJournalPageSize, state.originalSize);
+    const std::int64_t from = std::max(offset, it->first);
+    const std::int64_t to = std::min(end, pageEnd);
+    if (from < to)
+      journal_->readAt(it->second + (from - it->first),
+                       buffer.subspan(static_cast<std::size_t>(from - offset),
+                                      static_cast<std::size_t>(to - from)));
+  }
+}
+
+// The file's held changes go out: those below its first length as whole pages into the journal
+// (the page as it stands, with the changes laid over it), those past it straight into the file.
 bool JournaledFileSystem::writeOut(FileState& state) {
-  std::vector<Block> blocks;
-  std::int64_t blockBytes = 0;
-
-  auto flushBlocks = [&]() {
-    if (!writeJournal()) return false;
-    for (Block& block : blocks) {
-      for (auto it = state.held.lower_bound(block.start);
-           it != state.held.end() && it->first < block.end; ++it)
-        std::memcpy(block.bytes.data() + (it->first - block.start), it->second.data(),
-                    it->second.size());
-      if (!state.inner->writeAt(block.start,
-                                std::span<const char>(block.bytes.data(), block.bytes.size())))
-        return false;
-      state.innerSize = std::max(state.innerSize, block.end);
-    }
-    state.written = true;
-    blocks.clear();
-    blockBytes = 0;
-    return true;
-  };
-
-  auto addBlock = [&](std::int64_t start, std::int64_t end) {
-    const std::int64_t blockEnd = std::max(end, std::min(pageCeiling(end), state.innerSize));
-    Block block{start, blockEnd, std::string(static_cast<std::size_t>(blockEnd - start), '\0')};
-    if (start < state.innerSize) {
-      const auto onDisk = static_cast<std::size_t>(std::min(blockEnd, state.innerSize) - start);
-      state.inner->readAt(start, std::span<char>(block.bytes.data(), onDisk));
-    }
-    if (state.savesPages()) {
-      for (std::int64_t page = start; page < std::min(blockEnd, state.originalSize);
-           page += kJournalPageSize) {
-        savePage(state, page,
-                 std::string_view(block.bytes)
-                     .substr(static_cast<std::size_t>(page - start),
-                             static_cast<std::size_t>(
-                                 std::min(kJournalPageSize, state.originalSize - page))));
-      }
-    }
-    blockBytes += blockEnd - start;
-    blocks.push_back(std::move(block));
-  };
-
   if (!ensureOpen(state, true) || !state.writable) return false;
   if (!state.savesPages()) {
-    // Nothing of a new file is saved: its changes go out as they are held.
-    if (!writeJournal()) return false;
+    // Nothing of a new or replaced file is saved: its changes go out as they are held (the
+    // journal already knows how to undo the file as a whole).
     for (const auto& [offset, bytes] : state.held) {
       if (!state.inner->writeAt(offset, std::span<const char>(bytes.data(), bytes.size())))
         return false;
@@ -588,22 +593,89 @@ bool JournaledFileSystem::writeOut(FileState& state) {
     state.held.clear();
     return true;
   }
-  auto it = state.held.begin();
-  while (it != state.held.end()) {
-    const std::int64_t start = pageFloor(it->first);
-    std::int64_t end = endOf(*it);
-    for (++it; it != state.held.end(); ++it) {
-      const std::int64_t nextEnd = endOf(*it);
-      // Blocks never share a page, so each page is read, saved and written by one block.
-      const bool apart = pageFloor(it->first) >= pageCeiling(end);
-      if (apart && (it->first - end > sizes_.blockGap || nextEnd - start > sizes_.largestBlock)) break;
-      end = std::max(end, nextEnd);
-    }
-    addBlock(start, end);
-    if (blockBytes >= sizes_.blocksPerSync && !flushBlocks()) return false;
+  if (!writeShadowPages(state)) return false;
+  // What lies past the first length needs nothing saved: a rollback cuts it off.
+  for (const auto& [offset, bytes] : state.held) {
+    const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
+    if (end <= state.originalSize) continue;
+    const std::int64_t from = std::max(offset, state.originalSize);
+    if (!syncLengthFirst(state) ||
+        !state.inner->writeAt(from, std::span<const char>(bytes.data() + (from - offset),
+                                                          static_cast<std::size_t>(end - from))))
+      return false;
+    state.innerSize = std::max(state.innerSize, end);
+    state.written = true;
   }
-  if (!flushBlocks()) return false;
   state.held.clear();
+  return true;
+}
+
+bool JournaledFileSystem::writeShadowPages(FileState& state) {
+  std::string entries;
+  std::vector<std::pair<std::int64_t, std::size_t>> placed;  // page, where its bytes begin
+  auto flush = [&]() {
+    if (entries.empty()) return true;
+    if (!ensureJournal() || !writePending()) return false;
+    if (!journal_->writeAt(journalSize_, std::span<const char>(entries.data(), entries.size()))) {
+      doomed_ = true;
+      return false;
+    }
+    for (const auto& [page, at] : placed)
+      state.shadow[page] = journalSize_ + static_cast<std::int64_t>(at);
+    journalSize_ += static_cast<std::int64_t>(entries.size());
+    entries.clear();
+    placed.clear();
+    return true;
+  };
+  std::string image;
+  std::int64_t last = -1;
+  for (auto it = state.held.begin(); it != state.held.end(); ++it) {
+    const std::int64_t end = std::min(endOf(*it), state.originalSize);
+    for (std::int64_t page = pageFloor(it->first); page < end; page += kJournalPageSize) {
+      if (page <= last) continue;  // laid out with the change before
+      last = page;
+      image.assign(static_cast<std::size_t>(std::min(kJournalPageSize, state.originalSize - page)),
+                   '\0');
+      read(state, page, std::span<char>(image.data(), image.size()));
+      const std::string entry = encodeJournalEntry(
+          nonce_, {JournalEntryType::Page, state.number, static_cast<std::uint64_t>(page), false,
+                   image, {}});
+      placed.emplace_back(page, entries.size() + entry.size() - 4 - image.size());
+      entries += entry;
+      if (entries.size() >= sizes_.chunk && !flush()) return false;
+    }
+  }
+  return flush();
+}
+
+// Once the commit entry is synced, the pages the unit left in the journal go into their files,
+// each run of neighbouring pages in one write, and the files are synced.
+bool JournaledFileSystem::applyShadows() {
+  std::string run, page;
+  for (auto& [path, statePointer] : files_) {
+    FileState& state = *statePointer;
+    if (state.shadow.empty()) continue;
+    if (!ensureOpen(state, true) || !state.writable) return false;
+    std::int64_t runStart = -1;
+    auto writeRun = [&]() {
+      const bool ok = run.empty() ||
+                      state.inner->writeAt(runStart, std::span<const char>(run.data(), run.size()));
+      run.clear();
+      return ok;
+    };
+    for (const auto& [at, inJournal] : state.shadow) {
+      page.resize(static_cast<std::size_t>(std::min(kJournalPageSize, state.originalSize - at)));
+      if (journal_->readAt(inJournal, std::span<char>(page.data(), page.size())) != page.size())
+        return false;
+      if (runStart + static_cast<std::int64_t>(run.size()) != at ||
+          run.size() >= static_cast<std::size_t>(sizes_.chunk)) {
+        if (!writeRun()) return false;
+        runStart = at;
+      }
+      run += page;
+    }
+    if (!writeRun() || !state.inner->flush()) return false;
+  }
   return true;
 }
 
@@ -638,19 +710,24 @@ bool JournaledFileSystem::commitUnit() {
 }
 
 bool JournaledFileSystem::finishCommit() {
-  if (!checkpoint()) return false;
+  if (!checkpoint(false)) return false;
   if (!journal_) return true;  // nothing was changed
   std::set<std::string> folders;
+  bool shadowed = false;
   for (auto& [path, state] : files_) {
     if (!state->touched) continue;
     if (state->written && !(ensureOpen(*state, false) && state->inner->flush())) return false;
     if (state->namesChanged) folders.insert(folderOf(path));
+    shadowed = shadowed || !state->shadow.empty();
   }
   for (const std::string& folder : folders)
     if (!inner_.syncFolder(folder)) return false;
-  if (movedAny_ && !journalNow({JournalEntryType::Commit, 0, 0, false, ""})) return false;
-  // Committed: what was moved aside goes, then the journal. A backup that cannot be removed
-  // keeps the journal, and the next start finishes the tidying.
+  // The commit point: from here on the unit is whole, and a start cut short here finishes it.
+  const bool committed = movedAny_ || shadowed;
+  if (committed && !journalNow({JournalEntryType::Commit, 0, 0, false, "", {}})) return false;
+  if (!applyShadows()) return false;
+  // What was moved aside goes, then the journal. A backup that cannot be removed keeps the
+  // journal, and the next start finishes the tidying.
   bool tidy = true;
   for (auto& [path, state] : files_)
     if (!state->backup.empty()) tidy = removeIfPresent(inner_, state->backup) && tidy;
@@ -659,7 +736,7 @@ bool JournaledFileSystem::finishCommit() {
     return true;
   }
   // A journal that stays must say that its unit is complete, so the next start only tidies.
-  if (!movedAny_) journalNow({JournalEntryType::Commit, 0, 0, false, ""});
+  if (!committed) journalNow({JournalEntryType::Commit, 0, 0, false, "", {}});
   journal_.reset();
   return true;
 }
@@ -703,7 +780,8 @@ void JournaledFileSystem::endUnit() {
     state.touched = false;
     state.replaced = false;
     state.backup.clear();
-    state.savedPages.clear();
+    state.shadow.clear();
+    state.lengthSynced = false;
     state.held.clear();
     state.written = false;
     state.namesChanged = false;

@@ -1,17 +1,19 @@
 #pragma once
 // The file engine: a file system over another that makes each unit of work all or nothing.
 //
-// Within a unit, every file is opened once and changes are held in memory (the unit's chunk)
-// until they are written out together: first the journal gets what is needed to undo them (the
-// length a file began with, the bytes of each page before its first change, where a replaced or
-// removed file was moved aside) and is synced, then the files are written in blocks. Committing
-// syncs the files and removes the journal; a unit left or failed rolls its files back, and a
-// journal found at the next start (a kill, a power cut) is rolled back by recoverFromJournal.
-// A change made outside any unit is a unit of its own, synced before the call returns, so a save
-// on a screen is on disk before the screen moves on.
+// Within a unit, every file is opened once and changes are held in memory (the unit's chunk).
+// When the chunk is full they go out without a sync: a change within a file's first length goes
+// into the journal as the whole page it leaves (the file itself is not touched), a change past it
+// into the file (a rollback cuts it off). Committing syncs what grew, writes and syncs the commit
+// entry, then writes the pages into their files, syncs them and removes the journal; a journal
+// found at the next start with its commit entry is finished the same way, one without it undone
+// (nothing changed in place, so only what was moved aside, made or grown is put right). A change
+// made outside any unit is a unit of its own, synced before the call returns, so a save on a
+// screen is on disk before the screen moves on.
 //
-// Reads see the unit's own changes. Creating, moving aside and renaming happen at once, each
-// after its journal entry is synced; a unit creates or replaces only a few files.
+// Reads see the unit's own changes, from memory and from the journal. Creating, moving aside and
+// renaming happen at once, each after its journal entry is synced; a unit creates or replaces
+// only a few files.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -28,9 +30,6 @@ namespace drav {
 // journal read to a small installation.
 struct EngineSizes {
   std::size_t chunk = 256u << 10;            // bytes of changes held before they are written out
-  std::int64_t blockGap = 16 * 1024;         // changes closer than this go out as one block
-  std::int64_t largestBlock = 256 << 10;     // a block grows no larger
-  std::int64_t blocksPerSync = 256 << 10;    // bytes of blocks patched per sync of the journal
   std::size_t directWrite = 64 * 1024;       // a write this large needing nothing saved goes out
   std::size_t journalReadBlock = 64 * 1024;  // how much of the journal a recovery reads at a time
 };
@@ -51,6 +50,9 @@ class JournaledFileSystem : public FileSystem {
   bool syncFolder(const std::string& folder) override { return inner_.syncFolder(folder); }
   // Folders are made at once and stay, even when the unit that made them is rolled back.
   bool makeFolders(const std::string& path) override { return inner_.makeFolders(path); }
+
+  // Why a change failed: the engine's own failures are those of the file system below it.
+  FileFailure lastError() const override { return inner_.lastError(); }
 
   // Units nest: an inner unit joins the outer one, and a rollback anywhere undoes the whole.
   bool beginUnit(const std::string& runName) override;
@@ -83,16 +85,24 @@ class JournaledFileSystem : public FileSystem {
   // Journal work.
   bool touch(FileState& state, bool existedAtStart);
   bool moveAside(FileState& state);
-  // The page's bytes as they stood at the start go to the journal, once per unit.
-  void savePage(FileState& state, std::int64_t page, std::string_view bytes);
   bool journalNow(const JournalEntry& entry);
   void journalLater(const JournalEntry& entry);
-  bool writeJournal();
+  // Writes and syncs the entries waiting (and the seal, even with none when `evenEmpty`).
+  bool writeJournal(bool evenEmpty = false);
   bool makeJournal();
   bool appendToJournal();
-  // Writes out every change held: journal first (synced), then the files in blocks.
-  bool checkpoint();
+  bool ensureJournal();
+  bool writePending();
+  bool syncLengthFirst(FileState& state);
+  void markLengthsSynced();
+  // Writes out every change held (pages into the journal, growth into the files); `seal` syncs
+  // the journal after.
+  bool checkpoint(bool seal = true);
   bool writeOut(FileState& state);
+  bool writeShadowPages(FileState& state);
+  void readShadow(FileState& state, std::int64_t offset, std::span<char> buffer);
+  bool applyShadows();
+  bool replaceWithCut(FileState& state, std::int64_t size);
   void endUnit();
   Recovery rollBack();
   bool finishCommit();

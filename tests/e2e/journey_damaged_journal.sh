@@ -35,4 +35,18 @@ if "$ctl" set "$inst" company-name=OTHER >"$E2E_TMP/out" 2>"$E2E_TMP/err"; then
 fi
 grep -q "cannot be trusted" "$E2E_TMP/err" || e2e_fail "dravctl set did not say why: $(cat "$E2E_TMP/err")"
 [ "$(digest)" = "$before" ] || e2e_fail "a refused command changed files"
+
+e2e_log "dravctl check names it; dravctl recover sets it aside after a snapshot; DRAV starts again"
+if "$ctl" check -C "$inst" >"$E2E_TMP/out" 2>"$E2E_TMP/err"; then
+  e2e_fail "dravctl check found nothing wrong with a journal kept aside"
+fi
+grep -q "DRAV.JNL.BAD: the journal of a run cut short cannot be used" "$E2E_TMP/out" ||
+  e2e_fail "dravctl check did not name the journal: $(cat "$E2E_TMP/out")"
+"$ctl" recover -C "$inst" >"$E2E_TMP/out" 2>"$E2E_TMP/err" || e2e_fail "dravctl recover failed: $(cat "$E2E_TMP/err")"
+[ ! -e "$inst/DRAV.JNL.BAD" ] || e2e_fail "the journal is still kept aside after recover"
+set_aside=$(find "$inst/DATA/SNAPSHOTS" -name DRAV.JNL.BAD | head -1)
+cmp -s "$set_aside" "$E2E_TMP/damaged" || e2e_fail "the journal set aside is not the one found"
+"$ctl" check -C "$inst" >"$E2E_TMP/out" 2>"$E2E_TMP/err" || e2e_fail "check still finds something: $(cat "$E2E_TMP/out")"
+e2e_start "$inst" "$E2E_BIN/DRAV"
+e2e_wait_for "MAIN MENU"
 e2e_log "passed"

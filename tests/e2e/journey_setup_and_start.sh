@@ -16,7 +16,7 @@ expect_status() {
 
 e2e_log "dravctl: help, version, usage errors and refusals"
 expect_status 0 "$ctl" --help
-grep -q "^Usage: dravctl COMMAND" "$E2E_TMP/out" || e2e_fail "--help printed no usage"
+grep -q "^Usage: dravctl \[-C FOLDER\] COMMAND" "$E2E_TMP/out" || e2e_fail "--help printed no usage"
 expect_status 0 "$ctl" --version
 grep -q "^dravctl (DRAV accounts receivable) [0-9]" "$E2E_TMP/out" || e2e_fail "--version printed no version"
 for word in help version export; do

@@ -3,7 +3,9 @@
 // writes the whole installation anew. The trials at small sizes try every point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "bench/generate.h"
@@ -80,10 +82,17 @@ TEST_P(FullSizeTrial, AFailedCallAtSampledPointsLeavesTheFilesBeforeOrAfterTheRu
   }
   const FolderState after = folderState();
   ASSERT_NE(before, after) << run.name << " changed nothing";
-  int tried = 0;
+  // About a dozen calls of each kind, spread over the run: each try writes the whole
+  // installation anew.
+  const std::map<std::string, int> calls = {
+      {"write", counting.writes},   {"flush", counting.flushes},
+      {"cut", counting.truncates},  {"rename", counting.renames},
+      {"removal", counting.removes}, {"folder sync", counting.folderSyncs}};
   eachFailingCall(counting, [&](FaultyFileSystem& faulty, const std::string& what) {
-    // Every fourth call: each try writes the whole installation anew.
-    if (tried++ % 4 != 0) return;
+    const std::size_t space = what.rfind(' ');
+    const int n = std::stoi(what.substr(space + 1));
+    const int stride = std::max(1, calls.at(what.substr(0, space)) / 12);
+    if ((n - 1) % stride != 0) return;
     emptyFolder();
     installFullSize();
     {

@@ -38,9 +38,6 @@ struct TrialSize {
 EngineSizes smallEngine() {
   EngineSizes sizes;
   sizes.chunk = 24 * 1024;
-  sizes.blockGap = 2 * 1024;
-  sizes.largestBlock = 12 * 1024;
-  sizes.blocksPerSync = 8 * 1024;
   sizes.directWrite = 8 * 1024;
   sizes.journalReadBlock = 1500;  // no multiple of a page: entries straddle the reads
   return sizes;
@@ -276,6 +273,31 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, RunTrial, ::testing::ValuesIn(trialCases()),
                              if (c == ' ') c = '_';
                            return name + "_at_" + kSizes[info.param.size].name;
                          });
+
+}  // namespace
+}  // namespace drav::test
+
+namespace drav::test {
+namespace {
+
+// A run's syncs do not grow with its size: the journal is synced when files are made, moved
+// aside or grown, and once at the commit; each file once. The same run on 60 and on 1,000
+// accounts (the engine's own sizes, so the larger fills many chunks) syncs as often.
+TEST(RunSyncs, ARunSyncsAsOftenOnAThousandAccountsAsOnSixty) {
+  for (const TrialRun& run : runs()) {
+    int syncs[2] = {0, 0};
+    for (int size = 0; size < 2; ++size) {
+      TempFolder folder;
+      install(kSizes[size], run.accountsReversed);
+      PosixFileSystem disk;
+      JournaledFileSystem engine(disk);
+      run.work(engine);
+      syncs[size] = engine.ioCounts().syncs();
+      EXPECT_GT(engine.ioCounts().bytesWritten, 0) << run.name;
+    }
+    EXPECT_LE(syncs[1], syncs[0] + 1) << run.name << " syncs more on a larger installation";
+  }
+}
 
 }  // namespace
 }  // namespace drav::test

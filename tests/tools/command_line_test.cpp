@@ -14,6 +14,7 @@
 #include "common/platform/installation_lock.h"
 #include "tests/support/harness.h"
 #include "tests/tools/dravctl_fixture.h"
+#include "tests/tools/json_value.h"
 #include "tools/dravctl.h"
 #include "tools/installation.h"
 
@@ -27,13 +28,13 @@ TEST_F(CommandLine, HelpAndVersionAnswerWithoutTouchingAnyFolder) {
     std::vector<std::string> args;
     const char* says;
   } cases[] = {
-      {{"--help"}, "Usage: dravctl COMMAND"},
-      {{"-h"}, "Usage: dravctl COMMAND"},
+      {{"--help"}, "Usage: dravctl [-C FOLDER] COMMAND"},
+      {{"-h"}, "Usage: dravctl [-C FOLDER] COMMAND"},
       {{"help"}, "  init "},
       {{"help", "init"}, "Usage: dravctl init [--demo]"},
       {{"init", "--help"}, "  -f, --force"},
       {{"set", "-h"}, "  printer "},
-      {{"show", "--help", "nowhere"}, "Usage: dravctl show [FOLDER]"},
+      {{"show", "--help", "nowhere"}, "Usage: dravctl show [--json] [FOLDER]"},
       {{"--version"}, "dravctl (DRAV accounts receivable) "},
   };
   for (const auto& c : cases) {
@@ -167,6 +168,197 @@ TEST_F(CommandLine, TheCurrentFolderIsTheSameAfterEveryCommand) {
     run(args);
     EXPECT_EQ(std::filesystem::current_path(), here) << args[0];
   }
+}
+
+// Every command finds its installation by -C or --folder, before the command or after it, the
+// same as by its FOLDER word.
+TEST_F(CommandLine, EveryCommandTakesTheFolderBeforeOrAfterIt) {
+  ASSERT_EQ(run({"-C", "demo", "init", "--demo"}), 0) << err.str();
+  ASSERT_EQ(run({"init", "--folder", "other", "--demo"}), 0) << err.str();
+  EXPECT_TRUE(test::fileExists("demo/DATA/DEMO.TRN"));
+  EXPECT_TRUE(test::fileExists("other/DRAV.SYS"));
+  test::FixtureBuilder(fs).raw(
+      "header.csv",
+      "id,name,address1,address2,city,state,zip,telephone,tax_exempt,charges,present_balance,"
+      "past_due,ytd,payment_date,check_no,last_payment,monthly_finance_charge,status,contact,"
+      "payments,reference\r\n");
+  test::FixtureBuilder(fs).raw("LPT1", "Statement\r\n\f");
+  ASSERT_EQ(run({"-C", "demo", "snapshot"}), 0) << err.str();
+  ASSERT_EQ(run({"snapshots", "--json", "-C", "demo"}), 0) << err.str();
+  test::JsonValue listed;
+  std::string problem;
+  ASSERT_TRUE(test::JsonReader::read(out.str(), listed, problem)) << problem << out.str();
+  ASSERT_EQ(listed["snapshots"].items.size(), 1u);
+  const std::string id = listed["snapshots"].items[0]["id"].text;
+
+  const struct {
+    std::vector<std::string> args;  // without the folder
+    std::string says;               // on stdout, the same wherever the folder was given
+  } cases[] = {
+      {{"show"}, "System file demo/DRAV.SYS:"},
+      {{"set", "noun=client"}, "noun = \"client\""},
+      {{"check"}, "no findings"},
+      {{"export", "csv", "accounts"}, "id,name,"},
+      {{"export", "csv", "aged", "--json"}, "\"as_of\": \"1996-07-04\""},
+      {{"export", "journal"}, "balance"},
+      {{"import", "accounts", "header.csv"}, "nothing was imported"},
+      {{"snapshots"}, id},
+      {{"restore", id}, "restored " + id},
+      {{"recover"}, "Nothing to recover in demo"},
+      {{"pdf", "LPT1", "-o", "statement.pdf"}, "wrote statement.pdf"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::vector<std::string>> forms = {{"-C", "demo"}, {"--folder", "demo"},
+                                                   {"-Cdemo"}, {"--folder=demo"}};
+    for (std::size_t f = 0; f < forms.size(); ++f) {
+      std::vector<std::string> before = forms[f], after = c.args;
+      before.insert(before.end(), c.args.begin(), c.args.end());
+      after.insert(after.end(), forms[f].begin(), forms[f].end());
+      for (const auto& args : {before, after}) {
+        EXPECT_EQ(run(args), 0) << args[0] << " " << args[1] << "\n" << err.str();
+        EXPECT_NE(out.str().find(c.says), std::string::npos)
+            << c.args[0] << " " << f << "\n" << out.str();
+      }
+    }
+  }
+  // The folder's word and -C may both be given when they name the same folder.
+  EXPECT_EQ(run({"-C", "demo", "show", "./demo/"}), 0) << err.str();
+  EXPECT_EQ(run({"check", "demo", "-C", "demo"}), 0) << err.str();
+}
+
+TEST_F(CommandLine, TwoFoldersAreAWrongCommandLine) {
+  ASSERT_EQ(run({"init", "a"}), 0);
+  ASSERT_EQ(run({"init", "b"}), 0);
+  const std::vector<std::string> cases[] = {
+      {"-C", "a", "show", "b"},      {"show", "b", "--folder", "a"}, {"-C", "a", "-C", "b", "check"},
+      {"-C", "a", "check", "-C", "b"}, {"set", "-C", "a", "b", "noun=x"},
+      {"-C", "a", "restore", "ID", "b"}, {"import", "accounts", "x.csv", "b", "-C", "a"},
+  };
+  for (const auto& args : cases) {
+    EXPECT_EQ(run(args), 2) << args[2];
+    EXPECT_NE(err.str().find("two folders given"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+  }
+  for (const auto& args : {std::vector<std::string>{"-C"}, {"show", "-C"}, {"--folder="}}) {
+    EXPECT_EQ(run(args), 2) << args.size();
+    EXPECT_NE(err.str().find("needs"), std::string::npos) << err.str();
+  }
+}
+
+TEST_F(CommandLine, AMistypedCommandOrOptionGetsTheCloseOneSuggested) {
+  const struct {
+    std::vector<std::string> args;
+    const char* says;  // "" when nothing is close enough to be suggested
+  } cases[] = {
+      {{"exprot"}, "no command 'exprot'; did you mean 'export'?"},
+      {{"snapshtos"}, "did you mean 'snapshots'?"},
+      {{"recvoer"}, "did you mean 'recover'?"},
+      {{"help", "exprot"}, "did you mean 'export'?"},
+      {{"show", "--jsn"}, "unknown option --jsn for show; did you mean --json?"},
+      {{"check", "--josn"}, "did you mean --json?"},
+      {{"export", "csv", "aged", "--outptu=x"}, "did you mean --output?"},
+      {{"show", "--foldr", "x"}, "did you mean --folder?"},
+      {{"--foldr", "x", "show"}, "unknown option --foldr; did you mean --folder?"},
+      {{"--verison"}, "did you mean --version?"},
+      {{"init", "--compnay-name=X"}, "did you mean --company-name?"},
+      {{"xyzzy"}, ""},
+      {{"show", "--colour"}, ""},
+      {{"shop"}, "did you mean 'show'?"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(c.args), 2) << c.args[0];
+    if (*c.says == 0)
+      EXPECT_EQ(err.str().find("did you mean"), std::string::npos) << err.str();
+    else
+      EXPECT_NE(err.str().find(c.says), std::string::npos) << c.says << "\n" << err.str();
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+// Scripts read --json: one object that a strict reader takes, the keys the manual names, money
+// with two decimals, the files' code page 437 texts as UTF-8.
+TEST_F(CommandLine, JsonOutputIsOneObjectOfTheDocumentedKeys) {
+  ASSERT_EQ(run({"init", "--demo", "demo", "--minimum-amount=10", "--tax-rate=6.25%"}), 0);
+  // "Café" as the files store it, in code page 437 (é is 0x82).
+  std::string record = test::fileBytes("demo/DRAV.SYS");
+  const SystemField& name = *findField("company-name");
+  std::string cafe = "Caf\x82";
+  cafe.resize(static_cast<std::size_t>(fieldWidth(name)), ' ');
+  record.replace(static_cast<std::size_t>(fieldOffset(name)), cafe.size(), cafe);
+  test::FixtureBuilder(fs).raw("demo/DRAV.SYS", record);
+  ASSERT_EQ(run({"-C", "demo", "snapshot"}), 0);
+
+  auto parsed = [&](const std::vector<std::string>& args) {
+    test::JsonValue value;
+    std::string problem;
+    EXPECT_EQ(run(args), 0) << args[0] << " " << err.str();
+    EXPECT_EQ(err.str(), "") << args[0];
+    EXPECT_TRUE(test::JsonReader::read(out.str(), value, problem))
+        << args[0] << ": " << problem << "\n" << out.str();
+    EXPECT_EQ(out.str().back(), '\n');
+    EXPECT_EQ(value.kind, test::JsonValue::Kind::Object) << args[0];
+    return value;
+  };
+  const test::JsonValue show = parsed({"-C", "demo", "show", "--json"});
+  EXPECT_EQ(show["settings"]["company-name"].text, "Caf\xC3\xA9");
+  EXPECT_EQ(show["settings"]["tax-rate"].text, "0.0625");
+  EXPECT_EQ(show["settings"]["minimum-amount"].text, "10.00");
+  EXPECT_EQ(show["settings"]["display-mode"].kind, test::JsonValue::Kind::String);
+  EXPECT_EQ(show["settings"]["last-statement-number"].kind, test::JsonValue::Kind::Number);
+  EXPECT_EQ(show["settings"].members.size(), systemFields().size());
+  EXPECT_EQ(show["local_settings"]["printer"].text, "LPT1");
+  EXPECT_EQ(show["local_settings"]["snapshots"].text, "12");
+  EXPECT_EQ(show["local_settings"]["printer-time-limit"].kind, test::JsonValue::Kind::Number);
+  EXPECT_EQ(show["local_settings"].members.size(), localSettings().size());
+  EXPECT_EQ(show["system_file"].text, "demo/DRAV.SYS");
+  EXPECT_EQ(show["data_path"].text, "DATA/");
+
+  const test::JsonValue snapshots = parsed({"snapshots", "demo", "--json"});
+  ASSERT_EQ(snapshots["snapshots"].items.size(), 1u);
+  for (const char* key : {"id", "when", "run", "bytes", "files"})
+    EXPECT_TRUE(snapshots["snapshots"].items[0].has(key)) << key;
+  EXPECT_EQ(snapshots["snapshots"].items[0]["run"].text, "dravctl snapshot");
+  EXPECT_EQ(snapshots["snapshots"].items[0]["files"].kind, test::JsonValue::Kind::Number);
+
+  const test::JsonValue check = parsed({"check", "--json", "-C", "demo"});
+  EXPECT_TRUE(check["clean"].boolean);
+  EXPECT_EQ(check["findings"].items.size(), 0u);
+  EXPECT_EQ(check["undone"].kind, test::JsonValue::Kind::Null);
+
+  const test::JsonValue aged = parsed({"export", "csv", "aged", "--json", "-C", "demo"});
+  EXPECT_EQ(aged["as_of"].text, "1996-07-04");
+  ASSERT_FALSE(aged["accounts"].items.empty());
+  const test::JsonValue& first = aged["accounts"].items[0];
+  for (const char* key : {"id", "name", "status", "total", "current", "past_due", "days_0_30",
+                          "days_31_60", "days_61_90", "days_over_90", "undated"})
+    EXPECT_TRUE(first.has(key)) << key;
+  EXPECT_EQ(first["total"].kind, test::JsonValue::Kind::Number);
+  EXPECT_EQ(first["total"].text.size() - first["total"].text.find('.'), 3u) << first["total"].text;
+
+  const test::JsonValue recover = parsed({"recover", "--json", "demo"});
+  EXPECT_TRUE(recover["nothing_to_do"].boolean);
+  EXPECT_EQ(recover["set_aside"].items.size(), 0u);
+
+  // Only aged has a JSON form among the exports.
+  EXPECT_EQ(run({"export", "csv", "accounts", "--json", "-C", "demo"}), 2);
+  EXPECT_NE(err.str().find("--json is for export csv aged"), std::string::npos) << err.str();
+}
+
+// Data on stdout, messages on stderr, and the exit statuses of the manual: 0 done, 1 failed (for
+// check: findings), 2 wrong command line.
+TEST_F(CommandLine, MessagesGoToStderrAndDataToStdout) {
+  ASSERT_EQ(run({"init", "--demo"}), 0);
+  ASSERT_EQ(run({"export", "csv", "accounts", "-o", "a.csv"}), 0);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(run({"export", "csv", "transactions", "NOSUCH"}), 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_NE(err.str().find("dravctl: "), std::string::npos);
+  EXPECT_EQ(run({"pdf", "missing.BLL", "--split", "x", "-o", "y.pdf"}), 2);
+  EXPECT_NE(err.str().find("--split and --output do not go together"), std::string::npos);
+  test::FixtureBuilder(fs).raw("DATA/CUSTOMER.MAS", "torn");
+  EXPECT_EQ(run({"check"}), 1);
+  EXPECT_EQ(err.str(), "");  // findings are data
+  EXPECT_NE(out.str().find("torn last record"), std::string::npos);
 }
 
 // Another process holds the installation: the writing commands refuse and change nothing.

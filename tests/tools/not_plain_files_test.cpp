@@ -142,13 +142,15 @@ TEST_F(NotPlainFiles, HalfMadeSnapshotsLeftByAKillAreRemoved) {
 
   const std::string third = halfMake();
   ASSERT_TRUE(fsys::exists(snapshots / third));
-  ASSERT_EQ(run({"snapshots"}), 0) << err.str();
+  // In a child too: a reader takes the lock for as long as its process lives.
+  const test::BoundedRun listed = bounded({"snapshots"});
+  ASSERT_EQ(listed.status, 0) << listed.output;
   EXPECT_FALSE(fsys::exists(snapshots / second));
   EXPECT_FALSE(fsys::exists(snapshots / third));
   EXPECT_TRUE(fsys::exists(snapshots / kept));
   EXPECT_TRUE(fsys::exists(snapshots / ".keep.part"));
   EXPECT_TRUE(fsys::exists(snapshots / ".20260101-1200.part"));
-  EXPECT_NE(out.str().find(kept), std::string::npos);
+  EXPECT_NE(listed.output.find(kept), std::string::npos);
 
   // Taking the next snapshot clears them too.
   const std::string fourth = halfMake();
