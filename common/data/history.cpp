@@ -311,12 +311,23 @@ HistoryRun::HistoryRun(FileSystem& fs, const std::string& dataPath, std::string 
       path_(historyFileIn(dataPath)),
       runName_(std::move(runName)),
       files_(std::move(files)),
-      started_(gEnvironment->timestamp()),
-      db_(std::make_unique<HistoryDatabase>(fs)) {
-  problem_ = db_->open(path_, true);
-  if (!problem_.empty()) return;
+      started_(gEnvironment->timestamp()) {
   for (const std::string& file : files_) hashesBefore_.push_back(sha256OfFile(fs_, file));
-  if (!db_->execute("BEGIN")) fail("cannot begin");
+  // A store that is there is judged now, before the run changes anything; a missing one is
+  // made with the run's first record, so that a run that changes nothing makes none.
+  if (fs_.exists(path_) && !ensureOpen()) refused_ = true;
+}
+
+bool HistoryRun::ensureOpen() {
+  if (db_) return true;
+  if (!problem_.empty() || finished_) return false;
+  db_ = std::make_unique<HistoryDatabase>(fs_);
+  problem_ = db_->open(path_, true);
+  if (problem_.empty() && !db_->execute("BEGIN")) fail("cannot begin");
+  if (problem_.empty()) return true;
+  db_->discardWrites();
+  db_.reset();
+  return false;
 }
 
 HistoryRun::~HistoryRun() {
@@ -324,6 +335,7 @@ HistoryRun::~HistoryRun() {
 }
 
 void HistoryRun::abandon() {
+  finished_ = true;
   if (!db_) return;
   db_->discardWrites();
   db_.reset();
@@ -347,7 +359,7 @@ long long HistoryRun::ensureRunRow() {
 
 void HistoryRun::transaction(const std::string& file, int recordNumber,
                              std::string_view recordBytes) {
-  if (!ready() || !db_) return;
+  if (!ensureOpen()) return;
   const long long run = ensureRunRow();
   Query insert(db_->handle(),
                "INSERT INTO transactions(run, file, record_number, account, date, record) "
@@ -364,7 +376,7 @@ void HistoryRun::transaction(const std::string& file, int recordNumber,
 }
 
 void HistoryRun::statement(const KeptStatement& s) {
-  if (!ready() || !db_) return;
+  if (!ensureOpen()) return;
   const long long run = ensureRunRow();
   std::string numbers;
   for (int n : s.recordNumbers) numbers += (numbers.empty() ? "" : " ") + std::to_string(n);
@@ -394,7 +406,7 @@ void HistoryRun::statement(const KeptStatement& s) {
 }
 
 void HistoryRun::balances(std::string_view close, const Date& date, std::string_view record) {
-  if (!ready() || !db_) return;
+  if (!ensureOpen()) return;
   const long long run = ensureRunRow();
   Query insert(db_->handle(),
                "INSERT INTO balances(run, account, close, date, record) VALUES (?, ?, ?, ?, ?)");
@@ -413,7 +425,19 @@ void HistoryRun::counted(int records, double total) {
 }
 
 bool HistoryRun::finish() {
-  if (!ready() || !db_) return false;
+  if (!ready() || finished_) return false;
+  std::vector<AuditFile> files;
+  bool changed = runRow_ != 0;
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    files.push_back({files_[i], hashesBefore_[i], sha256OfFile(fs_, files_[i])});
+    changed = changed || files.back().before != files.back().after;
+  }
+  // A run that changed nothing and kept nothing has nothing to audit.
+  if (!changed) {
+    abandon();
+    return true;
+  }
+  if (!ensureOpen()) return false;
   AuditRecord r;
   r.id = ensureRunRow();
   if (r.id == 0) {
@@ -432,8 +456,7 @@ bool HistoryRun::finish() {
   r.processId = gEnvironment->processId();
   r.started = started_;
   r.ended = gEnvironment->timestamp();
-  for (std::size_t i = 0; i < files_.size(); ++i)
-    r.files.push_back({files_[i], hashesBefore_[i], sha256OfFile(fs_, files_[i])});
+  r.files = files;
   r.records = records_;
   r.total = total_;
   r.content = runContent(db_->handle(), r.id);
@@ -464,6 +487,7 @@ bool HistoryRun::finish() {
     return false;
   }
   db_.reset();  // every page is in the unit now
+  finished_ = true;
   return true;
 }
 
@@ -614,6 +638,16 @@ bool HistoryReader::holds(const std::string& file, int recordNumber, std::string
           "SELECT 1 FROM transactions WHERE file = ? AND record_number = ? AND record = ? LIMIT 1");
   q.bind(1, file).bind(2, static_cast<long long>(recordNumber)).bindBlob(3, record);
   return q.step();
+}
+
+std::string historyStopText(const std::string& problem) {
+  constexpr std::size_t kWidth = 60;
+  const std::string more = " (dravctl check)";
+  const std::size_t cut = problem.find_first_of("(:");
+  std::string head = problem.substr(0, cut == std::string::npos ? problem.size() : cut);
+  while (!head.empty() && head.back() == ' ') head.pop_back();
+  if (head.size() + more.size() > kWidth) head = head.substr(0, kWidth - more.size());
+  return head + more;
 }
 
 std::string historyProblem(FileSystem& fs, const std::string& dataPath) {

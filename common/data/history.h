@@ -69,6 +69,9 @@ class HistoryRun {
   HistoryRun& operator=(const HistoryRun&) = delete;
 
   bool ready() const { return problem_.empty(); }
+  // The store itself cannot be used (damaged, another installation's, another kind): not a
+  // failed write of the run, which the run reports as any data file that fails.
+  bool refused() const { return refused_; }
   // Why the store cannot keep this run ("DATA/HISTORY.DB is damaged ...").
   const std::string& problem() const { return problem_; }
 
@@ -81,13 +84,15 @@ class HistoryRun {
   void counted(int records, double total);
 
   // Writes the audit record (the files' hashes after the run) and the history's pages into the
-  // unit; false, with problem(), when it could not. Nothing more may be added afterwards.
+  // unit; false, with problem(), when it could not. Nothing more may be added afterwards. A run
+  // that kept nothing and left its files as they were writes nothing.
   bool finish();
   // Gives the store up without writing anything more: before the unit is rolled back.
   void abandon();
 
  private:
   void fail(const std::string& what);
+  bool ensureOpen();
   long long ensureRunRow();
 
   FileSystem& fs_;
@@ -99,6 +104,8 @@ class HistoryRun {
   std::unique_ptr<HistoryDatabase> db_;
   std::string problem_;
   long long runRow_ = 0;  // the run's audit row, made with its first write
+  bool finished_ = false;
+  bool refused_ = false;
   int records_ = 0;
   double total_ = 0;
 };
@@ -185,6 +192,10 @@ class HistoryReader {
   bool present_ = false;
   std::string problem_;
 };
+
+// A problem of the store as one screen line of at most 60 characters: its first words, then
+// where to read it whole ("... (dravctl check)").
+std::string historyStopText(const std::string& problem);
 
 // "" when the store is missing, or there, sound and this installation's; otherwise what is
 // wrong with it, for dravctl check.
