@@ -1,72 +1,61 @@
 // The main menu and the hand-over to the program the operator picks.
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "common/console/editors.h"
-#include "common/console/text.h"
+#include "common/console/hand_over.h"
+#include "common/console/menu_table.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_state.h"
 
 namespace drav::launcher {
 namespace {
 
-// The program each option starts; an empty name exits.
-struct MenuItem {
-  const char* option;
-  const char* program;
-};
-constexpr MenuItem kItems[] = {
-    {"0", ""}, {"1", "DRAVARM3"}, {"2", "DRAVTMU3"}, {"3", "DRAVCMU3"}, {"4", "DRAVUMU3"}};
+// Each row's action is the program it starts; an empty name exits.
+using Row = MenuRow<std::string_view>;
 
-void drawMenu(LauncherState& state) {
+// The offered answer, and what ESC stands for.
+constexpr std::string_view kExitKey = "0";
+
+std::array<Row, 5> menuRows(const std::string& Noun) {
+  return {{
+      {kExitKey, "0 - Exit", ""},
+      {"1", "1 - Receivables Menu", "DRAVARM3"},
+      {"2", "2 - Transaction Menu", "DRAVTMU3"},
+      {"3", "3 - " + Noun + " Maintenance", "DRAVCMU3"},
+      {"4", "4 - Utility Menu", "DRAVUMU3"},
+  }};
+}
+
+void drawMenu(LauncherState& state, const std::array<Row, 5>& rows) {
   Console& console = state.console;
   console.setColour(console.colours.frame);
   console.clear();
   console.boxedFrame(6, 15, 25, 54);
   console.setColour(console.colours.text);
   console.write(8, 27, "DRAV MAIN MENU");
-  console.write(10, 27, "0 - Exit");
-  console.write(11, 27, "1 - Receivables Menu");
-  console.write(12, 27, "2 - Transaction Menu");
-  console.write(13, 27, "3 - " + state.settings.Noun + " Maintenance");
-  console.write(14, 27, "4 - Utility Menu");
+  writeMenuLabels(console, 10, 27, rows);
   console.write(16, 28, "Option: ");
 }
 
-// Asks until the answer is one of the options; ESC and ENTER (the default "0") exit.
-const MenuItem& readOption(LauncherState& state) {
+// Asks until the answer is one of the menu's keys; ESC and ENTER (the default "0") exit.
+const Row& readOption(LauncherState& state, const std::array<Row, 5>& rows) {
   Console& console = state.console;
   for (;;) {
     console.setColour(console.colours.text);
     console.locate(16, 36);
     console.showCursor(true);
-    TextResult answer = defaultTextEditor(console, "0", 1);
-    if (answer.escaped) return kItems[0];
-    for (const MenuItem& item : kItems)
-      if (answer.text == item.option) return item;
+    const TextResult answer = defaultTextEditor(console, std::string(kExitKey), 1);
+    if (const Row* row = findMenuRow(rows, answer.escaped ? kExitKey : answer.text)) return *row;
   }
 }
 
-// The empty screen shown while a program starts and when the menu ends.
+// The empty screen the menu ends on.
 void blankScreen(Console& console) {
   console.setColour(console.colours.text);
   console.clear();
   console.present();
-}
-
-// Starts a program; after the insert-disk message one more try. True when it took over.
-bool startProgram(LauncherState& state, const std::string& name) {
-  Console& console = state.console;
-  for (bool retry = false;; retry = true) {
-    blankScreen(console);
-    if (state.platform.starter.start(name)) return true;
-    if (retry) return false;
-    console.clear();
-    const std::string message = "Insert the disk with " + name + ".EXE and Key to CONTINUE";
-    console.locate(7, centreColumn(message));
-    console.bell();
-    console.print(message);
-    console.waitForKey();
-  }
 }
 
 }  // namespace
@@ -84,14 +73,15 @@ int run(Platform& platform) {
   }
   state.console.colours = state.settings.colours;
   for (;;) {
-    drawMenu(state);
-    const std::string program = readOption(state).program;
+    const std::array<Row, 5> rows = menuRows(state.settings.Noun);
+    drawMenu(state, rows);
+    const std::string program(readOption(state, rows).action);
     if (program.empty()) {
       blankScreen(state.console);
       return 0;
     }
     // A program that cannot be found twice brings the menu back: it is the package's home.
-    if (startProgram(state, program)) return 0;
+    if (handOver(state.console, state.platform.starter, insertDiskWith(program))) return 0;
   }
 }
 

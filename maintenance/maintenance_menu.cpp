@@ -1,16 +1,21 @@
 // The maintenance menu every operation returns to, and the hand-over to the main menu.
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "common/console/editors.h"
-#include "common/console/main_menu_hand_over.h"
-#include "common/console/text.h"
+#include "common/console/hand_over.h"
+#include "common/console/menu_table.h"
 #include "maintenance/account_screens.h"
 #include "maintenance/maintenance.h"
 
 namespace drav::maintenance {
 namespace {
 
-enum class MenuChoice { Leave, Add, View, Change, MakeInactive, MakeActive };
+using Row = MenuRow<MenuAction<MaintenanceState>>;
+
+// The offered answer, and what ESC stands for.
+constexpr std::string_view kLeaveKey = "0";
 
 // Every entry of the menu recounts the accounts; opening for appending creates an empty file.
 void recount(MaintenanceState& state) {
@@ -19,25 +24,35 @@ void recount(MaintenanceState& state) {
   state.accountsAdded = false;
 }
 
-void drawMenu(MaintenanceState& state) {
+int leaveForMainMenu(MaintenanceState& state) {
+  return handOver(state.console, state.platform.starter, insertDiskWith("DRAV")) ? 0 : 1;
+}
+
+// The labels name the accounts by the system file's noun.
+std::array<Row, 6> menuRows(const std::string& Noun) {
+  return {{
+      {kLeaveKey, "0 - Return to Main Menu", endsRun<leaveForMainMenu>},
+      {"1", "1 - Add New " + Noun + " Data", thenMenu<addAccounts>},
+      {"2", "2 - View " + Noun + " Data", thenMenu<viewAccounts>},
+      {"3", "3 - Change " + Noun + " Data", thenMenu<changeAccounts>},
+      {"4", "4 - Make " + Noun + " Inactive", thenMenu<makeInactive>},
+      {"5", "5 - Make " + Noun + " Active", thenMenu<makeActive>},
+  }};
+}
+
+void drawMenu(MaintenanceState& state, const std::array<Row, 6>& rows) {
   Console& console = state.console;
-  const std::string& Noun = state.settings.Noun;
   console.setColour(console.colours.frame);
   console.clear();
   console.boxedFrame(6, 17, 25, 54);
   console.setColour(console.colours.text);
   console.write(8, 27, state.settings.NOUN + " MAINTENANCE MENU");
-  console.write(10, 27, "0 - Return to Main Menu");
-  console.write(11, 27, "1 - Add New " + Noun + " Data");
-  console.write(12, 27, "2 - View " + Noun + " Data");
-  console.write(13, 27, "3 - Change " + Noun + " Data");
-  console.write(14, 27, "4 - Make " + Noun + " Inactive");
-  console.write(15, 27, "5 - Make " + Noun + " Active");
+  writeMenuLabels(console, 10, 27, rows);
   console.write(18, 28, "Option: ");
 }
 
-// Asks until the answer is one of the menu's options; ESC and ENTER (the default "0") leave.
-MenuChoice readOption(MaintenanceState& state) {
+// Asks until the answer is one of the menu's keys; ESC and ENTER (the default "0") leave.
+const Row& readOption(MaintenanceState& state, const std::array<Row, 6>& rows) {
   Console& console = state.console;
   for (;;) {
     console.setColour(console.colours.text);
@@ -46,13 +61,8 @@ MenuChoice readOption(MaintenanceState& state) {
     state.carryOverCity.clear();
     state.carryOverState.clear();
     state.carryOverZip.clear();
-    TextResult answer = defaultTextEditor(console, "0", 1);
-    if (answer.escaped || answer.text == "0") return MenuChoice::Leave;
-    if (answer.text == "1") return MenuChoice::Add;
-    if (answer.text == "2") return MenuChoice::View;
-    if (answer.text == "3") return MenuChoice::Change;
-    if (answer.text == "4") return MenuChoice::MakeInactive;
-    if (answer.text == "5") return MenuChoice::MakeActive;
+    const TextResult answer = defaultTextEditor(console, std::string(kLeaveKey), 1);
+    if (const Row* row = findMenuRow(rows, answer.escaped ? kLeaveKey : answer.text)) return *row;
   }
 }
 
@@ -69,26 +79,9 @@ int run(Platform& platform) {
   state.console.colours = state.settings.colours;
   for (;;) {
     recount(state);
-    drawMenu(state);
-    switch (readOption(state)) {
-      case MenuChoice::Leave:
-        return leaveForMainMenu(state.console, state.platform.starter);
-      case MenuChoice::Add:
-        addAccounts(state);
-        break;
-      case MenuChoice::View:
-        viewAccounts(state);
-        break;
-      case MenuChoice::Change:
-        changeAccounts(state);
-        break;
-      case MenuChoice::MakeInactive:
-        makeInactive(state);
-        break;
-      case MenuChoice::MakeActive:
-        makeActive(state);
-        break;
-    }
+    const std::array<Row, 6> rows = menuRows(state.settings.Noun);
+    drawMenu(state, rows);
+    if (const MenuOutcome end = readOption(state, rows).action(state)) return *end;
   }
 }
 

@@ -8,8 +8,11 @@
 #include "common/console/text.h"
 #include "common/data/account_file.h"
 #include "common/data/account_index.h"
+#include "common/data/bill_disk_file.h"
 #include "common/data/history.h"
+#include "common/data/label_file.h"
 #include "common/data/random_file.h"
+#include "common/data/summary_categories.h"
 #include "common/data/transaction_file.h"
 #include "receivables/charge_summary.h"
 #include "receivables/statement.h"
@@ -67,9 +70,9 @@ class Outputs {
     // even when no statement was made.
     if (options.toDisk) {
       targets.setDisk(&disk_);
-      appendToFile(pass.fs, pass.files.billDiskFile, "");
+      appendToBillDiskFile(pass.fs, pass.files.billDiskFile, "");
     }
-    if (options.labels) appendToFile(pass.fs, pass.files.labelFile, "");
+    if (options.labels) appendToLabelFile(pass.fs, pass.files.labelFile, "");
   }
   ~Outputs() {
     handOn();
@@ -77,8 +80,8 @@ class Outputs {
   }
   void handOn() {
     if (printing_ && !printed_.empty()) pass_.printer.write(printed_);
-    if (!disk_.empty()) appendToFile(pass_.fs, pass_.files.billDiskFile, disk_);
-    if (!labels.empty()) appendToFile(pass_.fs, pass_.files.labelFile, labels);
+    if (!disk_.empty()) appendToBillDiskFile(pass_.fs, pass_.files.billDiskFile, disk_);
+    if (!labels.empty()) appendToLabelFile(pass_.fs, pass_.files.labelFile, labels);
     printed_.clear();
     disk_.clear();
     labels.clear();
@@ -208,8 +211,8 @@ BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
     else
       printer.transactionLine(t);
     const int category = roundHalfEven(t.summaryCategory);
-    if (category >= 1 && category <= 23) page.totals[category] += t.amount;
-    if (t.salesTax != 0) page.totals[21] += t.salesTax;
+    if (category >= 1 && category <= kSummaryCategories) page.totals[category] += t.amount;
+    if (t.salesTax != 0) page.totals[kSalesTaxSummary] += t.salesTax;
     // Marked in the copy as well, so that a second pass over it does not bill it again.
     billed.push_back(t.recordNumber);
     sortFile->writeByte(n, kBilledOffset, '0');

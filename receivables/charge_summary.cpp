@@ -4,6 +4,8 @@
 
 #include "common/console/money.h"
 #include "common/console/text.h"
+#include "common/data/billing_register.h"
+#include "common/data/summary_categories.h"
 #include "receivables/receivables_state.h"
 
 namespace drav::receivables {
@@ -15,11 +17,6 @@ double belowACentIsZero(double value) {
 
 std::string moneyText(double value) {
   return picture(centsRounding(value), kMoneyPicture);
-}
-
-// Blanks up to the column (1-based) where the next field starts.
-void padTo(std::string& line, std::size_t column) {
-  if (line.size() < column - 1) line.resize(column - 1, ' ');
 }
 
 void printMoneyLine(PrintTargets& out, const std::string& label, double value) {
@@ -36,10 +33,10 @@ void recordStatement(StatementPrinter& printer, FileSystem& fs, const BillingFil
   page.openStatement = false;
   writeLastStatementNumber(fs, page.statementNumber);
   settings.record.lastStatementNumber = page.statementNumber;
-  appendToFile(fs, files.registerFile,
-               registerLine(page.statementNumber, printer.setup().todayText, page.accountId,
-                            summary.previousBalance, summary.payments, page.periodCharges,
-                            summary.amountNowDue));
+  appendToRegister(fs, files.registerFile,
+                   {page.statementNumber, printer.setup().todayText, page.accountId,
+                    summary.previousBalance, summary.payments, page.periodCharges,
+                    summary.amountNowDue});
 }
 
 }  // namespace
@@ -50,11 +47,11 @@ ChargeSummary computeChargeSummary(const CategoryTotals& totals, double carriedB
   for (int k = 1; k <= 6; ++k) s.payments += totals[k];
   s.previousBalance = s.payments + carriedBalance;
   for (int k = 7; k <= 20; ++k) s.charges += totals[k];
-  s.previousChargesThisPeriod =
-      belowACentIsZero(periodCharges - s.charges - totals[21] - totals[22]);
-  s.amountNowDue =
-      belowACentIsZero(centsRounding(s.charges + s.previousChargesThisPeriod + s.previousBalance -
-                                     s.payments + totals[21] + totals[22]));
+  s.previousChargesThisPeriod = belowACentIsZero(
+      periodCharges - s.charges - totals[kSalesTaxSummary] - totals[kServiceChargeSummary]);
+  s.amountNowDue = belowACentIsZero(
+      centsRounding(s.charges + s.previousChargesThisPeriod + s.previousBalance - s.payments +
+                    totals[kSalesTaxSummary] + totals[kServiceChargeSummary]));
   return s;
 }
 
@@ -66,28 +63,9 @@ double minimumPayment(double amountNowDue, double rate, double minimumAmount) {
 
 int summaryLineCount(const CategoryTotals& totals, bool minimumPaymentOn) {
   int lines = 10;
-  for (int k = 7; k <= 23; ++k)
+  for (int k = 7; k <= kSummaryCategories; ++k)
     if (totals[k] != 0) ++lines;
   return lines + (minimumPaymentOn ? 2 : 0);
-}
-
-std::string registerLine(double statementNumber, const std::string& todayText,
-                         const std::string& accountId, double previousBalance, double payments,
-                         double periodCharges, double amountNowDue) {
-  std::string line = picture(statementNumber, "######");
-  padTo(line, 11);
-  line += todayText;
-  padTo(line, 21);
-  line += accountId;
-  padTo(line, 35);
-  line += picture(centsRounding(previousBalance), "#####.##");
-  padTo(line, 46);
-  line += picture(centsRounding(payments), "#####.##");
-  padTo(line, 57);
-  line += picture(centsRounding(periodCharges), "#####.##");
-  padTo(line, 68);
-  line += picture(centsRounding(amountNowDue), "#####.##");
-  return line + "\r\n";
 }
 
 void summaryOfCharges(StatementPrinter& printer, FileSystem& fs, const BillingFileNames& files,
@@ -125,8 +103,10 @@ void summaryOfCharges(StatementPrinter& printer, FileSystem& fs, const BillingFi
     printMoneyLine(out, "PLUS PREVIOUS CHARGES THIS PERIOD:", s.previousChargesThisPeriod);
   if (!formF) printMoneyLine(out, "PLUS PREVIOUS BALANCE:", s.previousBalance);
   printMoneyLine(out, "LESS PAYMENTS:", -s.payments);
-  if (totals[21] != 0) printMoneyLine(out, "PLUS SALES TAX:", totals[21]);
-  if (totals[22] != 0) printMoneyLine(out, "PLUS SERVICE CHARGE:", totals[22]);
+  if (totals[kSalesTaxSummary] != 0)
+    printMoneyLine(out, "PLUS SALES TAX:", totals[kSalesTaxSummary]);
+  if (totals[kServiceChargeSummary] != 0)
+    printMoneyLine(out, "PLUS SERVICE CHARGE:", totals[kServiceChargeSummary]);
   out.at(50, "---------");
 
   page.amountNowDue = s.amountNowDue;

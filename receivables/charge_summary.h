@@ -28,11 +28,6 @@ double minimumPayment(double amountNowDue, double rate, double minimumAmount);
 // minimum payment.
 int summaryLineCount(const CategoryTotals& totals, bool minimumPaymentOn);
 
-// One line of the billing register, CR LF included.
-std::string registerLine(double statementNumber, const std::string& todayText,
-                         const std::string& accountId, double previousBalance, double payments,
-                         double periodCharges, double amountNowDue);
-
 // Prints the summary (on a new page when it does not fit), records the statement in the four
 // files, clears the category totals and moves on to the next statement number.
 void summaryOfCharges(StatementPrinter& printer, FileSystem& fs, const BillingFileNames& files,

@@ -1,5 +1,7 @@
 #include "receivables/print_targets.h"
 
+#include "common/data/bill_disk_file.h"
+
 namespace drav::receivables {
 
 void PrintTargets::text(std::string_view text) {
@@ -15,7 +17,7 @@ void PrintTargets::at(int column, std::string_view text) {
   for (Target* target : {&printer_, &disk_}) {
     if (!target->out) continue;
     if (target->column > column) {
-      target->out->append("\r\n");
+      target->out->append(kPrinterLineEnd);
       target->column = 1;
       forced = true;
     }
@@ -27,27 +29,27 @@ void PrintTargets::at(int column, std::string_view text) {
 }
 
 void PrintTargets::lineEnd() {
-  if (printer_.out) printer_.out->append("\r\n");
-  if (disk_.out) disk_.out->append(" \r\n");
+  if (printer_.out) printer_.out->append(kPrinterLineEnd);
+  if (disk_.out) endBillDiskLine(*disk_.out);
   printer_.column = disk_.column = 1;
   ++lineCounter;
 }
 
 void PrintTargets::plainLineEnd() {
   for (Target* target : {&printer_, &disk_})
-    if (target->out) target->out->append("\r\n");
+    if (target->out) target->out->append(kPrinterLineEnd);
   printer_.column = disk_.column = 1;
   ++lineCounter;
 }
 
 void PrintTargets::formFeed() {
   for (Target* target : {&printer_, &disk_})
-    if (target->out) target->out->push_back('\f');
+    if (target->out) target->out->push_back(kFormFeed);
 }
 
 void PrintTargets::diskSeparator() {
   if (!disk_.out) return;
-  disk_.out->push_back('\0');
+  beginBillDiskStatement(*disk_.out);
   ++disk_.column;
 }
 

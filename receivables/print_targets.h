@@ -3,7 +3,7 @@
 // characters, each keeps its own print column (1 after every line end), and one line counter
 // counts the line ends of the current page. The disk copy differs in two ways only: an ordinary
 // line end is written there as a blank before CR LF, and each statement begins with the
-// character 0 on it.
+// separator byte 0 on it (the bill disk file's bytes are common/data/bill_disk_file's).
 #include <string>
 #include <string_view>
 

@@ -1,56 +1,54 @@
 // The receivables program's start-up checks, its menu and the hand-overs to the transaction menu
 // and to the main menu.
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "common/console/editors.h"
+#include "common/console/hand_over.h"
+#include "common/console/menu_table.h"
 #include "common/console/money.h"
-#include "common/console/text.h"
 #include "receivables/operations.h"
 #include "receivables/receivables.h"
 
 namespace drav::receivables {
 namespace {
 
-enum class MenuChoice { Leave, TransactionMenu, Billing, EndOfPeriod, Report };
+using Row = MenuRow<MenuAction<ReceivablesState>>;
 
-// Starts `program`; after a failure shows the insert-disk message once and tries again.
-// True when the other program took over.
-bool handOver(ReceivablesState& state, const std::string& program, const std::string& message,
-              bool clearBeforeStart) {
-  Console& console = state.console;
-  bool retry = false;
-  for (;;) {
-    if (clearBeforeStart) {
-      console.setColour(console.colours.text);
-      console.clear();
-    }
-    console.present();
-    if (state.platform.starter.start(program)) return true;
-    console.setColour(console.colours.text);
-    console.clear();
-    if (retry) {
-      console.present();
-      return false;
-    }
-    console.write(7, 10, message);
-    console.waitForKey();
-    retry = true;
-  }
+// The offered answer, and what ESC and an empty answer stand for.
+constexpr std::string_view kLeaveKey = "0";
+
+// This program's insert-disk message stands at column 10 and sounds no bell.
+HandOver insertDiskContaining(const std::string& program) {
+  return {.program = program,
+          .message = "Insert the disk containing " + program + ".EXE and hit any key to CONTINUE",
+          .messageColumn = 10,
+          .bell = false};
 }
 
+// The transaction menu is started from the menu as it stands.
 int startTransactionMenu(ReceivablesState& state) {
-  const bool started =
-      handOver(state, "DRAVTMU3",
-               "Insert the disk containing DRAVTMU3.EXE and hit any key to CONTINUE", false);
-  return started ? 0 : 1;
+  HandOver how = insertDiskContaining("DRAVTMU3");
+  how.clearBeforeTry = false;
+  return handOver(state.console, state.platform.starter, how) ? 0 : 1;
 }
 
 // Leaving for the main menu removes the sort work file of the last billing run.
 int leaveToMainMenu(ReceivablesState& state) {
   if (!state.sortWorkFileName.empty()) state.platform.files.remove(state.sortWorkFileName);
-  const bool started = handOver(
-      state, "DRAV", "Insert the disk containing DRAV.EXE and hit any key to CONTINUE", true);
-  return started ? 0 : 1;
+  return handOver(state.console, state.platform.starter, insertDiskContaining("DRAV")) ? 0 : 1;
+}
+
+const std::array<Row, 5>& menuRows() {
+  static const std::array<Row, 5> rows{{
+      {kLeaveKey, "0 - Exit to Main Menu", endsRun<leaveToMainMenu>},
+      {"1", "1 - Transaction Menu", endsRun<startTransactionMenu>},
+      {"2", "2 - Billing", thenMenu<billingRun>},
+      {"3", "3 - End of Period Processing", thenMenu<endOfPeriod>},
+      {"4", "4 - Total Receivables Report", thenMenu<receivablesReport>},
+  }};
+  return rows;
 }
 
 void drawMenu(ReceivablesState& state) {
@@ -60,26 +58,19 @@ void drawMenu(ReceivablesState& state) {
   console.boxedFrame(7, 15, 24, 55);
   console.setColour(console.colours.text);
   console.write(6, 32, "RECEIVABLES MENU");
-  console.write(9, 26, "0 - Exit to Main Menu");
-  console.write(10, 26, "1 - Transaction Menu");
-  console.write(11, 26, "2 - Billing");
-  console.write(12, 26, "3 - End of Period Processing");
-  console.write(13, 26, "4 - Total Receivables Report");
+  writeMenuLabels(console, 9, 26, menuRows());
 }
 
-// Asks until the answer is an option; ESC and an empty answer leave like "0".
-MenuChoice readOption(ReceivablesState& state) {
+// Asks until the answer is one of the menu's keys; ESC and an empty answer leave like "0".
+const Row& readOption(ReceivablesState& state) {
   Console& console = state.console;
   for (;;) {
     console.setColour(console.colours.text);
     console.showCursor(true);
     console.write(16, 26, "Option: ");
-    const TextResult answer = defaultTextEditor(console, "0", 1);
-    if (answer.escaped || answer.text.empty() || answer.text == "0") return MenuChoice::Leave;
-    if (answer.text == "1") return MenuChoice::TransactionMenu;
-    if (answer.text == "2") return MenuChoice::Billing;
-    if (answer.text == "3") return MenuChoice::EndOfPeriod;
-    if (answer.text == "4") return MenuChoice::Report;
+    const TextResult answer = defaultTextEditor(console, std::string(kLeaveKey), 1);
+    const bool leaves = answer.escaped || answer.text.empty();
+    if (const Row* row = findMenuRow(menuRows(), leaves ? kLeaveKey : answer.text)) return *row;
   }
 }
 
@@ -146,21 +137,7 @@ int run(Platform& platform) {
   if (!prepare(state)) return leaveToMainMenu(state);
   for (;;) {
     drawMenu(state);
-    switch (readOption(state)) {
-      case MenuChoice::Leave:
-        return leaveToMainMenu(state);
-      case MenuChoice::TransactionMenu:
-        return startTransactionMenu(state);
-      case MenuChoice::Billing:
-        billingRun(state);
-        break;
-      case MenuChoice::EndOfPeriod:
-        endOfPeriod(state);
-        break;
-      case MenuChoice::Report:
-        receivablesReport(state);
-        break;
-    }
+    if (const MenuOutcome end = readOption(state).action(state)) return *end;
   }
 }
 

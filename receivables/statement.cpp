@@ -5,6 +5,8 @@
 
 #include "common/console/money.h"
 #include "common/console/text.h"
+#include "common/data/label_file.h"
+#include "common/data/summary_categories.h"
 #include "receivables/receivables_state.h"
 
 namespace drav::receivables {
@@ -95,7 +97,7 @@ void StatementPrinter::headOfPage() {
   if (!firstPage()) return;
   out_.diskSeparator();
   if (labels_ && setup_.options.labels)
-    for (int k = 1; k <= 4; ++k) labels_->append(address_[k] + "\r\n");
+    addLabel(*labels_, {address_[1], address_[2], address_[3], address_[4]});
 }
 
 void StatementPrinter::numberLines() {
@@ -258,9 +260,9 @@ void StatementPrinter::transactionLine(const Transaction& t) {
   }
   if (t.salesTax > 0 && setup_.taxInUse) out_.at(57, "T");
   const int category = roundHalfEven(t.summaryCategory);
-  if (!(category == 22 && t.amount == 0)) {
+  if (!(category == kServiceChargeSummary && t.amount == 0)) {
     // Payments and credits are stored as positive figures.
-    const bool reduces = category < 7 || category == 23;
+    const bool reduces = category < 7 || category == kCreditSummary;
     out_.at(62, money(reduces ? -t.amount : t.amount));
   }
   out_.lineEnd();

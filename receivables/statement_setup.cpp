@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/console/text.h"
+#include "common/data/printer_stream.h"
 
 namespace drav::receivables {
 
@@ -11,12 +12,12 @@ namespace {
 
 struct FormRow {
   std::string_view codes;
-  int lineLimit, formLength;
+  int lineLimit;
 };
-// The form codes and their layout numbers; any other code takes the last row.
+// The form codes and their line limits; any other code takes the last row. The form length is
+// the printer stream's.
 constexpr FormRow kForms[] = {
-    {"A", 34, 42}, {"BG", 55, 64}, {"DX", 54, 60}, {"E", 46, 60}, {"F", 51, 60},
-    {"H", 36, 42}, {"I", 56, 60},  {"J", 59, 64},  {"", 58, 64},
+    {"A", 34}, {"BG", 55}, {"DX", 54}, {"E", 46}, {"F", 51}, {"H", 36}, {"I", 56}, {"J", 59}, {"", 58},
 };
 
 }  // namespace
@@ -24,8 +25,8 @@ constexpr FormRow kForms[] = {
 FormLayout formLayoutFor(char formCode) {
   for (const FormRow& row : kForms)
     if (row.codes.empty() || row.codes.find(formCode) != std::string_view::npos)
-      return {formCode, row.lineLimit, row.formLength};
-  return {formCode, 58, 64};
+      return {formCode, row.lineLimit, formLength(formCode)};
+  return {formCode, 58, formLength(formCode)};
 }
 
 Footer readFooter(FileSystem& fs, const std::string& path, FormLayout& layout) {

@@ -1,14 +1,9 @@
 #include "tools/bill_statements.h"
 
+#include "common/data/bill_disk_file.h"
+
 namespace drav::ctl {
 namespace {
-
-// A statement begins with "0" at the start of the file, a line or a page, followed by the
-// blanks of its first line.
-bool statementStart(std::string_view bytes, std::size_t at) {
-  return bytes[at] == '0' && (at == 0 || bytes[at - 1] == '\n' || bytes[at - 1] == '\f') &&
-         at + 1 < bytes.size() && bytes[at + 1] == ' ';
-}
 
 // The ID the head shows after the account noun ("CUSTOMER: ADAMS" from column 43 or 53).
 std::string accountIdOf(std::string_view statement) {
@@ -32,23 +27,14 @@ std::string accountIdOf(std::string_view statement) {
 
 }  // namespace
 
-std::vector<BilledStatement> splitStatements(std::string_view billFile) {
-  std::vector<BilledStatement> statements;
-  std::size_t begin = std::string_view::npos;
-  auto finish = [&](std::size_t end) {
-    if (begin == std::string_view::npos) return;
-    BilledStatement s{std::string(billFile.substr(begin, end - begin)), ""};
-    s.bytes[0] = ' ';
-    s.accountId = accountIdOf(s.bytes);
-    statements.push_back(std::move(s));
-  };
-  for (std::size_t at = 0; at < billFile.size(); ++at) {
-    if (!statementStart(billFile, at)) continue;
-    finish(at);
-    begin = at;
+BilledStatements splitStatements(std::string_view billFile) {
+  BillDiskStatements read = billDiskStatements(billFile);
+  BilledStatements split{{}, read.unsoundAt};
+  for (std::string& printed : read.statements) {
+    std::string id = accountIdOf(printed);
+    split.statements.push_back({std::move(printed), std::move(id)});
   }
-  finish(billFile.size());
-  return statements;
+  return split;
 }
 
 std::string fileNameFor(std::string_view accountId) {

@@ -1,6 +1,6 @@
 #pragma once
-// The statements of a bill disk file (*.BLL): each begins with the character 0 at the start of
-// a line, then the statement exactly as printed.
+// The statements of a bill disk file (*.BLL), as common/data/bill_disk_file reads them, each
+// with the account it was made for.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,11 +8,15 @@
 namespace drav::ctl {
 
 struct BilledStatement {
-  std::string bytes;      // as printed, the leading 0 made a blank so that columns stay
+  std::string bytes;      // as printed, the separator a blank so that columns stay
   std::string accountId;  // from the statement's head ("CUSTOMER: ADAMS"); "" when not shown
 };
 
-std::vector<BilledStatement> splitStatements(std::string_view billFile);
+struct BilledStatements {
+  std::vector<BilledStatement> statements;
+  std::size_t unsoundAt;  // where the bytes stop being a bill disk file; npos when they never do
+};
+BilledStatements splitStatements(std::string_view billFile);
 
 // A name that is safe as a file name: letters, digits, "-", "_" and "." kept, others "_".
 std::string fileNameFor(std::string_view accountId);

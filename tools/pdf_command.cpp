@@ -8,6 +8,7 @@
 #include <map>
 
 #include "common/console/text.h"
+#include "common/data/bill_disk_file.h"
 #include "common/data/local_settings.h"
 #include "common/data/system_file.h"
 #include "common/platform/plain_file.h"
@@ -41,42 +42,6 @@ bool readInBlocks(FileHandle& file, const Bytes& take) {
   }
   return true;
 }
-
-// The bytes of a bill disk file as they print: each statement's leading 0 a blank, what stands
-// before the first statement left out. A statement begins with "0" at the start of the file, a
-// line or a page, followed by a blank (as splitStatements finds them).
-class StatementZeros {
- public:
-  explicit StatementZeros(Bytes out) : out_(std::move(out)) {}
-  void feed(std::string_view bytes) {
-    std::string printed;
-    for (const char c : bytes) {
-      if (pendingZero_) {
-        pendingZero_ = false;
-        if (c == ' ') found_ = true;
-        if (found_) printed += c == ' ' ? ' ' : '0';
-      }
-      if (c == '0' && (previous_ == '\n' || previous_ == '\f')) {
-        pendingZero_ = true;
-      } else if (found_) {
-        printed += c;
-      }
-      previous_ = c;
-    }
-    if (!printed.empty() && out_) out_(printed);
-  }
-  void finish() {
-    if (pendingZero_ && found_ && out_) out_("0");
-    pendingZero_ = false;
-  }
-  bool found() const { return found_; }
-
- private:
-  Bytes out_;
-  char previous_ = '\n';  // the start of the file counts as the start of a line
-  bool pendingZero_ = false;
-  bool found_ = false;
-};
 
 // The PDFs of one printed stream: FILE.pdf, then FILE-2.pdf... each of at most kPagesPerPdf.
 class PdfParts {
@@ -129,21 +94,12 @@ class PdfParts {
 // Bill disk file or printer file, as it prints, to PDFs of at most kPagesPerPdf pages each.
 Outcome writeWhole(FileHandle& file, const std::string& source, const std::string& output,
                    int lines, Paper paper, Context& context) {
-  // A first pass says whether the file holds statements at all.
-  StatementZeros scan(nullptr);
-  if (!readInBlocks(file, [&](std::string_view bytes) { scan.feed(bytes); }))
-    return Outcome::failed("cannot read " + source);
   PdfParts parts(paper, output, context.userPath(output));
   PageSplitter pages(lines, [&](PrintedPage&& page) { parts.add(std::move(page)); });
-  StatementZeros printed([&](std::string_view bytes) { pages.feed(bytes); });
-  const bool read = readInBlocks(file, [&](std::string_view bytes) {
-    if (scan.found())
-      printed.feed(bytes);
-    else
-      pages.feed(bytes);
-  });
+  // A printer file holds no statement separator: it prints as it is.
+  const bool read = readInBlocks(
+      file, [&](std::string_view bytes) { pages.feed(printedBillDiskBytes(bytes)); });
   if (!read) return Outcome::failed("cannot read " + source);
-  printed.finish();
   pages.finish();
   if (!parts.finish()) return Outcome::failed(parts.problem());
   const auto& written = parts.written();
@@ -169,8 +125,12 @@ Outcome writeStatements(FileHandle& file, const std::string& source, const std::
   std::string bytes;
   if (!readInBlocks(file, [&](std::string_view block) { bytes.append(block); }))
     return Outcome::failed("cannot read " + source);
-  const std::vector<BilledStatement> statements = splitStatements(bytes);
+  const BilledStatements split = splitStatements(bytes);
   bytes.clear();
+  if (split.unsoundAt != std::string::npos)
+    return Outcome::failed(source + " is no bill disk file from byte " +
+                           std::to_string(split.unsoundAt) + " on: the statement there has no line");
+  const std::vector<BilledStatement>& statements = split.statements;
   if (statements.empty()) return Outcome::failed(source + " holds no statements (is it a .BLL?)");
   std::error_code error;
   fsys::create_directories(context.userPath(dir), error);

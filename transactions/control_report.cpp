@@ -6,6 +6,7 @@
 #include "common/console/editors.h"
 #include "common/console/money.h"
 #include "common/console/text.h"
+#include "common/data/summary_categories.h"
 #include "transactions/report_line.h"
 
 namespace drav::transactions {
@@ -65,7 +66,7 @@ std::string summaryPage(const ControlReportHeading& heading, const SummaryCatego
                         const std::array<double, 24>& totals) {
   bool income = false, charges = false;
   for (int sc = 1; sc <= 6; ++sc) income = income || totals[sc] != 0;
-  for (int sc = 7; sc <= 23; ++sc) charges = charges || totals[sc] != 0;
+  for (int sc = 7; sc <= kCreditSummary; ++sc) charges = charges || totals[sc] != 0;
   if (!income && !charges) return {};
 
   const std::string empty = ReportLine().str();
@@ -89,16 +90,19 @@ std::string summaryPage(const ControlReportHeading& heading, const SummaryCatego
   if (charges) {
     out += ReportLine().at(10, "CHARGES:").str();
     double sum = 0;
-    for (int sc = 7; sc <= 22; ++sc) {
-      if (sc == 21 || totals[sc] == 0) continue;
+    for (int sc = 7; sc <= kServiceChargeSummary; ++sc) {
+      if (sc == kSalesTaxSummary || totals[sc] == 0) continue;
       out += figureLine(summary.names[sc], totals[sc]);
       sum += totals[sc];
     }
     out += rule + figureLine("TOTAL CHARGES ENTERED:", sum) + empty + empty;
   }
-  if (totals[22] != 0) out += figureLine("SERVICE CHARGES APPLIED:", totals[22]) + empty + empty;
-  if (totals[21] != 0) out += figureLine("SALES TAX CHARGED:", totals[21]);
-  if (totals[23] != 0) out += figureLine("CREDITS APPLIED:", totals[23]);
+  if (totals[kServiceChargeSummary] != 0)
+    out += figureLine("SERVICE CHARGES APPLIED:", totals[kServiceChargeSummary]) + empty + empty;
+  if (totals[kSalesTaxSummary] != 0)
+    out += figureLine("SALES TAX CHARGED:", totals[kSalesTaxSummary]);
+  if (totals[kCreditSummary] != 0)
+    out += figureLine("CREDITS APPLIED:", totals[kCreditSummary]);
   out += kFormFeed;
   return out;
 }
@@ -124,7 +128,7 @@ std::string controlReportBytes(const ControlReportHeading& heading, TransactionF
     file.read(r, t);
     out += detailLine(t, heading.dateOrder);
     if (const int sc = summaryIndex(t.summaryCategory)) totals[sc] += t.amount;
-    totals[21] += t.salesTax;
+    totals[kSalesTaxSummary] += t.salesTax;
     ++lines;
     if (const std::string comment = trim(t.comment); !comment.empty()) {
       out += ReportLine().at(32, comment).str();

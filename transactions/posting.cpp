@@ -12,6 +12,7 @@
 #include "common/data/account_index.h"
 #include "common/data/history.h"
 #include "common/data/random_file.h"
+#include "common/data/summary_categories.h"
 
 namespace drav::transactions {
 
@@ -116,13 +117,13 @@ void applyToSummary(const Transaction& record, SummaryCategories& summary) {
     summary.updateFlags[category] = "U";
     summary.amounts[category] += record.amount;
   }
-  summary.amounts[21] += record.salesTax;
+  summary.amounts[kSalesTaxSummary] += record.salesTax;
   if (kindOfRecord(record) == TransactionKind::Credit) summary.amounts[1] -= record.amount;
 }
 
 bool countsInStatistics(const Transaction& record) {
   const int category = wholeNumber(record.summaryCategory);
-  return category < 21 || category == 23;
+  return category < kSalesTaxSummary || category == kCreditSummary;
 }
 
 void applyToStatistics(const Transaction& record, TransactionCategory& category) {

@@ -1,10 +1,13 @@
 // The transactions program's start, its menu and the hand-over to the receivables program.
+#include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "common/console/editors.h"
+#include "common/console/hand_over.h"
+#include "common/console/menu_table.h"
 #include "common/console/money.h"
-#include "common/console/text.h"
 #include "transactions/control_report.h"
 #include "transactions/file_choice.h"
 #include "transactions/framed_screen.h"
@@ -13,6 +16,11 @@
 
 namespace drav::transactions {
 namespace {
+
+using Row = MenuRow<MenuAction<TransactionsState>>;
+
+// The offered answer, and what ESC stands for.
+constexpr std::string_view kLeaveKey = "0";
 
 // A start-up check failed: the main menu program is started and this one ends either way.
 int handOverToMainMenu(TransactionsState& state) {
@@ -79,81 +87,66 @@ bool categoriesFound(TransactionsState& state) {
   return false;
 }
 
+// Starts the receivables program; each failure is told and waits for a key.
+int leaveProgram(TransactionsState& state) {
+  const HandOver how{.program = "DRAVARM3",
+                     .message = "Insert the disk containing DRAVARM3.EXE and Key to CONTINUE",
+                     .messageAfterSecondFailure = true};
+  return handOver(state.console, state.platform.starter, how) ? 0 : 1;
+}
+
+// The file choice asks what the chosen operation needs (append or create, a report), so the
+// operation is noted first.
+template <Operation chosen, void (*Run)(TransactionsState&)>
+MenuOutcome onChosenFile(TransactionsState& state) {
+  state.operation = chosen;
+  if (chooseTransactionFile(state)) Run(state);
+  return std::nullopt;
+}
+
+// Entering starts with empty control totals and no remembered category or quantity.
+void enterAfresh(TransactionsState& state) {
+  clearControlTotals(state);
+  state.rememberedCategoryText.clear();
+  state.rememberedQuantity = 0;
+  enterTransactions(state);
+}
+
+// The keys are the operations' numbers.
+const std::array<Row, 9>& menuRows() {
+  static const std::array<Row, 9> rows{{
+      {kLeaveKey, "0 - Exit To Receivables Menu", endsRun<leaveProgram>},
+      {"1", "1 - Enter Transactions", onChosenFile<Operation::Enter, enterAfresh>},
+      {"2", "2 - Apply Automatic Charges",
+       onChosenFile<Operation::AutomaticCharges, applyAutomaticCharges>},
+      {"3", "3 - Apply Late Charges", onChosenFile<Operation::LateCharges, applyLateCharges>},
+      {"4", "4 - Delete Transactions", onChosenFile<Operation::Delete, deleteTransactions>},
+      {"5", "5 - Post All Transactions", onChosenFile<Operation::PostAll, postAll>},
+      {"6", "6 - Post Payments", onChosenFile<Operation::PostPayments, postPayments>},
+      {"7", "7 - Post Charges", onChosenFile<Operation::PostCharges, postCharges>},
+      {"8", "8 - Edit Transactions", onChosenFile<Operation::Edit, editTransactions>},
+  }};
+  return rows;
+}
+
 void drawMenu(TransactionsState& state) {
   Console& console = state.console;
   clearWithFrame(console, 7, 19, 24, 54);
   console.write(6, 32, "TRANSACTION MENU");
-  writeLines(
-      console, 9, 26,
-      {"0 - Exit To Receivables Menu", "1 - Enter Transactions", "2 - Apply Automatic Charges",
-       "3 - Apply Late Charges", "4 - Delete Transactions", "5 - Post All Transactions",
-       "6 - Post Payments", "7 - Post Charges", "8 - Edit Transactions"});
+  writeMenuLabels(console, 9, 26, menuRows());
   console.write(20, 30, "Command: ");
 }
 
-// 0 leaves: ESC, ENTER on the default "0", and any answer that is not a digit.
-int readCommand(TransactionsState& state) {
+// The key an answer stands for is its numeric value, rounded: ESC and every answer worth 0 (a
+// character that is not a digit too) leave; a value without a row asks again.
+const Row& readCommand(TransactionsState& state) {
   Console& console = state.console;
   for (;;) {
     console.setColour(console.colours.text);
     console.locate(20, 39);
-    const TextResult answer = defaultTextEditor(console, "0", 1);
-    if (answer.escaped) return 0;
-    const long choice = std::lround(numericValue(answer.text));
-    if (choice >= 0 && choice <= 8) return static_cast<int>(choice);
-  }
-}
-
-void runOperation(TransactionsState& state) {
-  switch (state.operation) {
-    case Operation::Enter:
-      clearControlTotals(state);
-      state.rememberedCategoryText.clear();
-      state.rememberedQuantity = 0;
-      enterTransactions(state);
-      return;
-    case Operation::AutomaticCharges:
-      applyAutomaticCharges(state);
-      return;
-    case Operation::LateCharges:
-      applyLateCharges(state);
-      return;
-    case Operation::Delete:
-      deleteTransactions(state);
-      return;
-    case Operation::PostAll:
-      postAll(state);
-      return;
-    case Operation::PostPayments:
-      postPayments(state);
-      return;
-    case Operation::PostCharges:
-      postCharges(state);
-      return;
-    case Operation::Edit:
-      editTransactions(state);
-      return;
-  }
-}
-
-// Starts the receivables program; after a failure the insert-disk message and one more try.
-int leaveProgram(TransactionsState& state) {
-  Console& console = state.console;
-  const std::string message = "Insert the disk containing DRAVARM3.EXE and Key to CONTINUE";
-  for (int attempt = 1;; ++attempt) {
-    console.setColour(console.colours.text);
-    console.clear();
-    console.present();
-    if (state.platform.starter.start("DRAVARM3")) return 0;
-    console.locate(7, centreColumn(message));
-    console.bell();
-    console.print(message);
-    console.waitForKey();
-    if (attempt == 2) {
-      console.clear();
-      console.present();
-      return 1;
-    }
+    const TextResult answer = defaultTextEditor(console, std::string(kLeaveKey), 1);
+    const long value = answer.escaped ? 0 : std::lround(numericValue(answer.text));
+    if (const Row* row = findMenuRow(menuRows(), std::to_string(value))) return *row;
   }
 }
 
@@ -181,10 +174,7 @@ int run(Platform& platform) {
 
   for (;;) {
     drawMenu(state);
-    const int choice = readCommand(state);
-    if (choice == 0) return leaveProgram(state);
-    state.operation = static_cast<Operation>(choice);
-    if (chooseTransactionFile(state)) runOperation(state);
+    if (const MenuOutcome end = readCommand(state).action(state)) return *end;
   }
 }
 

@@ -1,17 +1,38 @@
 // The utility menu every operation returns to, the start without a system file, and the hand-over
 // to the main menu.
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "common/console/editors.h"
-#include "common/console/main_menu_hand_over.h"
-#include "common/console/text.h"
+#include "common/console/hand_over.h"
+#include "common/console/menu_table.h"
 #include "utility/utility.h"
 #include "utility/utility_screens.h"
 
 namespace drav::utility {
 namespace {
 
-enum class MenuChoice { Leave, Settings, ChargeCodes, SummaryCategories, CheckData, Backups };
+using Row = MenuRow<MenuAction<UtilityState>>;
+
+// The offered answer, and what ESC stands for.
+constexpr std::string_view kLeaveKey = "0";
+
+int leaveForMainMenu(UtilityState& state) {
+  return handOver(state.console, state.platform.starter, insertDiskWith("DRAV")) ? 0 : 1;
+}
+
+const std::array<Row, 6>& menuRows() {
+  static const std::array<Row, 6> rows{{
+      {kLeaveKey, "0 - Return to Main Menu", endsRun<leaveForMainMenu>},
+      {"1", "1 - System Settings", thenMenu<systemSettings>},
+      {"2", "2 - Charge Code Maintenance", thenMenu<chargeCodes>},
+      {"3", "3 - Summary Categories", thenMenu<summaryCategories>},
+      {"4", "4 - Check Data Files", thenMenu<checkDataFiles>},
+      {"5", "5 - Backups", thenMenu<backups>},
+  }};
+  return rows;
+}
 
 void drawMenu(UtilityState& state) {
   Console& console = state.console;
@@ -20,29 +41,20 @@ void drawMenu(UtilityState& state) {
   console.boxedFrame(6, 17, 25, 55);
   console.setColour(console.colours.text);
   console.write(8, 27, "UTILITY MENU");
-  console.write(10, 27, "0 - Return to Main Menu");
-  console.write(11, 27, "1 - System Settings");
-  console.write(12, 27, "2 - Charge Code Maintenance");
-  console.write(13, 27, "3 - Summary Categories");
-  console.write(14, 27, "4 - Check Data Files");
-  console.write(15, 27, "5 - Backups");
+  writeMenuLabels(console, 10, 27, menuRows());
   console.write(18, 28, "Option: ");
 }
 
-// Asks until the answer is one of the options; ESC and ENTER (the default "0") leave.
-MenuChoice readOption(UtilityState& state) {
+// Asks until the answer is one of the menu's keys; ESC and ENTER (the default "0") leave.
+const Row& readOption(UtilityState& state) {
   Console& console = state.console;
   for (;;) {
     console.setColour(console.colours.text);
     console.locate(18, 36);
     console.showCursor(true);
-    const TextResult answer = defaultTextEditor(console, "0", 1);
-    if (answer.escaped || answer.text == "0") return MenuChoice::Leave;
-    if (answer.text == "1") return MenuChoice::Settings;
-    if (answer.text == "2") return MenuChoice::ChargeCodes;
-    if (answer.text == "3") return MenuChoice::SummaryCategories;
-    if (answer.text == "4") return MenuChoice::CheckData;
-    if (answer.text == "5") return MenuChoice::Backups;
+    const TextResult answer = defaultTextEditor(console, std::string(kLeaveKey), 1);
+    if (const Row* row = findMenuRow(menuRows(), answer.escaped ? kLeaveKey : answer.text))
+      return *row;
   }
 }
 
@@ -70,25 +82,7 @@ int run(Platform& platform) {
   state.console.colours = state.settings.colours;
   for (;;) {
     drawMenu(state);
-    switch (readOption(state)) {
-      case MenuChoice::Leave:
-        return leaveForMainMenu(state.console, state.platform.starter);
-      case MenuChoice::Settings:
-        systemSettings(state);
-        break;
-      case MenuChoice::ChargeCodes:
-        chargeCodes(state);
-        break;
-      case MenuChoice::SummaryCategories:
-        summaryCategories(state);
-        break;
-      case MenuChoice::CheckData:
-        checkDataFiles(state);
-        break;
-      case MenuChoice::Backups:
-        backups(state);
-        break;
-    }
+    if (const MenuOutcome end = readOption(state).action(state)) return *end;
     // A saved display mode shows at once.
     state.console.colours = state.settings.colours;
   }

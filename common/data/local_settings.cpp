@@ -97,11 +97,25 @@ LocalSettings loadLocalSettings(FileSystem& fs, const std::string& path) {
   settings.problem = notPlainFile(PosixFileSystem::resolve(path), path);
   std::vector<std::string> lines;
   if (!settings.problem.empty() || !readTextLines(fs, path, lines)) return settings;
-  for (const std::string& line : lines) {
+  return decodeLocalSettings(lines);
+}
+
+LocalSettings decodeLocalSettings(const std::vector<std::string>& lines,
+                                  std::vector<UnsoundSetting>* unsound) {
+  LocalSettings settings;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
     LocalSettings trial = settings;
-    if (setLocalAssignment(trial, line).ok()) settings = trial;
+    if (Outcome set = setLocalAssignment(trial, lines[i]); set.ok())
+      settings = trial;
+    else if (unsound)
+      unsound->push_back({static_cast<long>(i + 1), set.message});
   }
   return settings;
+}
+
+bool saveLocalSettings(FileSystem& fs, const LocalSettings& settings, const std::string& path) {
+  return replaceFile(fs, path, encodeLocalSettings(settings));
 }
 
 Outcome setLocalAssignment(LocalSettings& settings, std::string_view assignment) {

@@ -2,7 +2,7 @@
 // The settings of this installation that the system file has no room for: where printed output
 // goes, how long a printer command may take over a job and how many snapshots are kept. They live
 // in the text file DRAV.CFG beside DRAV.SYS, one "name=value" line each; a missing file or line
-// means the default.
+// means the default. This module is the file's one reader and writer.
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,6 +53,18 @@ bool isLocalSetting(std::string_view name);
 // The settings of the file at `path`; lines that are not sound are read as their defaults. Only
 // a regular file is read (anything else is never waited on; `problem` says why).
 LocalSettings loadLocalSettings(FileSystem& fs, const std::string& path = kLocalSettingsFileName);
+
+// The settings of the file's lines: each sound line applied in order. Every other line (empty
+// ones aside) is named in `unsound`, numbered from 1, and changes nothing.
+struct UnsoundSetting {
+  long line;
+  std::string message;
+};
+LocalSettings decodeLocalSettings(const std::vector<std::string>& lines,
+                                  std::vector<UnsoundSetting>* unsound = nullptr);
+// Writes the file whole: a temporary file renamed over it.
+bool saveLocalSettings(FileSystem& fs, const LocalSettings& settings,
+                       const std::string& path = kLocalSettingsFileName);
 
 // Applies "NAME=VALUE" to the settings; refuses an unknown name or a value that is not sound.
 Outcome setLocalAssignment(LocalSettings& settings, std::string_view assignment);

@@ -9,11 +9,11 @@ SummaryKind summaryKind(int number) {
       return SummaryKind::TaxableSale;
     case 8:
       return SummaryKind::ExemptSale;
-    case 21:
+    case kSalesTaxSummary:
       return SummaryKind::SalesTax;
-    case 22:
+    case kServiceChargeSummary:
       return SummaryKind::ServiceCharge;
-    case 23:
+    case kCreditSummary:
       return SummaryKind::Credit;
     default:
       return SummaryKind::Charge;

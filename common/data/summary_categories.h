@@ -18,6 +18,11 @@ enum class SummaryKind {
   Credit,         // 23: also taken off summary category 1
 };
 
+// The numbers of the kinds that are one category each, for the runs that add to them by number.
+inline constexpr int kSalesTaxSummary = 21;
+inline constexpr int kServiceChargeSummary = 22;
+inline constexpr int kCreditSummary = 23;
+
 SummaryKind summaryKind(int number);
 // The fixed meaning of a number, in a few words; empty for the ordinary charges 9 to 20.
 std::string_view summaryMeaning(int number);

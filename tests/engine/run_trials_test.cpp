@@ -276,3 +276,28 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, RunTrial, ::testing::ValuesIn(trialCases()),
 
 }  // namespace
 }  // namespace drav::test
+
+namespace drav::test {
+namespace {
+
+// A run's syncs do not grow with its size: the journal is synced when files are made, moved
+// aside or grown, and once at the commit; each file once. The same run on 60 and on 1,000
+// accounts (the engine's own sizes, so the larger fills many chunks) syncs as often.
+TEST(RunSyncs, ARunSyncsAsOftenOnAThousandAccountsAsOnSixty) {
+  for (const TrialRun& run : runs()) {
+    int syncs[2] = {0, 0};
+    for (int size = 0; size < 2; ++size) {
+      TempFolder folder;
+      install(kSizes[size], run.accountsReversed);
+      PosixFileSystem disk;
+      JournaledFileSystem engine(disk);
+      run.work(engine);
+      syncs[size] = engine.ioCounts().syncs();
+      EXPECT_GT(engine.ioCounts().bytesWritten, 0) << run.name;
+    }
+    EXPECT_LE(syncs[1], syncs[0] + 1) << run.name << " syncs more on a larger installation";
+  }
+}
+
+}  // namespace
+}  // namespace drav::test

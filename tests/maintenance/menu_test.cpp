@@ -68,6 +68,31 @@ TEST_F(MaintenanceMenu, EnterAndEscLeaveForTheMainMenu) {
   }
 }
 
+TEST_F(MaintenanceMenu, EachOptionOpensItsScreenAndEscComesBackToTheMenu) {
+  const struct {
+    const char* option;
+    const char* title;  // on row 1
+  } cases[] = {
+      {"1" ENTER, "ADD NEW CUSTOMER"},     {"2" ENTER, "VIEW CUSTOMER DATA"},
+      {"3" ENTER, "CHANGE CUSTOMER DATA"}, {"4" ENTER, "MAKE CUSTOMER INACTIVE"},
+      {"5" ENTER, "MAKE CUSTOMER ACTIVE"},
+  };
+  for (const auto& c : cases) {
+    ProgramHarness there;
+    there.fixture.systemFile();
+    there.typeText(c.option);
+    EXPECT_TRUE(there.waitsForKey(maintenance::run)) << c.title;
+    EXPECT_NE(there.row(1).find(c.title), std::string::npos) << c.title << "\n" << there.picture();
+
+    ProgramHarness back;
+    back.fixture.systemFile();
+    back.typeText(c.option + std::string(ESC));
+    EXPECT_TRUE(back.waitsForKey(maintenance::run)) << c.title;
+    EXPECT_EQ(back.text(8, 27, 25), "CUSTOMER MAINTENANCE MENU") << c.title;
+    EXPECT_TRUE(back.starter.attempts.empty()) << c.title;
+  }
+}
+
 TEST_F(MaintenanceMenu, MissingMainMenuIsTriedTwiceWithOneMessage) {
   h.starter.available.clear();
   h.type(ENTER "x");

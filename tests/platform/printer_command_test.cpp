@@ -36,9 +36,11 @@ class PrinterCommand : public ::testing::Test {
  protected:
   void SetUp() override { std::signal(SIGPIPE, SIG_IGN); }  // as every program does
   // The printer setting with a time limit of a second, so that the limit is reached quickly.
-  void setting(const std::string& command, const std::string& limit = "1") {
-    test::FixtureBuilder(fs).raw(
-        "DRAV.CFG", "printer=command:" + command + "\r\nprinter-time-limit=" + limit + "\r\n");
+  void setting(const std::string& command, int limit = 1) {
+    LocalSettings settings;
+    settings.printer = "command:" + command;
+    settings.printerTimeLimit = limit;
+    ASSERT_TRUE(saveLocalSettings(fs, settings));
   }
   // The job through the routed printer in writes of at most `piece` bytes; the time it took.
   Clock::duration print(const std::string& job, std::size_t piece = 4096) {

@@ -129,7 +129,9 @@ class Routes : public ::testing::Test {
  protected:
   void SetUp() override { std::signal(SIGPIPE, SIG_IGN); }  // as every program does
   void setting(const std::string& printer) {
-    test::FixtureBuilder(fs).raw("DRAV.CFG", "printer=" + printer + "\r\n");
+    LocalSettings settings;
+    settings.printer = printer;
+    ASSERT_TRUE(saveLocalSettings(fs, settings));
   }
   test::TempFolder folder;
   PosixFileSystem fs;

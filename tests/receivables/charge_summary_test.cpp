@@ -2,6 +2,8 @@
 // leaves in DRAV.SUM, the run summary, the system file and the billing register.
 #include "receivables/charge_summary.h"
 
+#include "common/data/billing_register.h"
+#include "common/data/label_file.h"
 #include "common/data/record_codec.h"
 #include "tests/receivables/billing_fixture.h"
 
@@ -72,7 +74,17 @@ TEST(BillingRegister, LineColumns) {
                                    .at(68, "  126.25")
                                    .text +
                                "\r\n";
-  EXPECT_EQ(registerLine(101, "07/04/96", "AB12", 140, 40, 26.25, 126.25), expected);
+  const RegisterEntry entry{101, "07/04/96", "AB12", 140, 40, 26.25, 126.25};
+  EXPECT_EQ(encodeRegisterLine(entry), expected);
+  // Read back by its columns; the amounts in cents as written.
+  const RegisterLineTexts read = decodeRegisterLine(expected);
+  EXPECT_EQ(read.statementNumber, "101");
+  EXPECT_EQ(read.todayText, "07/04/96");
+  EXPECT_EQ(read.accountId, "AB12");
+  EXPECT_EQ(read.previousBalance, "140.00");
+  EXPECT_EQ(read.payments, "40.00");
+  EXPECT_EQ(read.periodCharges, "26.25");
+  EXPECT_EQ(read.amountNowDue, "126.25");
 }
 
 class ChargeSummaryRun : public BillingFixture {
@@ -119,8 +131,8 @@ TEST_F(ChargeSummaryRun, TwoStatementsFillTheRunSummaryRegisterAndSystemFile) {
   EXPECT_EQ(fileBytes("DRAV.SUM").size(), 184u);
 
   EXPECT_EQ(fileBytes("MAY.REG"),
-            registerLine(101, "07/04/96", "AB12", 140.00, 40.00, 26.25, 126.25) +
-                registerLine(102, "07/04/96", "CD34", 0, 0, 10.00, 10.00));
+            encodeRegisterLine({101, "07/04/96", "AB12", 140.00, 40.00, 26.25, 126.25}) +
+                encodeRegisterLine({102, "07/04/96", "CD34", 0, 0, 10.00, 10.00}));
 
   // Only the last statement number changed: the number of the run's last statement.
   const std::string systemAfter = fileBytes("DRAV.SYS");
@@ -193,6 +205,9 @@ TEST_F(ChargeSummaryRun, MailingLabelsHoldAddressLinesOneToFour) {
   EXPECT_EQ(fileBytes("MAY.LBL"),
             "ANN BROWN\r\n12 ELM ST\r\nDECATUR  IL  62521\r\n\r\n"
             "CARL DAVIS\r\n9 OAK AVE\r\nPEORIA  IL  61602\r\n\r\n");
+  const std::vector<Label> labels = readLabels(fileBytes("MAY.LBL"));
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_EQ(labels[1], (Label{"CARL DAVIS", "9 OAK AVE", "PEORIA  IL  61602", ""}));
 }
 
 }  // namespace

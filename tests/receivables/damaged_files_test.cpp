@@ -142,8 +142,8 @@ TEST(DamagedSummaryFiles, CategoryTotalsOfAnyBytesWriteBackWhole) {
   for (int trial = 0; trial < 200; ++trial) {
     std::string bytes(std::uniform_int_distribution<std::size_t>(0, 200)(engine), '\0');
     for (char& c : bytes) c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(engine));
-    const receivables::CategoryTotals totals = receivables::decodeCategoryTotals(bytes);
-    EXPECT_EQ(receivables::encodeCategoryTotals(totals).size(), 184u);
+    const CategoryTotals totals = decodeCategoryTotals(bytes);
+    EXPECT_EQ(encodeCategoryTotals(totals).size(), 184u);
   }
 }
 

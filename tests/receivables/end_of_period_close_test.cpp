@@ -126,9 +126,9 @@ TEST_F(Close, YearEndClearsYearToDateStatisticsSummaryAndBillingSummary) {
     tables.updateFlags[n] = "U";
   }
   h.fixture.summary(tables);
-  receivables::CategoryTotals totals{};
+  CategoryTotals totals{};
   for (int k = 1; k <= 23; ++k) totals[k] = 100.0 + k;
-  h.fixture.raw("DRAV.SUM", receivables::encodeCategoryTotals(totals));
+  h.fixture.raw("DRAV.SUM", encodeCategoryTotals(totals));
 
   runToMenu(YEAR_END_KEEP);
 
@@ -169,9 +169,9 @@ TEST_F(Close, BillingPeriodCloseKeepsStatisticsSummaryAndBillingSummary) {
   tables.updateFlags[9] = "U";
   h.fixture.summary(tables);
   const std::string summaryBefore = fileBytes(kSummaryFileName);
-  receivables::CategoryTotals totals{};
+  CategoryTotals totals{};
   totals[9] = 350;
-  const std::string billingSummary = receivables::encodeCategoryTotals(totals);
+  const std::string billingSummary = encodeCategoryTotals(totals);
   h.fixture.raw("DRAV.SUM", billingSummary);
 
   runToMenu(BILLING_CLOSE);

@@ -26,9 +26,9 @@ Installation install(ProgramHarness& h) {
   dues.pendingFlag = "0";
   dues.postedAmount = 75;
   h.fixture.categories({dues, category("PAYMENT", 0, 1)});
-  receivables::CategoryTotals totals{};
+  CategoryTotals totals{};
   totals[9] = 75;
-  h.fixture.raw("DRAV.SUM", receivables::encodeCategoryTotals(totals));
+  h.fixture.raw("DRAV.SUM", encodeCategoryTotals(totals));
 
   Account a = amounts(account("A100", "ANN"), 40, 100, 25);
   a.ytd = 50;

@@ -83,6 +83,32 @@ TEST_F(ReceivablesMenu, ChoiceOneStartsTheTransactionMenu) {
   EXPECT_EQ(h.starter.attempts, std::vector<std::string>{"DRAVTMU3"});
 }
 
+TEST_F(ReceivablesMenu, EachActivityOpensItsFirstScreenAndComesBackToTheMenu) {
+  h.fixture.categories({category("DUES", 25, 10)});
+  const struct {
+    const char* option;
+    const char* shows;  // somewhere on the activity's first screen
+    const char* back;   // the answer that returns to the menu
+  } cases[] = {
+      {"2" ENTER, "Billing will be performed ONLY on transactions posted.", ESC},
+      {"3" ENTER, "figures in the customer records, all summary data, and", "N" ENTER},
+      {"4" ENTER, "This report should only be run after all", ESC},
+  };
+  for (const auto& c : cases) {
+    h.terminal = HeadlessTerminal();
+    h.typeText(c.option);
+    EXPECT_THROW(run(), KeyScriptExhausted) << c.option;
+    EXPECT_NE(h.picture().find(c.shows), std::string::npos) << c.option << "\n" << h.picture();
+
+    h.terminal = HeadlessTerminal();
+    h.typeText(c.option + std::string(c.back));
+    EXPECT_THROW(run(), KeyScriptExhausted) << c.option;
+    EXPECT_EQ(at(6, 32, "RECEIVABLES MENU"), "RECEIVABLES MENU") << c.option;
+    EXPECT_EQ(h.picture().find(c.shows), std::string::npos) << c.option;
+  }
+  EXPECT_TRUE(h.starter.attempts.empty());
+}
+
 TEST_F(ReceivablesMenu, TransactionMenuThatCannotBeFoundIsTriedOnceMoreThenTheProgramEnds) {
   h.starter.available.erase("DRAVTMU3");
   h.type("1" ENTER);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/data/bill_disk_file.h"
 #include "common/data/transaction_file.h"
 
 namespace drav::test {
@@ -49,15 +50,17 @@ inline std::string printed(const Page& page, bool formFeed) {
 
 // The bill disk file's bytes of a page: ordinary line ends carry a blank before CR LF; the lines
 // named in `plain` (0-based) end without it (date lines of form "F", line ends forced by
-// positioning). `separator`: the page starts a statement, whose first byte is 0 (it takes
-// column 1 of the first line, so that line loses one of its leading blanks).
+// positioning). `separator`: the page starts a statement, whose first byte is the separator (it
+// takes column 1 of the first line, so that line loses one of its leading blanks).
 inline std::string onDisk(const Page& page, bool formFeed, const std::set<std::size_t>& plain,
                           bool separator) {
   std::string bytes;
   for (std::size_t i = 0; i < page.size(); ++i) {
     std::string text = page[i].text;
-    if (i == 0 && separator) text = std::string(1, '\0') + (text.empty() ? "" : text.substr(1));
-    bytes += text + (plain.count(i) ? "\r\n" : " \r\n");
+    if (i == 0 && separator)
+      text = std::string(1, kStatementSeparator) + (text.empty() ? "" : text.substr(1));
+    bytes += text;
+    bytes += plain.count(i) ? kPrinterLineEnd : kBillDiskLineEnd;
   }
   if (formFeed) bytes += '\f';
   return bytes;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 
+#include "common/data/bill_disk_file.h"
 #include "common/platform/real/pdf_document.h"
 #include "common/platform/real/printed_pages.h"
 #include "tests/support/time_bound.h"
@@ -60,20 +61,38 @@ TEST_F(PdfAtSize, FortyThousandFormFeedsMakeFortyThousandPagesInParts) {
   EXPECT_EQ(pages, 40000);
 }
 
-// The file is read in blocks: a statement whose 0 falls on a block's last or first byte prints
-// as the statements do when the file is taken whole.
+// The file is read in blocks: a statement whose separator falls on a block's last or first byte
+// prints as the statements do when the file is taken whole.
 TEST_F(PdfAtSize, StatementsAcrossReadBlocksPrintAsTheWholeFile) {
-  for (const std::size_t zeroAt : {std::size_t{65535}, std::size_t{65536}, std::size_t{65537}}) {
-    std::string bill = "0 " + std::string(zeroAt - 3, 'X') + "\n";
-    bill += "0 CUSTOMER: BAKER\r\n\f0\n0";  // a 0 with no blank after it is text
+  for (const std::size_t separatorAt :
+       {std::size_t{65535}, std::size_t{65536}, std::size_t{65537}}) {
+    std::string bill;
+    beginBillDiskStatement(bill);
+    bill += std::string(separatorAt - 1 - kBillDiskLineEnd.size(), 'X');
+    endBillDiskLine(bill);
+    ASSERT_EQ(bill.size(), separatorAt);
+    beginBillDiskStatement(bill);
+    bill += "CUSTOMER: BAKER";
+    endBillDiskLine(bill);
+    bill += kFormFeed;
+    const BilledStatements split = splitStatements(bill);
+    ASSERT_EQ(split.statements.size(), 2u);
     std::string printed;
-    for (const BilledStatement& s : splitStatements(bill)) printed += s.bytes;
+    for (const BilledStatement& s : split.statements) printed += s.bytes;
     std::string problem;
     ASSERT_TRUE(writePdf(splitPages(printed, 64), Paper::Letter, "expected.pdf", problem));
     test::FixtureBuilder(fs).raw("JULY.BLL", bill);
     ASSERT_EQ(run({"pdf", "JULY.BLL"}), 0) << err.str();
-    EXPECT_EQ(test::fileBytes("JULY.pdf"), test::fileBytes("expected.pdf")) << zeroAt;
+    EXPECT_EQ(test::fileBytes("JULY.pdf"), test::fileBytes("expected.pdf")) << separatorAt;
   }
+}
+
+// A statement's separator and its first line, then `rest`.
+std::string statementOf(const std::string& rest) {
+  std::string bill;
+  beginBillDiskStatement(bill);
+  endBillDiskLine(bill);
+  return bill + rest;
 }
 
 TEST_F(PdfAtSize, DamagedFilesGiveAPdfOrAReasonNeverACrash) {
@@ -86,9 +105,9 @@ TEST_F(PdfAtSize, DamagedFilesGiveAPdfOrAReasonNeverACrash) {
   } files[] = {
       {"random bytes", noise},
       {"a 1 MB line with no line end", std::string(1 << 20, 'A')},
-      {"NUL bytes", std::string(1 << 20, '\0')},
-      {"a statement of 40000 form feeds", "0 " + std::string(40000, '\f')},
-      {"a statement with a 1 MB line", "0 " + std::string(1 << 20, 'B') + "\r\n"},
+      {"NUL bytes (separators of no statement)", std::string(1 << 20, kStatementSeparator)},
+      {"a statement of 40000 form feeds", statementOf(std::string(40000, '\f'))},
+      {"a statement with a 1 MB line", statementOf(std::string(1 << 20, 'B') + " \r\n")},
   };
   for (const auto& file : files) {
     test::FixtureBuilder(fs).raw("DAMAGED", file.bytes);

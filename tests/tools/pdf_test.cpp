@@ -1,11 +1,13 @@
-// dravctl pdf: a bill disk file as one PDF, or one PDF per statement named by account ID.
+// dravctl pdf on the bill disk file a billing run wrote: one PDF, or one PDF per statement named
+// by account ID, each showing the statement as the printer got it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 
-#include "tests/support/harness.h"
+#include "common/data/printer_stream.h"
+#include "tests/receivables/billing_fixture.h"
 #include "tests/tools/dravctl_fixture.h"
 #include "tools/bill_statements.h"
 #include "tools/dravctl.h"
@@ -13,27 +15,7 @@
 namespace drav::ctl {
 namespace {
 
-namespace fsys = std::filesystem;
-
-// A statement as billing writes it to disk: "0", then its lines each ended by a blank and CR LF,
-// the account ID on heading line 3 after the noun at column 43, the page ended by a form feed.
-std::string statement(const std::string& id, const std::string& amount, int pages = 1) {
-  std::string text = "0";
-  for (int page = 1; page <= pages; ++page) {
-    const std::string lines[] = {
-        std::string(42, ' ') + "MONTH        07/04/96 No.   1001",
-        "",
-        "     DEMO HARDWARE & SUPPLY" + std::string(34, ' ') + "Page  " + std::to_string(page),
-        "     1 MAIN STREET",
-        "     SPRINGFIELD  IL  62701" + std::string(15, ' ') + "CUSTOMER: " + id,
-        "",
-        " 1    07/04/96   CHECK PAYMENT" + std::string(33, ' ') + amount,
-    };
-    for (const std::string& line : lines) text += line + " \r\n";
-    text += "\f";
-  }
-  return text;
-}
+using test::posted;
 
 std::string pdfText(const std::string& pdf) {
   std::string output;
@@ -44,45 +26,163 @@ std::string pdfText(const std::string& pdf) {
   return output;
 }
 
-class Pdf : public DravctlTest {};
+// Pages of text as a reader sees them: the words of each line that holds any, a blank between
+// them (pdftotext places words near, not on, their columns and leaves out empty lines). A page
+// ends at a form feed and, when `formLength` is given, after that many lines.
+using Pages = std::vector<std::vector<std::string>>;
+Pages pagesOf(std::string_view text, int formLength = 0) {
+  Pages pages(1);
+  std::string line;
+  bool lineOpen = false;
+  int lines = 0;
+  auto endLine = [&] {
+    std::istringstream words(line);
+    std::string word, joined;
+    while (words >> word) joined += (joined.empty() ? "" : " ") + word;
+    if (!joined.empty()) pages.back().push_back(joined);
+    line.clear();
+    lineOpen = false;
+    if (formLength > 0 && ++lines == formLength) {
+      pages.emplace_back();
+      lines = 0;
+    }
+  };
+  for (char c : text) {
+    if (c == '\n') {
+      endLine();
+    } else if (c == '\f') {
+      if (lineOpen) endLine();
+      if (lines > 0 || formLength == 0) pages.emplace_back();
+      lines = 0;
+    } else {
+      line += c;
+      lineOpen = true;
+    }
+  }
+  if (lineOpen) endLine();
+  while (!pages.empty() && pages.back().empty()) pages.pop_back();
+  return pages;
+}
 
-TEST_F(Pdf, StatementsAreFoundByTheirZeroAndNamedByTheirAccount) {
-  const auto statements =
-      splitStatements(statement("ADAMS", "-100.00") + statement("BAKER", "15.80", 2));
-  ASSERT_EQ(statements.size(), 2u);
-  EXPECT_EQ(statements[0].accountId, "ADAMS");
-  EXPECT_EQ(statements[1].accountId, "BAKER");
-  EXPECT_EQ(statements[0].bytes[0], ' ');  // the 0 keeps its column as a blank
-  EXPECT_EQ(statements[1].bytes.size(), statement("BAKER", "15.80", 2).size());
-  // Form "G" shows the ID without the noun; "X" shows none.
-  EXPECT_EQ(splitStatements("0 \r\n" + std::string(52, ' ') + "ADAMS \r\n")[0].accountId, "");
+std::string shown(const Pages& pages) {
+  std::string text;
+  for (const auto& page : pages) {
+    for (const std::string& line : page) text += line + "\n";
+    text += "---- page end ----\n";
+  }
+  return text;
+}
+
+// Three accounts billed one pass each, to printer and disk, so that each printer job is one
+// statement; BIG's items run over two pages.
+class BilledRun : public test::BillingFixture {
+ protected:
+  void bill(char formCode) {
+    system.formCode = std::string(1, formCode);
+    accounts = {ann(), test::account("BIG", "BIG ORDERS INC"), test::account("CD34", "CARL DAVIS")};
+    transactions = {posted("AB12", "960702", "HARDWARE", 25.00, 9),
+                    posted("CD34", "960701", "PARTS", 3.00, 9),
+                    posted("AB12", "960701", "PAYMENT - THANK YOU", 40.00, 1)};
+    for (int i = 1; i <= 70; ++i)
+      transactions.push_back(posted("BIG", "960701", "ITEM " + std::to_string(i), 1.00, 9));
+    options.billAll = false;
+    writeFiles();
+    bool sorted = false;
+    for (const std::string id : {"AB12", "BIG", "CD34"}) {
+      options.selectedId = id;
+      const receivables::BillingPassResult result = sorted ? billAgain() : sortAndBill();
+      sorted = true;
+      ASSERT_EQ(result.statements, 1) << id;
+      ASSERT_FALSE(h.printer.jobs.empty());
+      printedStatements.push_back(h.printer.jobs.back());
+    }
+  }
+
+  int run(const std::vector<std::string>& args) {
+    out.str("");
+    err.str("");
+    return runDravctl(args, out, err, Date{1996, 7, 4});
+  }
+
+  std::vector<std::string> printedStatements;  // each statement as the printer got it
+  std::ostringstream out, err;
+};
+
+TEST_F(BilledRun, SplitGivesEachStatementItsPdfWithTheTextThePrinterGot) {
+  const struct {
+    char form;
+    std::vector<std::string> names;  // the PDFs, in the order of the statements
+  } cases[] = {
+      {' ', {"AB12", "BIG", "CD34"}},  // pages end with a form feed; the ID after "CUSTOMER:"
+      {'A', {"AB12", "BIG", "CD34"}},  // pages filled with line ends to 42 lines
+      {'G', {"statement-1", "statement-2", "statement-3"}},  // the ID without its noun
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("form ") + c.form);
+    printedStatements.clear();
+    std::filesystem::remove_all("mail");
+    std::filesystem::remove("MAY.BLL");
+    bill(c.form);
+    ASSERT_EQ(run({"pdf", "MAY.BLL", "--split", "mail"}), 0) << err.str();
+    std::string wrote;
+    for (const std::string& name : c.names) wrote += "wrote mail/" + name + ".pdf\n";
+    EXPECT_EQ(out.str(), wrote);
+    const int lines = formLength(c.form);
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      const Pages expected = pagesOf(printedStatements[i], lines);
+      const Pages got = pagesOf(pdfText("mail/" + c.names[i] + ".pdf"));
+      EXPECT_EQ(shown(got), shown(expected)) << c.names[i];
+      if (i == 1) EXPECT_GE(got.size(), 2u);  // BIG runs over pages
+    }
+  }
+}
+
+TEST_F(BilledRun, TheWholeFileShowsEveryStatementAndNoSeparator) {
+  bill(' ');
+  ASSERT_EQ(run({"pdf", "MAY.BLL", "--paper", "a4"}), 0) << err.str();
+  EXPECT_EQ(out.str(), "wrote MAY.pdf\n");
+  std::string printed;
+  for (const std::string& statement : printedStatements) printed += statement;
+  const std::string text = pdfText("MAY.pdf");
+  EXPECT_EQ(shown(pagesOf(text)), shown(pagesOf(printed, 64)));
+  EXPECT_EQ(text.find('?'), std::string::npos) << text;
+}
+
+TEST_F(BilledRun, SplitFindsEveryStatementAndTheAccountItWasMadeFor) {
+  bill(' ');
+  // A later run from the same transaction file appends a second statement for AB12.
+  transactions.push_back(posted("AB12", "960703", "NAILS", 2.50, 9));
+  h.fixture.transactions("MAY.TRN", transactions);
+  options.selectedId = "AB12";
+  ASSERT_EQ(sortAndBill().statements, 1);
+  const BilledStatements split = splitStatements(test::fileBytes("MAY.BLL"));
+  EXPECT_EQ(split.unsoundAt, std::string::npos);
+  ASSERT_EQ(split.statements.size(), 4u);
+  const char* ids[] = {"AB12", "BIG", "CD34", "AB12"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(split.statements[i].accountId, ids[i]);
+    // The separator's column is a blank, as on the printer.
+    EXPECT_EQ(split.statements[i].bytes[0], ' ');
+  }
+  EXPECT_NE(split.statements[3].bytes.find("NAILS"), std::string::npos);
+  ASSERT_EQ(run({"pdf", "MAY.BLL", "--split", "mail"}), 0) << err.str();
+  EXPECT_EQ(out.str(),
+            "wrote mail/AB12.pdf\nwrote mail/BIG.pdf\nwrote mail/CD34.pdf\nwrote mail/AB12-2.pdf\n");
+  EXPECT_NE(pdfText("mail/AB12-2.pdf").find("NAILS"), std::string::npos);
+}
+
+TEST(BillStatementNames, AreSafeAsFileNames) {
   EXPECT_EQ(fileNameFor("A/B C"), "A_B_C");
   EXPECT_EQ(fileNameFor(".."), "_..");
+  EXPECT_EQ(fileNameFor("AB-12_x.y"), "AB-12_x.y");
 }
 
-TEST_F(Pdf, SplitWritesOnePdfPerStatementThatRendersItsText) {
-  test::FixtureBuilder(fs).raw("JULY.BLL", statement("ADAMS", "-100.00") +
-                                               statement("BAKER", "15.80", 2) +
-                                               statement("ADAMS", "  25.00"));
-  ASSERT_EQ(run({"pdf", "JULY.BLL", "--split", "mail"}), 0) << err.str();
-  EXPECT_EQ(out.str(), "wrote mail/ADAMS.pdf\nwrote mail/BAKER.pdf\nwrote mail/ADAMS-2.pdf\n");
-  const std::string adams = pdfText("mail/ADAMS.pdf");
-  EXPECT_NE(adams.find("CUSTOMER: ADAMS"), std::string::npos) << adams;
-  EXPECT_NE(adams.find("-100.00"), std::string::npos);
-  EXPECT_EQ(adams.find("BAKER"), std::string::npos);
-  const std::string baker = pdfText("mail/BAKER.pdf");
-  EXPECT_NE(baker.find("Page   2"), std::string::npos) << baker;
-  EXPECT_NE(pdfText("mail/ADAMS-2.pdf").find("25.00"), std::string::npos);
-  // The whole file as one PDF: four pages, no separators shown.
-  ASSERT_EQ(run({"pdf", "JULY.BLL", "--paper", "a4"}), 0) << err.str();
-  EXPECT_EQ(out.str(), "wrote JULY.pdf\n");
-  const std::string all = pdfText("JULY.pdf");
-  EXPECT_EQ(std::count(all.begin(), all.end(), '\f'), 4) << all;
-  EXPECT_EQ(all.find("0   "), std::string::npos);
-}
+class Pdf : public DravctlTest {};
 
 TEST_F(Pdf, RefusalsSayWhy) {
-  test::FixtureBuilder(fs).raw("LPT1", "A REPORT\r\n\f");
+  // A printer file as the programs write it: a report line and its page's form feed.
+  test::FixtureBuilder(fs).raw("LPT1", std::string("A REPORT") + std::string(kPrinterLineEnd) +
+                                           kFormFeed);
   const struct {
     std::vector<std::string> args;
     int status;

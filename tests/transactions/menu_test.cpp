@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/transactions/entry_fixture.h"
+#include "tests/transactions/posting_fixture.h"
 
 namespace drav::test {
 namespace {
@@ -71,6 +72,45 @@ TEST_F(TransactionsMenu, InsertDiskMessageIsCentredOnRowSeven) {
   runToWait();
   const std::string message = "Insert the disk containing DRAVARM3.EXE and Key to CONTINUE";
   EXPECT_EQ(h.text(7, centreColumn(message), static_cast<int>(message.size())), message);
+}
+
+// Each command reaches its own operation once its file is chosen: a new file for the three that
+// append, JUNE.TRN with one payment and one charge for the others.
+TEST(TransactionsCommands, EachCommandReachesItsOperation) {
+  const struct {
+    const char* keys;
+    int row;
+    const char* shows;  // on that row, once the operation has begun
+  } screens[] = {
+      {"1" ENTER "NEW" ENTER "N" ENTER, 2, "ENTER TRANSACTIONS"},
+      {"2" ENTER "NEW" ENTER "N" ENTER, 7, "Transaction categories marked for automatic billing"},
+      {"3" ENTER "NEW" ENTER "N" ENTER, 7, "Late charges are computed for customers with balances"},
+      {"4" ENTER "JUNE" ENTER "N" ENTER, 4, "DELETE TRANSACTIONS"},
+      {"8" ENTER "JUNE" ENTER, 2, "EDIT TRANSACTIONS"},  // edit asks for no report
+  };
+  for (const auto& c : screens) {
+    ProgramHarness h;
+    installEntryFixture(h);
+    h.fixture.transactions("JUNE.TRN", {txn("AB12", 1, 10), txn("AB12", 12, 40)});
+    h.typeText(c.keys);
+    EXPECT_TRUE(h.waitsForKey(transactions::run)) << c.keys;
+    EXPECT_NE(h.row(c.row).find(c.shows), std::string::npos) << c.keys << "\n" << h.picture();
+  }
+
+  // The three postings differ in what they post: payment (record 1), charge (record 2).
+  const struct {
+    const char* command;
+    char paymentPosted, chargePosted;  // "0" once posted
+  } postings[] = {{"5", '0', '0'}, {"6", '0', '1'}, {"7", '1', '0'}};
+  for (const auto& c : postings) {
+    ProgramHarness h;
+    installEntryFixture(h);
+    h.fixture.transactions("JUNE.TRN", {txn("AB12", 1, 10), txn("AB12", 12, 40)});
+    h.typeText(std::string(c.command) + ENTER "JUNE" ENTER "N" ENTER);
+    EXPECT_TRUE(h.waitsForKey(transactions::run)) << c.command;
+    EXPECT_EQ(recordOf(h.files, "JUNE.TRN", 1).posted, c.paymentPosted) << c.command;
+    EXPECT_EQ(recordOf(h.files, "JUNE.TRN", 2).posted, c.chargePosted) << c.command;
+  }
 }
 
 // A missing summary or category file: the bell, the message from row 7, and after a key the

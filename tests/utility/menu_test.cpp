@@ -90,6 +90,8 @@ TEST_F(UtilityMenu, EachOptionOpensItsScreenAndComesBackToTheMenu) {
       {"1" ENTER, "SYSTEM SETTINGS"},
       {"2" ENTER, "CHARGE CODE MAINTENANCE"},
       {"3" ENTER, "SUMMARY CATEGORIES"},
+      {"4" ENTER, "CHECK DATA FILES"},
+      {"5" ENTER, "BACKUPS"},
   };
   for (const auto& c : cases) {
     ProgramHarness local;

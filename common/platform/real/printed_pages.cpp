@@ -1,34 +1,6 @@
 #include "common/platform/real/printed_pages.h"
 
 namespace drav {
-namespace {
-
-constexpr std::size_t kFormCodeOffset = 174;  // the statement form code in the system record
-
-}  // namespace
-
-int formLength(char formCode) {
-  switch (formCode) {
-    case 'A':
-    case 'H':
-      return 42;
-    case 'D':
-    case 'E':
-    case 'F':
-    case 'I':
-    case 'X':
-      return 60;
-    default:
-      return 64;
-  }
-}
-
-int installationFormLength(FileSystem& fs, const std::string& systemPath) {
-  std::string system;
-  return readWholeFile(fs, systemPath, system) && system.size() > kFormCodeOffset
-             ? formLength(system[kFormCodeOffset])
-             : formLength(' ');
-}
 
 void PageSplitter::endLine() {
   page_.push_back(std::move(line_));
@@ -46,15 +18,17 @@ void PageSplitter::endPage() {
 
 void PageSplitter::feed(std::string_view bytes) {
   for (const char c : bytes) {
-    if (c == '\n') {
+    if (c == kLineFeed) {
       endLine();
-    } else if (c == '\f') {
+    } else if (c == kFormFeed) {
       if (lineStarted_) endLine();
       if (!page_.empty() || !formFull_) endPage();
       formFull_ = false;
-    } else if (c != '\r') {
+    } else if (c != kCarriageReturn) {
       // A carriage return belongs to the line end (or prints over the line): it adds nothing.
-      if (line_.size() < kWidestPrintedLine) line_ += c;
+      // A control byte is no character: it keeps its column as a blank.
+      if (line_.size() < kWidestPrintedLine)
+        line_ += isPrinterControl(static_cast<unsigned char>(c)) ? ' ' : c;
       lineStarted_ = true;
       formFull_ = false;
     }
