@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/data/history.h"
 #include "common/console/editors.h"
 #include "common/console/snapshot_notice.h"
 #include "common/console/text.h"
@@ -416,6 +417,10 @@ class BillingRun {
         state_.platform.files, state_.platform.printer, settings_, passSetup, files_,
         accountFile,           transactionCount_};
     const BillingPassResult result = processTransactions(pass, state_.statement);
+    if (!result.historyRefused.empty()) {
+      showRefusal(historyStopText(result.historyRefused), "Nothing is billed ... Key to Continue");
+      return Step::Menu;
+    }
     if (result.failed) {
       showNotWritten("A data file could not be written.  Nothing of this run is billed.",
                      result.printed);

@@ -8,6 +8,7 @@
 #include "common/data/account_file.h"
 #include "common/data/category_files.h"
 #include "common/data/data_check.h"
+#include "common/data/history.h"
 #include "common/data/snapshots.h"
 #include "common/data/transaction_file.h"
 #include "tools/command_line.h"
@@ -179,6 +180,15 @@ Outcome runCheck(const Arguments& arguments, Context& context) {
     PosixFileSystem disk;
     result = checkInstallation(disk);
     if (Outcome whole = readWhole(access, folder); !whole.ok()) return whole;
+    // The history: a store that cannot be used refuses every run that keeps history.
+    Installation installation;
+    if (loadInstallation(installation, folder).ok())
+      if (const std::string problem = historyProblem(disk, installation.settings.dataPath);
+          !problem.empty())
+        all.push_back({{folder.show(historyFileIn(installation.settings.dataPath)), 0, "", problem},
+                       false,
+                       "put back HISTORY.DB from a copy, or move it aside to start the history "
+                       "anew"});
   }
   // A value the field's screen takes is a warning of the files' own: they are still sound.
   for (const Finding& finding : result.findings) all.push_back({finding, finding.warning, ""});
