@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/account_file.h"
 #include "common/data/category_files.h"
 #include "common/data/system_fields.h"
