@@ -393,6 +393,14 @@ std::string moneyText(double amount) {
   return centsText(cents(amount));
 }
 
+long long effectInCents(const Transaction& transaction) {
+  return effectOnTotal(transaction);
+}
+
+std::string centsMoney(long long c) {
+  return centsText(c);
+}
+
 std::string isoDate(std::string_view yymmdd) {
   int yy = 0, mm = 0, dd = 0;
   if (yymmdd.size() < 6 || !twoDigits(yymmdd.substr(0, 2), yy) ||
