@@ -546,6 +546,9 @@ Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, ExportText
       owed -= part;
     }
     buckets[4] = owed;
+    // A credit balance is what the account has in hand now: shown as a credit, in the newest
+    // column, so that the columns still add up to the total.
+    if (total < 0) buckets[0] = total;
     csv.text += csvRow({text(a.id), text(a.name), text(a.status), centsText(total),
                         moneyText(a.charges + a.presentBalance), moneyText(a.pastDue),
                         centsText(buckets[0]), centsText(buckets[1]), centsText(buckets[2]),
