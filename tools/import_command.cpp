@@ -1,8 +1,5 @@
 // dravctl import accounts: new accounts from CSV, every row checked before any is written.
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 
 #include "common/data/snapshots.h"
@@ -49,19 +46,17 @@ struct Place {
   std::int64_t record = 0;  // from 1, in its source
 };
 
-// A scratch file of records, removed on leaving.
+// A scratch file of records beside the account file (the import holds the installation),
+// removed on leaving.
 class ScratchRecords {
  public:
-  ScratchRecords()
-      : path_((std::filesystem::temp_directory_path() /
-               ("dravctl-import-" + std::to_string(::getpid()) + ".tmp"))
-                  .string()) {}
+  ScratchRecords(FileSystem& disk, std::string path) : disk_(disk), path_(std::move(path)) {}
   ~ScratchRecords() { removeIfPresent(disk_, path_); }
-  PosixFileSystem& disk() { return disk_; }
+  FileSystem& disk() { return disk_; }
   const std::string& path() const { return path_; }
 
  private:
-  PosixFileSystem disk_;
+  FileSystem& disk_;
   std::string path_;
 };
 
@@ -166,13 +161,13 @@ Outcome runImport(const Arguments& arguments, Context& context) {
     context.out << "no accounts in " << csvName << "; nothing was imported\n";
     return Outcome::done();
   }
-  const SnapshotResult snapshot = takeSnapshot(installation.disk, settings.dataPath, "import");
+  const SnapshotResult snapshot = takeSnapshot(installation.disk, installation.clock, settings.dataPath, "import");
   if (!snapshot.taken && !snapshot.turnedOff)
     return Outcome::failed("no snapshot could be made: " + snapshot.problem +
                            "; nothing was imported");
 
   // The second reading: the new accounts as records, into a scratch file.
-  ScratchRecords scratch;
+  ScratchRecords scratch(installation.disk, accountPath + ".import");
   {
     std::unique_ptr<FileHandle> out = scratch.disk().open(scratch.path(), OpenMode::Truncate);
     if (!out) return Outcome::failed("cannot write the scratch file " + scratch.path());
