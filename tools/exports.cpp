@@ -369,17 +369,34 @@ class JournalWriter {
       out.put("commodity 1000.00\n\n");
     else
       out.put("commodity " + symbol_ + "\n    format " + symbol_ + "1000.00\n\n");
-    std::vector<std::string> accounts(otherAccounts_.begin(), otherAccounts_.end());
-    for (const auto& [part, index] : byPart_) accounts.push_back("assets:receivable:" + part);
-    for (const std::string& account : sortedOnce(std::move(accounts)))
-      out.put("account " + account + "\n");
-    out.put("\n");
-    std::vector<std::string> payees(otherPayees_.begin(), otherPayees_.end());
-    payees.push_back(kAssertionsTitle);
+    // The receivables (in the order of their IDs as shown) merged with the other accounts, and
+    // the payees sorted by pointer: no copy of every name is made.
+    auto other = otherAccounts_.begin();
+    std::string line;
+    for (const auto& [part, index] : byPart_) {
+      const std::string account = "assets:receivable:" + part;
+      for (; other != otherAccounts_.end() && *other <= account; ++other)
+        if (*other != account) line += "account " + *other + "\n";
+      line += "account " + account + "\n";
+      flushed(line, out);
+    }
+    for (; other != otherAccounts_.end(); ++other) line += "account " + *other + "\n";
+    out.put(line + "\n");
+    line.clear();
+    std::vector<const std::string*> payees;
+    for (const std::string& payee : otherPayees_) payees.push_back(&payee);
+    const std::string title = kAssertionsTitle;
+    payees.push_back(&title);
     for (const Name& n : names_)
-      if (n.payee) payees.push_back(n.shown);
-    for (const std::string& payee : sortedOnce(std::move(payees))) out.put("payee " + payee + "\n");
-    out.put("\n");
+      if (n.payee) payees.push_back(&n.shown);
+    std::sort(payees.begin(), payees.end(),
+              [](const std::string* x, const std::string* y) { return *x < *y; });
+    for (std::size_t i = 0; i < payees.size(); ++i) {
+      if (i > 0 && *payees[i] == *payees[i - 1]) continue;
+      line += "payee " + *payees[i] + "\n";
+      flushed(line, out);
+    }
+    out.put(line + "\n");
     for (const Balance& b : balances_)
       if (b.total != b.effects) {
         std::string entry = date + " " + payee(b.squeezedId, "opening balance") + "\n";
@@ -426,10 +443,11 @@ class JournalWriter {
     bool payee = false;  // declared: an entry names it
   };
 
-  static std::vector<std::string> sortedOnce(std::vector<std::string> texts) {
-    std::sort(texts.begin(), texts.end());
-    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
-    return texts;
+  // Hands on the lines collected once they make a piece.
+  static void flushed(std::string& lines, ExportText& out) {
+    if (lines.size() < kPiece) return;
+    out.put(lines);
+    lines.clear();
   }
 
   Balance* balanceOf(const std::string& squeezedId) {
@@ -514,7 +532,7 @@ struct EntryPlace {
 Outcome writeEntries(FileSystem& fs, const Settings& settings,
                      const std::vector<std::string>& files, const std::vector<EntryPlace>& places,
                      const std::string& first, const JournalWriter& writer, ExportText& journal) {
-  constexpr std::size_t kBatch = 2048;
+  constexpr std::size_t kBatch = 4096;
   std::vector<std::optional<RandomFile>> opened(files.size());
   std::vector<std::string> entries;
   std::vector<std::pair<EntryPlace, std::size_t>> wanted;  // by file and record, with the slot

@@ -1,7 +1,7 @@
 // The exports and the check read their files a block of records at a time and hand their text
 // on in pieces: what they make must not depend on where the blocks and pieces fall. A generated
-// installation with dates of every kind, an ID on file twice and a torn record (2,500 entries:
-// past the journal's batch of 2,048 and its pieces of 64 KB) is read with
+// installation with dates of every kind, an ID on file twice and a torn record (5,000 entries:
+// past the journal's batch of 4,096 and its pieces of 64 KB) is read with
 // blocks of 1 and 7 records (every edge) and compared with the text made whole in one block.
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ class ExportStreaming : public ::testing::Test {
  protected:
   void SetUp() override {
     bench::generateInstallation(".", {.accounts = 200, .transactions = 0});
-    std::string posted = bench::transactionFileBytes(2500, 200, 60);
+    std::string posted = bench::transactionFileBytes(5000, 200, 60);
     const char* dates[] = {"960704  ", "951231  ", "000101  ", "99XX01  ", "490615  ", "960601  "};
     for (std::size_t at = 0, i = 0; at + kTransactionRecordLength <= posted.size();
          at += kTransactionRecordLength, ++i) {
