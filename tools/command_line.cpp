@@ -8,7 +8,7 @@
 
 #include "common/data/local_settings.h"
 #include "common/data/system_fields.h"
-#include "common/platform/real/program_options.h"
+#include "common/program/program_options.h"
 #include "tools/dravctl.h"
 
 namespace drav::ctl {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <set>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/account_file.h"
 #include "common/data/billing_summary_file.h"
 #include "common/data/category_files.h"

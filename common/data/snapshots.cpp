@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/data_check.h"
 #include "common/data/journal.h"
 #include "common/data/local_settings.h"
