@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "common/data/snapshots.h"
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/random_file.h"
 #include "common/data/record_codec.h"
 #include "tools/account_import.h"
