@@ -1,0 +1,218 @@
+#include "common/platform/real/mail_transport_real.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+
+#include "common/data/mail_address.h"
+#include "common/platform/real/mail_message.h"
+#include "common/platform/real/mail_password.h"
+#include "common/platform/real/routed_printer.h"
+
+namespace drav {
+namespace {
+
+using Outcome = MailDelivery::Outcome;
+
+std::string seconds(int n) {
+  return std::to_string(n) + (n == 1 ? " second" : " seconds");
+}
+
+// SMTP submission over libcurl, one handle (and so one connection, reused) for the whole run.
+class SmtpTransport final : public MailTransport {
+ public:
+  SmtpTransport(const MailSettings& settings, std::string password)
+      : settings_(settings), password_(std::move(password)) {
+    static std::once_flag started;
+    std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    curl_ = curl_easy_init();
+    const std::string host = settings.server.find(':') != std::string::npos &&
+                                     settings.server.front() != '['
+                                 ? "[" + settings.server + "]"
+                                 : settings.server;
+    where_ = settings.server + ":" + std::to_string(settings.portInUse());
+    url_ = std::string(settings.security == MailSecurity::Tls ? "smtps://" : "smtp://") + host +
+           ":" + std::to_string(settings.portInUse());
+  }
+  ~SmtpTransport() override {
+    if (curl_) curl_easy_cleanup(curl_);
+  }
+
+  MailDelivery send(const MailMessage& message) override {
+    if (!curl_) return {Outcome::Unreachable, "the mail library could not start"};
+    upload_ = mimeMessage(message, LineEnds::Network);
+    uploaded_ = 0;
+    lastAnswer_.clear();
+    greeted_ = false;
+    const std::string from = "<" + message.from + ">";
+    curl_slist* recipients = curl_slist_append(nullptr, ("<" + message.to + ">").c_str());
+    configure(from, recipients);
+    char error[CURL_ERROR_SIZE] = "";
+    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error);
+    const CURLcode code = curl_easy_perform(curl_);
+    curl_slist_free_all(recipients);
+    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, nullptr);
+    return judge(code, error);
+  }
+
+ private:
+  void configure(const std::string& from, curl_slist* recipients) {
+    curl_easy_reset(curl_);
+    curl_easy_setopt(curl_, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl_, CURLOPT_MAIL_FROM, from.c_str());
+    curl_easy_setopt(curl_, CURLOPT_MAIL_RCPT, recipients);
+    curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &SmtpTransport::feed);
+    curl_easy_setopt(curl_, CURLOPT_READDATA, this);
+    curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload_.size()));
+    if (settings_.security == MailSecurity::StartTls)
+      curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    if (!settings_.user.empty()) {
+      curl_easy_setopt(curl_, CURLOPT_USERNAME, settings_.user.c_str());
+      curl_easy_setopt(curl_, CURLOPT_PASSWORD, password_.c_str());
+    }
+    // A server that says nothing for the time limit has failed; no message takes more than ten.
+    const long limit = settings_.timeLimit;
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, limit);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, limit);
+    curl_easy_setopt(curl_, CURLOPT_TIMEOUT, 10 * limit);
+    // Only the server's lines are kept (what is sent, the login among it, never is).
+    curl_easy_setopt(curl_, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl_, CURLOPT_DEBUGFUNCTION, &SmtpTransport::heard);
+    curl_easy_setopt(curl_, CURLOPT_DEBUGDATA, this);
+  }
+
+  MailDelivery judge(CURLcode code, const char* error) {
+    long response = 0;
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &response);
+    const bool whole = uploaded_ == upload_.size();
+    const std::string answer = lastAnswer_.empty() ? std::string(error) : lastAnswer_;
+    if (code == CURLE_OK) return {Outcome::Accepted, answer};
+    if (code == CURLE_OPERATION_TIMEDOUT) {
+      const std::string said = "the mail server at " + where_ + " gave no answer within " +
+                               seconds(settings_.timeLimit);
+      if (whole) return {Outcome::Uncertain, said + " after the whole message"};
+      return {Outcome::Unreachable, said};
+    }
+    if (code == CURLE_LOGIN_DENIED)
+      return {Outcome::Unreachable, "the mail server at " + where_ + " refused the login of " +
+                                        settings_.user + ": " + answer};
+    if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||
+        code == CURLE_USE_SSL_FAILED || code == CURLE_SSL_CONNECT_ERROR ||
+        code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_UNSUPPORTED_PROTOCOL ||
+        code == CURLE_URL_MALFORMAT || !greeted_)
+      return {Outcome::Unreachable,
+              "the mail server at " + where_ + " cannot be reached: " + std::string(error)};
+    if (response >= 400) return {Outcome::Refused, answer};
+    if (whole) return {Outcome::Uncertain, "the connection ended after the whole message: " + answer};
+    return {Outcome::Refused, std::string(error)};
+  }
+
+  static size_t feed(char* buffer, size_t size, size_t count, void* self) {
+    auto* t = static_cast<SmtpTransport*>(self);
+    const std::size_t n = std::min(size * count, t->upload_.size() - t->uploaded_);
+    std::copy_n(t->upload_.data() + t->uploaded_, n, buffer);
+    t->uploaded_ += n;
+    return n;
+  }
+
+  static int heard(CURL*, curl_infotype type, char* data, size_t size, void* self) {
+    if (type != CURLINFO_HEADER_IN) return 0;
+    auto* t = static_cast<SmtpTransport*>(self);
+    std::string line(data, size);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (!line.empty()) {
+      t->lastAnswer_ = line;
+      t->greeted_ = true;
+    }
+    return 0;
+  }
+
+  MailSettings settings_;
+  std::string password_;
+  CURL* curl_ = nullptr;
+  std::string url_, where_;
+  std::string upload_;
+  std::size_t uploaded_ = 0;
+  std::string lastAnswer_;
+  bool greeted_ = false;
+};
+
+// A local mail program fed each message on its standard input, as the printer command is fed a
+// job: delivered when it read all of it and ended with status 0.
+class SendmailTransport final : public MailTransport {
+ public:
+  SendmailTransport(std::vector<std::string> command, int timeLimit)
+      : command_(std::move(command)), timeLimit_(timeLimit) {}
+
+  MailDelivery send(const MailMessage& message) override {
+    CommandPrinter program(command_, std::chrono::seconds(timeLimit_));
+    if (!program.beginJob()) return {Outcome::Unreachable, mailProblem(program.problem())};
+    program.write(mimeMessage(message, LineEnds::Unix));
+    program.endJob();
+    if (program.problem().empty()) return {Outcome::Accepted, command_[0] + " took the message"};
+    return {Outcome::Refused, mailProblem(program.problem())};
+  }
+
+ private:
+  static std::string mailProblem(const std::string& printerProblem) {
+    const std::string word = "the printer command ";
+    return printerProblem.starts_with(word)
+               ? "the mail program " + printerProblem.substr(word.size())
+               : printerProblem;
+  }
+  std::vector<std::string> command_;
+  int timeLimit_;
+};
+
+std::string readPassword(const MailSettings& settings, std::string& password) {
+  if (settings.user.empty()) return "";
+  if (!settings.passwordCommand.empty() && !settings.passwordFile.empty())
+    return "both mail-password-command and mail-password-file are set; keep one";
+  PasswordRead read;
+  if (!settings.passwordCommand.empty()) {
+    std::vector<std::string> words;
+    splitCommandWords(settings.passwordCommand, words);
+    read = passwordFromCommand(words, settings.timeLimit);
+  } else if (!settings.passwordFile.empty()) {
+    read = passwordFromFile(settings.passwordFile);
+  } else {
+    return "mail-user is set but no password: set mail-password-command or mail-password-file";
+  }
+  password = read.password;
+  return read.problem;
+}
+
+}  // namespace
+
+std::unique_ptr<MailTransport> openMailTransport(const MailSettings& settings,
+                                                 std::string& problem) {
+  if (settings.from.empty()) {
+    problem = "no sender is set: dravctl set mail-from=ADDRESS";
+    return nullptr;
+  }
+  if (settings.way == MailWay::Sendmail) {
+    std::vector<std::string> words;
+    splitCommandWords(settings.sendmail, words);
+    return std::make_unique<SendmailTransport>(words, settings.timeLimit);
+  }
+  if (settings.server.empty()) {
+    problem = "no mail server is set: dravctl set mail-server=HOST";
+    return nullptr;
+  }
+  if (settings.security == MailSecurity::None && !isLoopbackHost(settings.server)) {
+    problem = "mail-security=none sends statements unencrypted; it is allowed only to a server on "
+              "this machine, not " + settings.server + " (set mail-security=starttls or tls)";
+    return nullptr;
+  }
+  std::string password;
+  if (problem = readPassword(settings, password); !problem.empty()) return nullptr;
+  return std::make_unique<SmtpTransport>(settings, std::move(password));
+}
+
+}  // namespace drav
