@@ -255,7 +255,8 @@ std::span<const Command> commands() {
   static const std::vector<Command> kCommands = {
       initCommand(),    showCommand(),   setCommand(),      checkCommand(),
       exportCommand(),  importCommand(), snapshotCommand(), snapshotsCommand(),
-      restoreCommand(), recoverCommand(), pdfCommand(),     helpCommand(),
+      restoreCommand(), recoverCommand(), pdfCommand(),     mailCommand(),
+      helpCommand(),
   };
   return kCommands;
 }

@@ -87,5 +87,6 @@ Command snapshotsCommand();
 Command restoreCommand();
 Command pdfCommand();
 Command recoverCommand();
+Command mailCommand();
 
 }  // namespace drav::ctl

@@ -9,6 +9,8 @@
 #include "common/data/mail_address.h"
 #include "common/platform/real/mail_message.h"
 #include "common/platform/real/mail_password.h"
+#include "common/platform/real/pdf_document.h"
+#include "common/platform/real/printed_pages.h"
 #include "common/platform/real/routed_printer.h"
 
 namespace drav {
@@ -45,6 +47,7 @@ class SmtpTransport final : public MailTransport {
     upload_ = mimeMessage(message, LineEnds::Network);
     uploaded_ = 0;
     lastAnswer_.clear();
+    refusal_.clear();
     greeted_ = false;
     const std::string from = "<" + message.from + ">";
     curl_slist* recipients = curl_slist_append(nullptr, ("<" + message.to + ">").c_str());
@@ -91,8 +94,10 @@ class SmtpTransport final : public MailTransport {
     long response = 0;
     curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &response);
     const bool whole = uploaded_ == upload_.size();
-    const std::string answer = lastAnswer_.empty() ? std::string(error) : lastAnswer_;
-    if (code == CURLE_OK) return {Outcome::Accepted, answer};
+    if (code == CURLE_OK) return {Outcome::Accepted, lastAnswer_};
+    const std::string answer = !refusal_.empty()     ? refusal_
+                               : lastAnswer_.empty() ? std::string(error)
+                                                     : lastAnswer_;
     if (code == CURLE_OPERATION_TIMEDOUT) {
       const std::string said = "the mail server at " + where_ + " gave no answer within " +
                                seconds(settings_.timeLimit);
@@ -129,6 +134,8 @@ class SmtpTransport final : public MailTransport {
     if (!line.empty()) {
       t->lastAnswer_ = line;
       t->greeted_ = true;
+      // The first refusal is the answer that counts; a QUIT's "221 Bye" follows it.
+      if ((line[0] == '4' || line[0] == '5') && t->refusal_.empty()) t->refusal_ = line;
     }
     return 0;
   }
@@ -140,6 +147,7 @@ class SmtpTransport final : public MailTransport {
   std::string upload_;
   std::size_t uploaded_ = 0;
   std::string lastAnswer_;
+  std::string refusal_;
   bool greeted_ = false;
 };
 
@@ -213,6 +221,17 @@ std::unique_ptr<MailTransport> openMailTransport(const MailSettings& settings,
   std::string password;
   if (problem = readPassword(settings, password); !problem.empty()) return nullptr;
   return std::make_unique<SmtpTransport>(settings, std::move(password));
+}
+
+bool statementPdf(std::string_view printed, int formLength, Paper paper, std::string& pdf,
+                  std::string& problem) {
+  PdfPages document(paper);
+  PageSplitter pages(formLength, [&](PrintedPage&& page) { document.add(page); });
+  pages.feed(printed);
+  pages.finish();
+  const bool made = document.saveTo(pdf);
+  problem = document.problem();
+  return made;
 }
 
 }  // namespace drav

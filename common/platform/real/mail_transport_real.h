@@ -5,6 +5,7 @@
 // MIME message, built by GMime (mail_message.h).
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/data/local_settings.h"
 #include "common/platform/mail_transport.h"
@@ -16,5 +17,9 @@ namespace drav {
 // a plain connection to another machine, a password that cannot be read.
 std::unique_ptr<MailTransport> openMailTransport(const MailSettings& settings,
                                                  std::string& problem);
+
+// A statement as printed (code page 437, form feeds) as the PDF attached to its message.
+bool statementPdf(std::string_view printed, int formLength, Paper paper, std::string& pdf,
+                  std::string& problem);
 
 }  // namespace drav
