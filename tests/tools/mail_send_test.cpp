@@ -313,5 +313,41 @@ TEST_F(MailSend, WhatIsNoBillDiskFileIsRefusedAndNothingSent) {
   EXPECT_TRUE(log().empty());
 }
 
+TEST_F(MailSend, TheAddressCsvIsTakenWholeOrNotAtAll) {
+  const struct {
+    std::string csv, message;
+  } cases[] = {
+      {"id,delivery,addresses\r\nAB12,email,ann@example.com\r\nZZ99,email,z@example.com\r\n",
+       "book.csv: row 3, column 1: id: no account ZZ99 in CUSTOMER.MAS"},
+      {"id,delivery,addresses\r\nAB12,email,ann@example\r\n",
+       "book.csv: row 2, column 3: addresses: \"ann@example\" has a domain without a dot"},
+      {"id,delivery,addresses\r\nAB12,email,\"ann@example.com\r\nBcc: x@example.com\"\r\n",
+       "row 2, column 3: addresses: \"ann@example.com\r\nBcc: x@example.com\" holds a line break"},
+      {"id,delivery,addresses\r\nAB12,email,ann:x@example.com\r\n",
+       "row 2, column 3: addresses: \"ann:x@example.com\" holds ':'"},
+      {"id,delivery,addresses\r\nAB12,fax,ann@example.com\r\n",
+       "row 2, column 2: delivery: \"fax\" is not email, paper or both"},
+      {"id,delivery,addresses\r\nCD34,email,\r\n", "row 2, column 3: addresses: statements by email need an address"},
+      {"id,delivery,addresses\r\nAB12,email,a@example.com\r\nab12,paper,\r\n",
+       "row 3, column 1: id: AB12 stands on an earlier row too"},
+      {"account,addresses\r\n", "book.csv: row 1, the first row must name the columns id,delivery,addresses"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.csv);
+    writeCsv(c.csv);
+    EXPECT_EQ(run({"mail", "addresses", "import", "book.csv"}), 1);
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("nothing was imported"), std::string::npos);
+  }
+  // The book is as the fixture's import left it, and export gives back what import reads.
+  ASSERT_EQ(run({"mail", "addresses", "export"}), 0) << err.str();
+  EXPECT_EQ(out.str(), "id,delivery,addresses\r\nAB12,email,ann@example.com\r\n"
+                       "CD34,both,carl@example.com\r\nEF56,paper,\r\n");
+  ASSERT_EQ(run({"mail", "addresses", "--json"}), 0) << err.str();
+  EXPECT_NE(out.str().find(R"({"id": "AB12", "name": "ANN BROWN", "delivery": "email", "addresses": ["ann@example.com"]})"),
+            std::string::npos)
+      << out.str();
+}
+
 }  // namespace
 }  // namespace drav::ctl
