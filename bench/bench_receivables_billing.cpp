@@ -1,22 +1,26 @@
-// The billing run on a full-size transaction file: 32,767 posted transactions over 5,000
-// accounts, sorted into the work file, billed to the bill disk file (and to LPT1), every
-// transaction marked billed; driven through the receivables menu with a key script. The sort alone
-// is timed too.
+// The billing run at full size: 32,767 accounts, 32,767 posted transactions over 60 categories,
+// every account billed (31,638 statements: the inactive ones get none), sorted into the work file,
+// billed to the bill disk file (and to LPT1, with labels), every transaction marked billed; driven
+// through the receivables menu with a key script and timed from the key that starts the run to
+// the program's next key wait. The sort alone is timed too.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "bench/generate.h"
 #include "bench/measure.h"
-#include "bench/receivables_run.h"
+#include "bench/program_run.h"
+#include "common/data/account_file.h"
+#include "common/data/system_file.h"
 #include "common/data/transaction_file.h"
 #include "common/platform/file_system.h"
 #include "common/platform/real/file_printer.h"
+#include "receivables/receivables.h"
 #include "receivables/sort_work_file.h"
 
 namespace {
 
-constexpr int kAccounts = 5000;
+constexpr int kAccounts = 32767;
 constexpr int kTransactions = 32767;
 
 const drav::bench::ScratchInstallation& installation() {
@@ -37,56 +41,71 @@ const std::string& postedTransactions() {
   return bytes;
 }
 
-// A fresh, unbilled transaction file and no output of earlier runs.
-void resetFiles(drav::FileSystem& fs) {
-  drav::replaceFile(fs, "BENCH.TRN", postedTransactions());
+// The files as a run found them (untimed): an unbilled transaction file, the accounts and the
+// system file as generated, no output of earlier runs.
+void resetFiles(drav::FileSystem& disk) {
+  static const std::string accounts =
+      drav::bench::accountFileBytes(kAccounts, drav::bench::AccountOrder::Sorted);
+  static const std::string system = drav::bench::systemFileBytes();
+  drav::replaceFile(disk, "BENCH.TRN", postedTransactions());
+  drav::replaceFile(disk, drav::kAccountFileName, accounts);
+  drav::replaceFile(disk, drav::kSystemFileName, system);
   for (const char* name : {"BENCH.SR1", "BENCH.BLL", "BENCH.REG", "BENCH.BSM", "BENCH.LBL", "LPT1"})
-    fs.remove(name);
+    disk.remove(name);
 }
 
-void billingBenchmark(benchmark::State& state, const std::string& keys) {
+// The file name starts the run (the transactions are sorted into the work file at once); the
+// run then asks its questions (`during`) and bills; ESC leaves the menu.
+void billingBenchmark(benchmark::State& state, const std::string& during) {
   installation();
   drav::bench::RealFiles real;
-  drav::FileSystem& fs = real.files;
-  drav::FilePrinter printer;  // LPT1 in the current folder
+  drav::bench::RunMeter meter(state, &real);
   for (auto _ : state) {
-    state.PauseTiming();
-    resetFiles(fs);
-    state.ResumeTiming();
-    drav::bench::PeakMemory peak(state);
-    drav::bench::runReceivables(keys, printer, fs);
+    resetFiles(real.disk);
+    drav::FilePrinter printer;  // LPT1 in the current folder
+    drav::bench::TimedTerminal terminal("2\rY\rBENCH\r", during, "\x1b");
+    meter.watch(terminal);
+    if (!drav::bench::runProgram(state, drav::receivables::run, terminal, printer, real.files))
+      return;
+    meter.addOther(terminal.otherSeconds());
   }
+  meter.report();
   std::string reg;
-  drav::readWholeFile(fs, "BENCH.REG", reg);
+  drav::readWholeFile(real.disk, "BENCH.REG", reg);
   state.counters["statements"] = static_cast<double>(reg.size()) / 77;
 }
 
 // Menu 2, continue, BENCH, all accounts, zero balances too, no message, to disk, not printed,
-// no labels; then ESC at the menu.
+// no labels.
 void BM_BillingToDisk(benchmark::State& state) {
-  billingBenchmark(state, "2\rY\rBENCH\r\r\rN\r\rN\r\r\x1b");
+  billingBenchmark(state, "\r\rN\r\rN\r\r");
 }
-BENCHMARK(BM_BillingToDisk)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BillingToDisk)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 // The same to disk and LPT1, with labels; align the forms, no test mask.
 void BM_BillingToDiskAndPrinter(benchmark::State& state) {
-  billingBenchmark(state, "2\rY\rBENCH\r\r\rN\r\r\rY\rx\r\x1b");
+  billingBenchmark(state, "\r\rN\r\r\rY\rx\r");
 }
-BENCHMARK(BM_BillingToDiskAndPrinter)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BillingToDiskAndPrinter)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 
-// The sort of the work file alone.
+// The sort of the work file alone, through the engine.
 void BM_SortWorkFile(benchmark::State& state) {
   installation();
   drav::bench::RealFiles real;
-  drav::FileSystem& fs = real.files;
+  drav::bench::RunMeter meter(state, &real);
   for (auto _ : state) {
-    state.PauseTiming();
-    resetFiles(fs);
-    state.ResumeTiming();
-    drav::bench::PeakMemory peak(state);
-    drav::receivables::sortIntoWorkFile(fs, "BENCH.TRN", "BENCH.SR1", kTransactions, {});
+    resetFiles(real.disk);
+    meter.begin();
+    const double seconds = drav::bench::secondsOf([&] {
+      drav::receivables::sortIntoWorkFile(real.files, "BENCH.TRN", "BENCH.SR1", kTransactions, {});
+    });
+    meter.end(seconds);
   }
+  meter.report();
 }
-BENCHMARK(BM_SortWorkFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortWorkFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace

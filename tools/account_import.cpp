@@ -74,7 +74,7 @@ class RowReader {
     }
     const int width = columnWidth(column);
     if (width > 0 && static_cast<int>(bytes.size()) > width)
-      problem(column, "\"" + fields_[column] + "\" is " + std::to_string(bytes.size()) +
+      problem(column, quotedInput(fields_[column]) + " is " + std::to_string(bytes.size()) +
                           " characters; the field holds " + std::to_string(width));
     return bytes;
   }
@@ -97,7 +97,7 @@ class RowReader {
     std::string list;
     for (std::size_t i = 0; i < allowed.size(); ++i)
       list += std::string(i == 0 ? "" : " or ") + allowed[i];
-    problem(column, "\"" + value + "\" is not " + list + (blankAllowed ? " (or empty)" : ""));
+    problem(column, quotedInput(value) + " is not " + list + (blankAllowed ? " (or empty)" : ""));
     return " ";
   }
 
@@ -109,7 +109,7 @@ class RowReader {
     if (value.size() != 10 || std::sscanf(value.c_str(), "%4d-%2d-%2d", &year, &month, &day) != 3 ||
         value[4] != '-' || value[7] != '-' ||
         isoDate(twoDigits(year % 100) + twoDigits(month) + twoDigits(day)) != value) {
-      problem(column, "\"" + value + "\" is not a date YYYY-MM-DD of 1950 to 2049");
+      problem(column, quotedInput(value) + " is not a date YYYY-MM-DD of 1950 to 2049");
       return "";
     }
     return dateOrder == 'A' ? twoDigits(month) + "/" + twoDigits(day) + "/" + twoDigits(year % 100)
@@ -139,7 +139,7 @@ class RowReader {
     if (whole.empty() || !allDigits(whole) || !allDigits(fraction) ||
         (point != std::string_view::npos && fraction.empty()) ||
         static_cast<int>(fraction.size()) > mostDecimals || whole.size() > 9) {
-      problem(column, "\"" + value + "\" is not " +
+      problem(column, quotedInput(value) + " is not " +
                           (rateColumn ? std::string("a rate (0.015)")
                                       : "an amount with at most two decimals (-12.50)"));
       return 0;
@@ -206,7 +206,7 @@ std::vector<Account> readAccountsCsv(std::string_view csv, const std::vector<std
       if (id.empty())
         read.problem(0, "an account needs an ID");
       else if (squeeze(id) != id || upperCaseId(id) != id)
-        read.problem(0, "\"" + fields[0] + "\" is not an ID: upper case, no blanks");
+        read.problem(0, quotedInput(fields[0]) + " is not an ID: upper case, no blanks");
       else if (existing.count(id))
         read.problem(0, "\"" + id + "\" is on file already");
       else if (!seen.insert(id).second)

@@ -1,6 +1,7 @@
 // dravctl check: every file of an installation read whole and judged, and the journal of a run
 // cut short reported with what to do about it; with --repair, the torn last record of a record
 // file cut off first.
+#include <algorithm>
 #include <vector>
 
 #include "common/console/text.h"
@@ -121,7 +122,8 @@ std::vector<Reported> journalFindings(const ReadAccess& access, const Installati
 
 std::string describe(const Reported& reported) {
   std::string line = describeFinding(reported.finding);
-  if (reported.warning) line = reported.finding.file + ": warning: " + reported.finding.problem;
+  if (reported.warning && !reported.finding.warning)
+    line = reported.finding.file + ": warning: " + reported.finding.problem;
   if (!reported.action.empty()) line += "; what to do: " + reported.action;
   return line;
 }
@@ -139,12 +141,12 @@ std::string reportedJson(const Reported& r) {
 }
 
 std::string resultJson(const CheckResult& result, const std::vector<Reported>& all,
-                       const RecoveryResult& recovered) {
+                       const RecoveryResult& recovered, bool sound) {
   std::vector<std::string> files, findings;
   for (const std::string& file : result.files) files.push_back(jsonFileText(file));
   for (const Reported& r : all) findings.push_back(reportedJson(r));
   return JsonObject()
-             .add("clean", jsonBool(all.empty()))
+             .add("clean", jsonBool(sound))
              .add("records", jsonInteger(result.records))
              .add("files", jsonArray(files))
              .add("findings", jsonArray(findings))
@@ -172,14 +174,19 @@ Outcome runCheck(const Arguments& arguments, Context& context) {
   std::vector<Reported> all = journalFindings(access, folder);
   CheckResult result;
   // Files a run has half changed are not judged: their findings would be the run's, not theirs.
-  if (all.empty() || !all[0].warning) {
+  const bool judged = all.empty() || !all[0].warning;
+  if (judged) {
     PosixFileSystem disk;
     result = checkInstallation(disk);
     if (Outcome whole = readWhole(access, folder); !whole.ok()) return whole;
   }
-  for (const Finding& finding : result.findings) all.push_back({finding, false, ""});
+  // A value the field's screen takes is a warning of the files' own: they are still sound.
+  for (const Finding& finding : result.findings) all.push_back({finding, finding.warning, ""});
+  const bool sound = judged && std::all_of(all.begin(), all.end(), [](const Reported& r) {
+                       return r.warning;
+                     });
   if (arguments.has("json")) {
-    context.out << resultJson(result, all, access.recovered);
+    context.out << resultJson(result, all, access.recovered, sound);
   } else {
     for (const Reported& reported : all) context.out << describe(reported) << "\n";
     CheckResult counted = result;
@@ -188,7 +195,7 @@ Outcome runCheck(const Arguments& arguments, Context& context) {
     context.out << describeSummary(counted) << "\n";
   }
   // Findings are a result, not an error: the exit status says it, stderr stays quiet.
-  return all.empty() ? Outcome::done() : Outcome::failed("");
+  return sound ? Outcome::done() : Outcome::failed("");
 }
 
 }  // namespace

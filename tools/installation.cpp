@@ -147,7 +147,7 @@ Outcome createInstallation(FileSystem& fs, const CreateRequest& request, std::os
 
   // The system file comes last: the programs start only when all the data is in place.
   for (const File& file : files) {
-    if (!file.write(file.path)) return Outcome::failed("cannot write " + file.path);
+    if (!file.write(file.path)) return Outcome::failed(notWrittenMessage(file.path, fs.lastError()));
     out << "wrote "
         << (request.shownFolder.empty() ? file.path : inFolder(request.shownFolder, file.path))
         << " (" << file.what << ")\n";
@@ -179,7 +179,7 @@ Outcome setFields(FileSystem& fs, const std::string& folder,
     if (!set.ok()) return set;
   }
   const std::string path = inFolder(folder, kSystemFileName);
-  if (!replaceFile(fs, path, bytes)) return Outcome::failed("cannot write " + path);
+  if (!replaceFile(fs, path, bytes)) return Outcome::failed(notWrittenMessage(path, fs.lastError()));
   for (const std::string& assignment : assignments) {
     const SystemField* field = findField(assignment.substr(0, assignment.find('=')));
     out << field->name << " = " << describeField(bytes, *field) << "\n";

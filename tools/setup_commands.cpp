@@ -13,6 +13,15 @@
 namespace drav::ctl {
 namespace {
 
+// A failed write: which file (the failed one when none is named), and why when the disk says it.
+Outcome notWritten(const FileSystem& fs, const InstallationFolder& folder, const std::string& name) {
+  const FileFailure failure = fs.lastError();
+  const std::string file = !name.empty()           ? folder.show(name)
+                           : !failure.path.empty() ? folder.show(failure.path)
+                                                   : "the files";
+  return Outcome::failed(notWrittenMessage(file, failure));
+}
+
 // A setting's value as JSON: texts as UTF-8, amounts with two decimals, other numbers as stored.
 std::string fieldJson(std::string_view record, const SystemField& field) {
   switch (field.kind) {
@@ -88,12 +97,12 @@ Outcome runInit(const Arguments& arguments, Context& context) {
   PosixFileSystem disk;
   JournaledFileSystem engine(disk);
   WorkUnit unit(engine, "init");
-  if (!unit.begun()) return Outcome::failed("the journal DRAV.JNL cannot be written here");
+  if (!unit.begun()) return notWritten(engine, folder, kJournalFileName);
   Outcome created = createInstallation(engine, request, context.out);
   if (created.ok() && !given.local.empty() &&
       !saveLocalSettings(engine, given.localSettings))
-    created = Outcome::failed("cannot write " + folder.show(kLocalSettingsFileName));
-  if (created.ok() && !unit.commit()) return Outcome::failed("the files could not be written");
+    created = notWritten(engine, folder, kLocalSettingsFileName);
+  if (created.ok() && !unit.commit()) return notWritten(engine, folder, "");
   return created;
 }
 
@@ -158,18 +167,18 @@ Outcome runSet(const Arguments& arguments, Context& context) {
   if (Outcome taken = takeForWriting(folder, context.err); !taken.ok()) return taken;
   JournaledFileSystem engine(disk);
   WorkUnit unit(engine, "set");
-  if (!unit.begun()) return Outcome::failed("the journal DRAV.JNL cannot be written here");
+  if (!unit.begun()) return notWritten(engine, folder, kJournalFileName);
   if (!systemAssignments.empty())
     if (Outcome set = setFields(engine, ".", systemAssignments, context.out); !set.ok()) return set;
   if (!localAssignments.empty()) {
     if (!saveLocalSettings(engine, local))
-      return Outcome::failed("cannot write " + folder.show(kLocalSettingsFileName));
+      return notWritten(engine, folder, kLocalSettingsFileName);
     for (const std::string& assignment : localAssignments) {
       const std::string name = assignment.substr(0, assignment.find('='));
       context.out << name << " = " << describeLocalSetting(local, name) << "\n";
     }
   }
-  if (!unit.commit()) return Outcome::failed("the settings could not be written");
+  if (!unit.commit()) return notWritten(engine, folder, "");
   return Outcome::done();
 }
 

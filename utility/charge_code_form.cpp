@@ -42,6 +42,8 @@ constexpr int kValueCol = 41;
 constexpr int kNameCol = 54;  // the account's name, beside its ID
 constexpr int kNameWidth = 21;
 constexpr int kHintRow = 20;
+constexpr int kQuestionRow = 23;  // the item and save questions
+constexpr int kQuestionCol = 13;
 constexpr const char* kMoney = "######.##";
 
 const ItemPlace& placeOf(Item item) {
@@ -219,11 +221,14 @@ bool editChargeCodeItem(UtilityState& state, ChargeCodeForm& form, int number) {
   const ItemPlace& place = placeOf(item);
   const bool wasAutomatic = form.code.autoBilling == "Y";
   showHint(console, kHintRow, place.hint);
+  bool again = false;  // asked again after a refusal
   for (;;) {
     const std::string current = offered(form.code, item);
     writeAt(console, console.colours.text, place.row, kValueCol, place.shownWidth, "");
-    const TextResult typed = offerText(console, {place.row, kValueCol, place.width}, current);
+    const TextResult typed =
+        offerText(console, {place.row, kValueCol, place.width}, current, again);
     if (typed.escaped) {
+      if (again) clearQuestionRow(console, kQuestionRow, kQuestionCol);
       showItem(state, form, item);
       showHint(console, kHintRow, "");
       return false;
@@ -238,8 +243,10 @@ bool editChargeCodeItem(UtilityState& state, ChargeCodeForm& form, int number) {
       form.changed = true;
       break;
     }
-    tell(console, why);
+    refuseValue(console, why, kQuestionRow, kQuestionCol, "Item " + std::to_string(number));
+    again = true;
   }
+  if (again) clearQuestionRow(console, kQuestionRow, kQuestionCol);
   showItem(state, form, item);
   showHint(console, kHintRow, "");
   if (item == Item::Automatic && !wasAutomatic && form.code.autoBilling == "Y") {

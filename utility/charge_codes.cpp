@@ -130,7 +130,7 @@ ListAnswer readListAnswer(UtilityState& state, ListScreen& list) {
 
 bool saveCode(UtilityState& state, ListScreen& list, const ChargeCodeForm& form) {
   if (!list.file.save(form.number, form.code)) {
-    tell(state.console, std::string(kCategoryFileName) + " cannot be written");
+    tell(state.console, notWrittenMessage(kCategoryFileName, state.files().lastError()));
     return false;
   }
   return true;

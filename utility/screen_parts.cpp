@@ -14,6 +14,7 @@ constexpr std::string_view kContinue = " ... Key to CONTINUE";
 constexpr std::size_t kMessageWidth = 78;
 constexpr int kHintCol = 9;
 constexpr std::size_t kHintWidth = 66;
+constexpr std::size_t kQuestionWidth = 60;
 
 }  // namespace
 
@@ -31,13 +32,12 @@ void startFormScreen(Console& console, std::string_view title) {
 }
 
 void tell(Console& console, std::string_view text) {
-  std::string message(text.substr(0, kMessageWidth));
+  std::string message(text);
   // The checks shared with the setup tool speak in lower case.
   if (!message.empty() && message[0] >= 'a' && message[0] <= 'z')
     message[0] = static_cast<char>(message[0] - 32);
-  // A text too long for both keeps its words; any key continues all the same.
-  if (message.size() + kContinue.size() <= kMessageWidth) message += kContinue;
-  messageLine(console, message);
+  // A text too long for one row goes on in row 2, cut at its words.
+  messageLine(console, message, kMessageWidth, kContinue);
 }
 
 void showHint(Console& console, int row, std::string_view hint) {
@@ -62,15 +62,27 @@ bool saveQuestion(Console& console, int row, int col) {
   return !answer.escaped && answer.text == "S";
 }
 
-TextResult offerText(Console& console, FieldPosition field, const std::string& current) {
+TextResult offerText(Console& console, FieldPosition field, const std::string& current,
+                     bool shaded) {
   if (current.empty()) return textEditor(console, field);
+  if (shaded) drawShadeField(console, field);
   console.locate(field.row, field.col);
   return defaultTextEditor(console, current, field.width);
 }
 
-void itemPrompt(Console& console) {
+void refuseValue(Console& console, std::string_view why, int row, int col, std::string_view what) {
+  tell(console, why);
+  clearQuestionRow(console, row, col);
+  console.write(row, col, std::string(what) + ": type it again");
+}
+
+void clearQuestionRow(Console& console, int row, int col) {
   console.setColour(console.colours.text);
-  console.write(23, 13, std::string(60, ' '));
+  console.write(row, col, std::string(kQuestionWidth, ' '));
+}
+
+void itemPrompt(Console& console) {
+  clearQuestionRow(console, 23, 13);
   console.write(23, 13, "Item to Change (0 = DONE): ");
 }
 

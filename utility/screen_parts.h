@@ -15,8 +15,9 @@ void startScreen(Console& console, std::string_view title);
 // The same with the form frame from row 3 to row 22, columns 7 to 75.
 void startFormScreen(Console& console, std::string_view title);
 
-// The message line with " ... Key to CONTINUE" after the text (when both fit its 78 characters):
-// bell, a key wait, then erased.
+// The message line with " ... Key to CONTINUE" after the text, in rows of 78 characters: a text
+// too long for row 1 is cut at its words and goes on in row 2 (the title, given back after the
+// key). Bell, a key wait, then erased.
 // Every refusal is told this way, and what a save changed beyond the screen.
 void tell(Console& console, std::string_view text);
 
@@ -33,7 +34,16 @@ TextResult letterQuestion(Console& console, int row, int col, std::string_view p
 bool saveQuestion(Console& console, int row = 23, int col = 13);
 
 // Offers `current` in the field (the default text editor); with nothing to offer, the text editor.
-TextResult offerText(Console& console, FieldPosition field, const std::string& current);
+// `shaded`: the field is shaded first, as while a value is typed (a value asked again).
+TextResult offerText(Console& console, FieldPosition field, const std::string& current,
+                     bool shaded = false);
+
+// A value refused at a form's question row: the reason on the message line, then the row (from
+// `col`) says what is asked again, e.g. "Item 13: type it again", instead of the question answered
+// before. The caller asks the field again with offerText(..., shaded) and clears the row after.
+void refuseValue(Console& console, std::string_view why, int row, int col, std::string_view what);
+// Blanks the question row from `col`, as it is before a question.
+void clearQuestionRow(Console& console, int row, int col);
 
 // "Item to Change (0 = DONE): " in the text colour on row 23 from column 13, over whatever the
 // row held; the cursor is left at column 40 for the answer.

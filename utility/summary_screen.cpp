@@ -94,16 +94,20 @@ bool renameCategory(UtilityState& state, SummaryScreen& screen, int n) {
   console.write(25, 2, std::string(70, ' '));
   if (!meaning.empty()) console.write(25, 2, std::to_string(n) + " stays: " + std::string(meaning));
   bool escaped = false;
+  bool again = false;  // asked again after a refusal
   for (;;) {
     const std::string current = trim(nameOf(screen, n));
-    const TextResult typed = offerText(console, {rowOf(n), nameCol(n), kNameWidth}, current);
+    const TextResult typed =
+        offerText(console, {rowOf(n), nameCol(n), kNameWidth}, current, again);
     if (typed.escaped) {
       escaped = true;
       break;
     }
     if (!current.empty() && typed.text == current) break;
     if (trim(typed.text).empty()) {
-      tell(console, "A summary category needs a name");
+      refuseValue(console, "A summary category needs a name", kPromptRow, 2,
+                  "Category " + std::to_string(n));
+      again = true;
       continue;
     }
     screen.newNames[static_cast<std::size_t>(n)] = typed.text;
@@ -135,7 +139,7 @@ bool ensureSummaryFile(UtilityState& state) {
   if (answer.escaped || answer.text != "Y") return false;
   if (!state.files().makeFolders(state.settings.dataPath) ||
       !storeSummaryCategories(state.files(), path, standardSummaryCategories())) {
-    tell(console, std::string(kSummaryFileName) + " cannot be written");
+    tell(console, notWrittenMessage(kSummaryFileName, state.files().lastError()));
     return false;
   }
   return true;
@@ -167,7 +171,7 @@ void summaryCategories(UtilityState& state) {
   }
   if (!anyRenamed(screen) || !saveQuestion(console, kPromptRow, 2)) return;
   if (!storeSummaryNames(state.files(), path, screen.newNames))
-    tell(console, std::string(kSummaryFileName) + " cannot be written");
+    tell(console, notWrittenMessage(kSummaryFileName, state.files().lastError()));
 }
 
 }  // namespace drav::utility

@@ -96,12 +96,13 @@ bool editItem(UtilityState& state, SettingsForm& form, int item) {
   const SystemField& field = fieldOf(item);
   showHint(console, kHintRow, field.meaning);
   bool escaped = false;
+  bool again = false;  // asked again after a refusal
   for (;;) {
     const std::string offered = typedValue(form.record, field);
     const int width = std::max(entryWidth(field), static_cast<int>(offered.size()));
     console.setColour(console.colours.text);
     console.write(rowOf(item), kValueCol, std::string(kValueWidth, ' '));
-    const TextResult typed = offerText(console, {rowOf(item), kValueCol, width}, offered);
+    const TextResult typed = offerText(console, {rowOf(item), kValueCol, width}, offered, again);
     if (typed.escaped) {
       escaped = true;
       break;
@@ -116,8 +117,10 @@ bool editItem(UtilityState& state, SettingsForm& form, int item) {
       form.changed = true;
       break;
     }
-    tell(console, set.message);
+    refuseValue(console, set.message, 23, 13, "Item " + std::to_string(item));
+    again = true;
   }
+  if (again) clearQuestionRow(console, 23, 13);
   showValue(state, form, item);
   showHint(console, kHintRow, "");
   return !escaped;
@@ -156,11 +159,15 @@ bool save(UtilityState& state, const SettingsForm& form) {
   Console& console = state.console;
   const std::string dataPath = dataPathOf(form.record);
   if (!state.files().makeFolders(dataPath)) {
-    tell(console, "The data folder " + dataPath + " cannot be made");
+    const FileError why = state.files().lastError().kind;
+    const std::string made = "the data folder " + dataPath + " cannot be made";
+    tell(console, why == FileError::DiskFull   ? "The disk is full: " + made
+                  : why == FileError::ReadOnly ? made + " (read-only)"
+                                               : made);
     return false;
   }
   if (!replaceFile(state.files(), kSystemFileName, form.record)) {
-    tell(console, std::string(kSystemFileName) + " cannot be written");
+    tell(console, notWrittenMessage(kSystemFileName, state.files().lastError()));
     return false;
   }
   // Only the setting changes: the data files stay where they are.

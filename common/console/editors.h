@@ -4,6 +4,7 @@
 // key text and escape flag are left as the last key set them.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/console/console.h"
 
@@ -66,6 +67,7 @@ struct AmountResult {
 };
 
 // Digits, one point and (transactions) a leading minus; at most six characters before a point.
+// Where no minus is allowed (maintenance, receivables) a typed minus is refused with the bell.
 // `currency` is the system file's currency symbol (used by the maintenance rewrite only).
 AmountResult amountEditor(Console& console, Flavour flavour, const AmountField& field,
                           std::string_view currency);
@@ -100,7 +102,17 @@ struct RecordNumberResult {
 RecordNumberResult recordNumberEditor(Console& console, FieldPosition field, int current);
 
 // The transactions program's one-line message on row 1: bell, bright text centred, a key wait,
-// then the text erased.
-void messageLine(Console& console, std::string_view message);
+// then the text erased. A message longer than `width` (`ending` after it, kept whole) is cut at
+// words and goes on, centred, in row 2, which is put back as it was after the key.
+void messageLine(Console& console, std::string_view message, int width = kScreenCols,
+                 std::string_view ending = {});
+// The same over a screen that uses row 1: the rows the message covers are put back afterwards.
+void noticeLine(Console& console, std::string_view message, std::string_view ending = {});
+
+// The rows of the message line for `message` and its `ending`: one row when both fit `width`;
+// otherwise the message cut at words over two rows, the ending kept whole at the end (a message
+// too long even for two rows is shortened at a word, " ..." or the ending saying so).
+inline constexpr std::size_t kMessageRows = 2;
+std::vector<std::string> messageRows(std::string_view message, std::string_view ending, int width);
 
 }  // namespace drav

@@ -77,6 +77,9 @@ bool amountKeys(Console& console, FieldPosition field, const AmountRules& rules,
       if (c == '.' && !entry.point && !rules.integer) offer(console, rules, entry, c);
       if (c == '-' && rules.minusAllowed && entry.sign > 0 && entry.count == 0)
         offer(console, rules, entry, c);
+      // A field without a sign would take the digits after a minus as a positive amount: the
+      // minus is refused aloud rather than dropped unseen.
+      if (c == '-' && !rules.minusAllowed) console.bell();
     }
     key = console.waitForKey();
   }

@@ -1,5 +1,6 @@
 // The text editors, the value display and the message line.
 #include <algorithm>
+#include <vector>
 
 #include "common/console/editors.h"
 #include "common/console/text.h"
@@ -114,17 +115,95 @@ void showValue(Console& console, FieldPosition field, std::string_view text) {
   console.printLine(text);
 }
 
-void messageLine(Console& console, std::string_view message) {
-  // A message wider than the row would run into row 2; row 1 holds 80 characters at most.
-  message = message.substr(0, kScreenCols);
-  const int col = std::max(centreColumn(message), 1);
+std::vector<std::string> messageRows(std::string_view message, std::string_view ending,
+                                     int width) {
+  const auto limit = static_cast<std::size_t>(std::clamp(width, 8, kScreenCols));
+  std::vector<std::string> rows = wordWrapped(message, static_cast<int>(limit));
+  if (rows.empty()) rows.emplace_back();
+  if (rows.size() <= kMessageRows && rows.back().size() + ending.size() <= limit) {
+    rows.back() += ending;
+    return rows;
+  }
+  if (rows.size() < kMessageRows) {
+    rows.push_back(trim(ending));
+    return rows;
+  }
+  // Too long even for two rows: the second is shortened at a word, and says so.
+  rows.resize(kMessageRows);
+  const std::string tail = ending.empty() ? std::string(" ...") : std::string(ending);
+  std::string& last = rows.back();
+  while (!last.empty() && last.size() + tail.size() > limit) {
+    const std::size_t blank = last.rfind(' ');
+    last.resize(blank == std::string::npos ? std::min(last.size() - 1, limit - tail.size()) : blank);
+  }
+  last += tail;
+  return rows;
+}
+
+namespace {
+
+// The rows a long message borrows, put back as they were after its key.
+class KeptRows {
+ public:
+  KeptRows(Console& console, int first, int count) : console_(console), first_(first) {
+    for (int row = first; row < first + count; ++row)
+      for (int col = 1; col <= kScreenCols; ++col) cells_.push_back(console.screen().at(row, col));
+  }
+  void restore() {
+    if (cells_.empty()) return;
+    const int fg = console_.foreground(), bg = console_.background();
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      const Cell& cell = cells_[i];
+      console_.setColours(cell.fg, cell.bg);
+      console_.setBlink(cell.blink);
+      console_.write(first_ + static_cast<int>(i) / kScreenCols,
+                     static_cast<int>(i) % kScreenCols + 1, std::string(1, static_cast<char>(cell.ch)));
+    }
+    console_.setBlink(false);
+    console_.setColours(fg, bg);
+  }
+
+ private:
+  Console& console_;
+  int first_;
+  std::vector<Cell> cells_;
+};
+
+// Each row centred in the bright colour from row 1 down, the bell, a key wait.
+void showRows(Console& console, const std::vector<std::string>& rows) {
   console.setColour(console.colours.bright);
-  console.locate(1, col);
-  console.bell();
-  console.print(message);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int row = static_cast<int>(i) + 1;
+    if (i > 0) console.write(row, 1, std::string(kScreenCols, ' '));
+    console.locate(row, std::max(centreColumn(rows[i]), 1));
+    if (i + 1 == rows.size()) console.bell();
+    console.print(rows[i]);
+  }
   console.waitForKey();
+}
+
+}  // namespace
+
+void messageLine(Console& console, std::string_view message, int width, std::string_view ending) {
+  const std::vector<std::string> rows = messageRows(message, ending, width);
+  // Row 1 is the message line; a second row is borrowed and given back.
+  KeptRows borrowed(console, 2, static_cast<int>(rows.size()) - 1);
+  showRows(console, rows);
+  borrowed.restore();
+  const int col = std::max(centreColumn(rows[0]), 1);
   console.setColour(console.colours.text);
-  console.write(1, col, std::string(message.size(), ' '));
+  console.write(1, col, std::string(rows[0].size(), ' '));
+}
+
+void noticeLine(Console& console, std::string_view message, std::string_view ending) {
+  const std::vector<std::string> rows = messageRows(message, ending, kScreenCols);
+  KeptRows kept(console, 1, static_cast<int>(rows.size()));
+  const int fg = console.foreground(), bg = console.background();
+  console.setColour(console.colours.bright);
+  console.write(1, 1, std::string(kScreenCols, ' '));
+  showRows(console, rows);
+  kept.restore();
+  console.setColours(fg, bg);
 }
 
 }  // namespace drav

@@ -12,7 +12,19 @@ namespace {
 // The text inside the frame, columns 9 to 74.
 constexpr std::size_t kLineWidth = 66;
 
-void framedMessage(Console& console, const std::vector<std::string>& lines) {
+// Each given line cut at words to the frame's width (a reason from the system can be long).
+std::vector<std::string> fitted(const std::vector<std::string>& given) {
+  std::vector<std::string> lines;
+  for (const std::string& line : given) {
+    const std::vector<std::string> parts = wordWrapped(line, static_cast<int>(kLineWidth));
+    if (parts.empty()) lines.emplace_back();
+    lines.insert(lines.end(), parts.begin(), parts.end());
+  }
+  return lines;
+}
+
+void framedMessage(Console& console, const std::vector<std::string>& given) {
+  const std::vector<std::string> lines = fitted(given);
   console.colours = ColourSet::mono();
   console.setColour(console.colours.frame);
   console.clear();
@@ -21,10 +33,7 @@ void framedMessage(Console& console, const std::vector<std::string>& lines) {
   console.boxedFrame(top, top + static_cast<int>(lines.size()) + 3, 6, 75);
   console.setColour(console.colours.text);
   int row = top + 2;
-  for (const std::string& line : lines) {
-    const std::string shown = line.substr(0, kLineWidth);
-    console.write(row++, 9, shown);
-  }
+  for (const std::string& line : lines) console.write(row++, 9, line);
   console.bell();
   console.waitForKey();
 }

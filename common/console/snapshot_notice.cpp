@@ -1,8 +1,6 @@
 #include "common/console/snapshot_notice.h"
 
-#include <array>
-
-#include "common/console/text.h"
+#include "common/console/editors.h"
 #include "common/data/snapshots.h"
 
 namespace drav {
@@ -11,25 +9,9 @@ void snapshotBeforeRun(Console& console, FileSystem& fs, const std::string& data
                        std::string_view run) {
   const SnapshotResult result = takeSnapshot(fs, dataPath, run);
   if (result.taken || result.turnedOff) return;
-  std::array<Cell, kScreenCols> row{};
-  for (int col = 1; col <= kScreenCols; ++col) row[col - 1] = console.screen().at(1, col);
-  const int fg = console.foreground(), bg = console.background();
-  const std::string message =
-      fitWidth("No snapshot before " + std::string(run) + ": " + result.problem, 58) +
-      " Key to CONTINUE";
-  console.setColour(console.colours.bright);
-  console.write(1, 1, std::string(kScreenCols, ' '));
-  console.write(1, centreColumn(trim(message)), trim(message));
-  console.bell();
-  console.waitForKey();
-  for (int col = 1; col <= kScreenCols; ++col) {
-    const Cell& cell = row[col - 1];
-    console.setColours(cell.fg, cell.bg);
-    console.setBlink(cell.blink);
-    console.write(1, col, std::string(1, static_cast<char>(cell.ch)));
-  }
-  console.setBlink(false);
-  console.setColours(fg, bg);
+  // The reason is the file system's, of any length: it goes on in row 2 rather than be cut.
+  noticeLine(console, "No snapshot before " + std::string(run) + ": " + result.problem,
+             " ... Key to CONTINUE");
 }
 
 }  // namespace drav

@@ -70,11 +70,31 @@ std::string squeeze(std::string_view text) {
   return out;
 }
 
+std::string quotedInput(std::string_view text, std::size_t most) {
+  std::size_t cut = std::min(text.find_first_of("\r\n"), text.size());
+  if (cut > most) cut = most;
+  // Back to the start of a UTF-8 character: its continuation bytes are 10xxxxxx.
+  if (cut < text.size())
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return "\"" + std::string(text.substr(0, cut)) + (cut < text.size() ? "...\"" : "\"");
+}
+
 std::string fitWidth(std::string_view text, std::size_t width) {
   std::string out(text.substr(0, width));
   out.resize(width, ' ');
   return out;
 }
+
+namespace {
+
+// Where a word too long for a whole line is broken: after its last separator of a path that
+// fits, so that folder names stay whole, otherwise at the width.
+std::size_t longWordBreak(std::string_view word, std::size_t limit) {
+  const std::size_t slash = word.substr(0, limit).find_last_of("/\\");
+  return slash != std::string_view::npos && slash > 0 ? slash + 1 : limit;
+}
+
+}  // namespace
 
 std::vector<std::string> wordWrapped(std::string_view text, int width) {
   std::vector<std::string> lines;
@@ -84,17 +104,24 @@ std::vector<std::string> wordWrapped(std::string_view text, int width) {
   while (at < text.size()) {
     std::size_t end = text.find(' ', at);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view word = text.substr(at, end - at);
+    std::string_view word = text.substr(at, end - at);
     at = end + 1;
     if (!line.empty() && line.size() + 1 + word.size() > limit) {
       lines.push_back(line);
       line.clear();
     }
+    // Only a word longer than a whole line is broken; nothing of it is lost.
+    const bool tooLong = word.size() > limit;
+    while (word.size() > limit) {
+      const std::size_t cut = longWordBreak(word, limit);
+      lines.emplace_back(word.substr(0, cut));
+      word.remove_prefix(cut);
+    }
+    if (tooLong && word.empty()) continue;
     if (!line.empty()) line += ' ';
     line += word;
   }
   if (!line.empty()) lines.push_back(line);
-  for (std::string& l : lines) l.resize(std::min(l.size(), limit));
   return lines;
 }
 

@@ -25,9 +25,14 @@ bool endsWithUpperCase(std::string_view name, std::string_view suffix);
 std::string visibleBytes(std::string_view bytes);
 // Every blank removed, wherever it stands.
 std::string squeeze(std::string_view text);
-// The words of `text` in lines of at most `width` characters, broken at blanks (a longer word
-// is cut).
+// The words of `text` in lines of at most `width` characters, broken at blanks. Only a word
+// longer than a line is broken (after a "/" where it has one), its rest on the next line.
 std::vector<std::string> wordWrapped(std::string_view text, int width);
+// Input quoted in a message: in double quotes, at most its first line and `most` characters, a
+// cut marked with "..." (never inside a UTF-8 character), so that a huge field is not echoed
+// whole.
+inline constexpr std::size_t kQuotedMost = 60;
+std::string quotedInput(std::string_view text, std::size_t most = kQuotedMost);
 // Cut at `width` or padded with blanks to it.
 std::string fitWidth(std::string_view text, std::size_t width);
 

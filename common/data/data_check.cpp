@@ -42,16 +42,24 @@ class Judge {
           {file_, 0, "", "and " + std::to_string(unlisted_) + " more findings not listed"});
   }
   void add(long record, std::string_view field, const std::string& problem) {
+    note({file_, record, std::string(field), problem, false});
+  }
+  // A value the field's screen takes: the check is no stricter than the screen.
+  void warn(long record, std::string_view field, const std::string& problem) {
+    note({file_, record, std::string(field), problem, true});
+  }
+  CheckResult& result() { return result_; }
+
+ private:
+  void note(Finding finding) {
     if (listed_ == kListedPerFile) {
       ++unlisted_;
       return;
     }
     ++listed_;
-    result_.findings.push_back({file_, record, std::string(field), problem});
+    result_.findings.push_back(std::move(finding));
   }
-  CheckResult& result() { return result_; }
 
- private:
   CheckResult& result_;
   std::string file_;
   std::size_t listed_ = 0, unlisted_ = 0;
@@ -140,16 +148,18 @@ std::string transactionDateProblem(std::string_view field) {
   return "";
 }
 
-// MM/DD/YY or DD/MM/YY by the date order, or blank.
+// MM/DD/YY or DD/MM/YY by the date order, or blank. The account form takes any text of 8 here,
+// so what is told is a warning.
 std::string paymentDateProblem(std::string_view field, char dateOrder) {
   if (trim(field).empty()) return "";
+  constexpr std::string_view kScreenTakesIt = " (the account form takes any text here)";
   int first = 0, second = 0, yy = 0;
   if (field[2] != '/' || field[5] != '/' || !twoDigits(field.substr(0, 2), first) ||
       !twoDigits(field.substr(3, 2), second) || !twoDigits(field.substr(6, 2), yy))
-    return quoted(field) + " is not a date";
+    return quoted(field) + " is not a date" + std::string(kScreenTakesIt);
   const bool monthFirst = dateOrder == 'A';
   if (!realDate(yy, monthFirst ? first : second, monthFirst ? second : first))
-    return quoted(field) + " is no day of the calendar";
+    return quoted(field) + " is no day of the calendar" + std::string(kScreenTakesIt);
   return "";
 }
 
@@ -240,11 +250,15 @@ void checkAccounts(Context& c) {
     judgeChoice(a.taxExempt, "YN ", n, "tax exempt", judge);
     judgeChoice(a.status, "AI", n, "status", judge);
     if (auto p = paymentDateProblem(a.paymentDate, c.dateOrder); !p.empty())
-      judge.add(n, "payment date", p);
-    if (std::isfinite(a.monthlyFinanceCharge) &&
-        (a.monthlyFinanceCharge < 0 || a.monthlyFinanceCharge > 1))
+      judge.warn(n, "payment date", p);
+    // The form's rate takes no sign but up to six digits before its point.
+    if (std::isfinite(a.monthlyFinanceCharge) && a.monthlyFinanceCharge < 0)
       judge.add(n, "monthly finance charge",
-                number(a.monthlyFinanceCharge) + " is outside 0 to 1 (a rate per month)");
+                number(a.monthlyFinanceCharge) + " is below 0 (a rate per month)");
+    else if (std::isfinite(a.monthlyFinanceCharge) && a.monthlyFinanceCharge > 1)
+      judge.warn(n, "monthly finance charge",
+                 number(a.monthlyFinanceCharge) +
+                     " is above 1, more than the balance each month (the account form takes it)");
   }
 }
 
@@ -376,22 +390,34 @@ CheckResult checkInstallation(FileSystem& fs) {
   return result;
 }
 
+std::size_t CheckResult::warnings() const {
+  return static_cast<std::size_t>(
+      std::count_if(findings.begin(), findings.end(), [](const Finding& f) { return f.warning; }));
+}
+
 std::string describeFinding(const Finding& f) {
   std::string line = f.file + ": ";
   if (f.record > 0) line += "record " + std::to_string(f.record) + ": ";
   if (!f.field.empty()) line += f.field + ": ";
-  return line + f.problem;
+  return line + (f.warning ? "warning: " : "") + f.problem;
 }
 
 std::string describeSummary(const CheckResult& result) {
   std::set<std::string> files;
-  for (const Finding& f : result.findings) files.insert(f.file);
+  for (const Finding& f : result.findings)
+    if (!f.warning) files.insert(f.file);
   std::string line = "checked " + std::to_string(result.files.size()) + " files, " +
                      std::to_string(result.records) + " records: ";
-  if (result.clean()) return line + "no findings";
-  return line + std::to_string(result.findings.size()) + " finding" +
-         (result.findings.size() == 1 ? "" : "s") + " in " + std::to_string(files.size()) +
-         " file" + (files.size() == 1 ? "" : "s");
+  const std::size_t warnings = result.warnings();
+  const std::size_t errors = result.findings.size() - warnings;
+  if (errors == 0)
+    line += "no findings";
+  else
+    line += std::to_string(errors) + " finding" + (errors == 1 ? "" : "s") + " in " +
+            std::to_string(files.size()) + " file" + (files.size() == 1 ? "" : "s");
+  if (warnings > 0)
+    line += ", " + std::to_string(warnings) + " warning" + (warnings == 1 ? "" : "s");
+  return line;
 }
 
 namespace {
@@ -424,7 +450,8 @@ std::string checkResultJson(const CheckResult& result) {
     json += std::string(i ? ", " : "") + "{\"file\": " + jsonText(f.file) +
             ", \"record\": " + (f.record > 0 ? std::to_string(f.record) : "null") +
             ", \"field\": " + (f.field.empty() ? "null" : jsonText(f.field)) +
-            ", \"problem\": " + jsonText(f.problem) + "}";
+            ", \"problem\": " + jsonText(f.problem) +
+            ", \"warning\": " + (f.warning ? "true" : "false") + "}";
   }
   return json + "]}\n";
 }

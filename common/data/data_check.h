@@ -15,22 +15,28 @@ struct Finding {
   long record = 0;      // 1-based; 0 when the finding is about the whole file
   std::string field;    // "" when about the whole record or file
   std::string problem;  // what is wrong, with the value found
+  // A value its screen takes as it is (the programs live with it), though it is likely a slip:
+  // told, but the files are still sound.
+  bool warning = false;
 };
 
 struct CheckResult {
   std::vector<std::string> files;  // every file read, in the order read
   long records = 0;                // records judged in all
   std::vector<Finding> findings;
-  bool clean() const { return findings.empty(); }
+  std::size_t warnings() const;
+  // No finding but warnings.
+  bool clean() const { return findings.size() == warnings(); }
 };
 
 // Checks the installation in the current folder: DRAV.SYS, DRAV.CFG and every file of the data
 // folder (snapshots aside). A file's findings are listed up to a limit, then counted.
 CheckResult checkInstallation(FileSystem& fs);
 
-// "DATA/CUSTOMER.MAS: record 3: status: "X" is neither "A" nor "I"".
+// "DATA/CUSTOMER.MAS: record 3: status: "X" is neither "A" nor "I""; a warning says so before
+// its problem.
 std::string describeFinding(const Finding& finding);
-// "checked 7 files, 40 records: no findings" / "...: 3 findings".
+// "checked 7 files, 40 records: no findings" / "...: 3 findings in 2 files", and ", 1 warning".
 std::string describeSummary(const CheckResult& result);
 // The result as one JSON object, for scripts.
 std::string checkResultJson(const CheckResult& result);

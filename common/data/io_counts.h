@@ -34,6 +34,8 @@ class CountingFileSystem : public FileSystem {
   bool syncFolder(const std::string& folder) override;
   FileIdentity identity(const std::string& path) override { return inner_.identity(path); }
   bool makeFolders(const std::string& path) override { return inner_.makeFolders(path); }
+  // Why a change failed is the inner file system's to say.
+  FileFailure lastError() const override { return inner_.lastError(); }
 
   const IoCounts& counts() const { return counts_; }
   void reset() { counts_ = {}; }

@@ -51,6 +51,9 @@ class JournaledFileSystem : public FileSystem {
   // Folders are made at once and stay, even when the unit that made them is rolled back.
   bool makeFolders(const std::string& path) override { return inner_.makeFolders(path); }
 
+  // Why a change failed: the engine's own failures are those of the file system below it.
+  FileFailure lastError() const override { return inner_.lastError(); }
+
   // Units nest: an inner unit joins the outer one, and a rollback anywhere undoes the whole.
   bool beginUnit(const std::string& runName) override;
   bool commitUnit() override;

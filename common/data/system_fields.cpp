@@ -105,6 +105,18 @@ bool plainDecimal(std::string_view text, int& decimals) {
   return digit;
 }
 
+// What a number below 0 is told, by kind.
+std::string_view belowZero(FieldKind kind) {
+  switch (kind) {
+    case K::Rate:
+      return "a rate cannot be below 0 (0.0625, or 6.25%)";
+    case K::Money:
+      return "an amount cannot be below 0";
+    default:
+      return "a number cannot be below 0";
+  }
+}
+
 // The nearest double to a plain decimal text times 10^exponent.
 double readDecimal(std::string_view text, int exponent) {
   std::string scaled = std::string(text) + "e" + std::to_string(exponent);
@@ -121,10 +133,11 @@ Outcome refuse(const std::string& why) {
 Outcome checkText(const SystemField& field, std::string_view value) {
   for (unsigned char c : value)
     if (c < 32 || c > 126)
-      return refuse("only printable ASCII characters can be stored (\"" + visibleBytes(value) + "\")");
+      return refuse("only printable ASCII characters can be stored (" +
+                    quotedInput(visibleBytes(value)) + ")");
   const int width = fieldWidth(field);
   if (static_cast<int>(value.size()) > width)
-    return refuse("\"" + std::string(value) + "\" is " + std::to_string(value.size()) +
+    return refuse(quotedInput(value) + " is " + std::to_string(value.size()) +
                   " characters; the field holds " + std::to_string(width));
   return Outcome::done();
 }
@@ -150,7 +163,7 @@ Outcome setChoice(std::string& record, const SystemField& field, std::string_vie
     if (word.empty() || word == "standard") return setText(record, field, " ");
     if (word.size() == 1 && word[0] >= 'a' && word[0] <= 'z')
       return setText(record, field, upperCase(word));
-    return refuse("\"" + std::string(value) + "\" is not a form code (a letter A-Z, or blank)");
+    return refuse(quotedInput(value) + " is not a form code (a letter A-Z, or blank)");
   }
   std::string allowed;
   for (const ChoiceWord& choice : kChoiceWords) {
@@ -159,7 +172,7 @@ Outcome setChoice(std::string& record, const SystemField& field, std::string_vie
     if (choice.word.size() == 1)
       allowed += (allowed.empty() ? "" : " or ") + upperCase(choice.word);
   }
-  return refuse("\"" + std::string(value) + "\" is not one of " + allowed);
+  return refuse(quotedInput(value) + " is not one of " + allowed);
 }
 
 Outcome setNumber(std::string& record, const SystemField& field, std::string_view value) {
@@ -223,8 +236,11 @@ Outcome readNumber(FieldKind kind, std::string_view text, double& number) {
   const bool percent = kind == K::Rate && !digits.empty() && digits.back() == '%';
   if (percent) digits.remove_suffix(1);
   int decimals = 0;
+  // None of these fields holds a sign: a minus is refused as such, never dropped.
+  if (digits.starts_with('-') && plainDecimal(digits.substr(1), decimals))
+    return refuse(quotedInput(text) + ": " + std::string(belowZero(kind)));
   if (!plainDecimal(digits, decimals))
-    return refuse("\"" + std::string(text) + "\" is not a number");
+    return refuse(quotedInput(text) + " is not a number");
   const double value = readDecimal(digits, percent ? -2 : 0);
   switch (kind) {
     case K::Rate:
@@ -236,7 +252,7 @@ Outcome readNumber(FieldKind kind, std::string_view text, double& number) {
       break;
     case K::Counter:
       if (digits.find('.') != std::string_view::npos)
-        return refuse("\"" + std::string(text) + "\" is not a whole number");
+        return refuse(quotedInput(text) + " is not a whole number");
       if (value > 999999) return refuse("the largest number is 999999");
       break;
     default:
@@ -271,10 +287,10 @@ Outcome setFieldValue(std::string& record, const SystemField& field, std::string
 Outcome setAssignment(std::string& record, std::string_view assignment) {
   const std::size_t equals = assignment.find('=');
   if (equals == std::string_view::npos)
-    return Outcome::usage("\"" + std::string(assignment) + "\" is not FIELD=VALUE");
+    return Outcome::usage(quotedInput(assignment) + " is not FIELD=VALUE");
   const std::string_view name = assignment.substr(0, equals);
   const SystemField* field = findField(name);
-  if (field == nullptr) return Outcome::usage("unknown field \"" + std::string(name) + "\"");
+  if (field == nullptr) return Outcome::usage("unknown field " + quotedInput(name));
   return setField(record, *field, assignment.substr(equals + 1));
 }
 

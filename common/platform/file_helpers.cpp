@@ -49,6 +49,18 @@ bool replaceFile(FileSystem& fs, const std::string& path, std::string_view conte
   return unit.commit();
 }
 
+std::string notWrittenMessage(const std::string& name, const FileFailure& failure) {
+  const std::string shown = !name.empty() ? name : !failure.path.empty() ? failure.path : "a file";
+  switch (failure.kind) {
+    case FileError::DiskFull:
+      return "the disk is full: " + shown + " cannot be written";
+    case FileError::ReadOnly:
+      return shown + " cannot be written (read-only)";
+    default:
+      return shown + " cannot be written";
+  }
+}
+
 bool removeIfPresent(FileSystem& fs, const std::string& path) {
   return !fs.exists(path) || fs.remove(path);
 }

@@ -10,6 +10,29 @@
 
 namespace drav {
 
+// Why a call that changes files failed, as far as the operator can act on it.
+enum class FileError {
+  None,
+  DiskFull,  // no space left (or the quota is used up)
+  ReadOnly,  // the file, its folder or the whole disk cannot be written
+  Other,
+};
+
+// The last failure of a call that changes files: its kind and the file or folder concerned.
+// Kept until the next failure; a name that is not there is an answer, not a failure.
+struct FileFailure {
+  FileError kind = FileError::None;
+  std::string path;
+};
+
+// The kind of failure a system error number is (ENOSPC a full disk, EROFS or EACCES read-only).
+FileError fileErrorOf(int errorNumber);
+
+// "NAME cannot be written", saying why when the failure says it: "the disk is full: NAME cannot
+// be written", "NAME cannot be written (read-only)". An empty name takes the failure's path.
+// Lower case, as the command line speaks; a screen puts the first letter in upper case.
+std::string notWrittenMessage(const std::string& name, const FileFailure& failure);
+
 class FileHandle {
  public:
   virtual ~FileHandle() = default;
@@ -71,6 +94,10 @@ class FileSystem {
   // Makes a folder and the missing folders above it ("" is the current folder); true when it is
   // there afterwards. A file system that cannot make folders says false.
   virtual bool makeFolders(const std::string& path) { return path.empty(); }
+
+  // The last failure of a call that changed or was to change files, of this file system and the
+  // handles it opened.
+  virtual FileFailure lastError() const { return {}; }
 };
 
 // POSIX files, with the path rules above. Shared by the programs and the tests.
@@ -85,10 +112,21 @@ class PosixFileSystem : public FileSystem {
   bool syncFolder(const std::string& folder) override;
   FileIdentity identity(const std::string& path) override;
   bool makeFolders(const std::string& path) override;
+  FileFailure lastError() const override { return *failure_; }
 
   // The path as the operating system should see it: "\" becomes "/", and each part that does not
   // exist as written is replaced by the one entry of its folder that matches it ignoring case.
   static std::string resolve(const std::string& path);
+
+ protected:
+  // Records a failure of `path` (a test twin records the failures it makes up).
+  void recordFailure(FileError kind, const std::string& path) { *failure_ = {kind, path}; }
+  // The same from errno, unless it says the name is not there.
+  void recordErrno(const std::string& path);
+
+ private:
+  // Shared with the handles, which may outlive a call.
+  std::shared_ptr<FileFailure> failure_ = std::make_shared<FileFailure>();
 };
 
 // Whole-file helpers built on the seam.

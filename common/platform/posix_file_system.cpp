@@ -10,11 +10,35 @@
 #include "common/platform/file_system.h"
 
 namespace drav {
+
+FileError fileErrorOf(int errorNumber) {
+  switch (errorNumber) {
+    case ENOSPC:
+    case EDQUOT:
+      return FileError::DiskFull;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return FileError::ReadOnly;
+    default:
+      return FileError::Other;
+  }
+}
+
 namespace {
+
+bool nameMissing(int error) {
+  return error == ENOENT || error == ENOTDIR;
+}
+
+void record(FileFailure& failure, const std::string& path) {
+  if (!nameMissing(errno)) failure = {fileErrorOf(errno), path};
+}
 
 class PosixFile : public FileHandle {
  public:
-  explicit PosixFile(int fd) : fd_(fd) {}
+  PosixFile(int fd, std::string path, std::shared_ptr<FileFailure> failure)
+      : fd_(fd), path_(std::move(path)), failure_(std::move(failure)) {}
   ~PosixFile() override { ::close(fd_); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
@@ -38,7 +62,7 @@ class PosixFile : public FileHandle {
     while (done < bytes.size()) {
       ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + done);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (n <= 0) return failed(n < 0 ? errno : ENOSPC);
       done += static_cast<std::size_t>(n);
     }
     return true;
@@ -46,16 +70,24 @@ class PosixFile : public FileHandle {
   bool append(std::string_view bytes) override {
     return writeAt(size(), std::span<const char>(bytes.data(), bytes.size()));
   }
-  bool flush() override { return ::fsync(fd_) == 0; }
+  bool flush() override { return ::fsync(fd_) == 0 || failed(errno); }
   bool truncate(std::int64_t size) override {
     int rc;
     do rc = ::ftruncate(fd_, static_cast<off_t>(size));
     while (rc != 0 && errno == EINTR);
-    return rc == 0;
+    return rc == 0 || failed(errno);
   }
 
  private:
+  // Records the failure; always false.
+  bool failed(int error) {
+    *failure_ = {fileErrorOf(error), path_};
+    return false;
+  }
+
   int fd_;
+  std::string path_;
+  std::shared_ptr<FileFailure> failure_;
 };
 
 std::string slashes(const std::string& path) {
@@ -86,6 +118,10 @@ std::string matchIgnoringCase(const std::string& folder, const std::string& name
 }
 
 }  // namespace
+
+void PosixFileSystem::recordErrno(const std::string& path) {
+  record(*failure_, path);
+}
 
 std::string PosixFileSystem::resolve(const std::string& path) {
   std::string p = slashes(path);
@@ -141,14 +177,17 @@ std::unique_ptr<FileHandle> PosixFileSystem::open(const std::string& path, OpenM
   // Opened without blocking, so that a FIFO or a device in a file's place is refused at once
   // instead of waiting for a writer; only a regular file is a data file.
   int fd = ::open(real.c_str(), flags | O_NONBLOCK, 0644);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    if (mode != OpenMode::Read) recordErrno(real);
+    return nullptr;
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
       ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<PosixFile>(fd);
+  return std::make_unique<PosixFile>(fd, real, failure_);
 }
 
 bool PosixFileSystem::exists(const std::string& path) {
@@ -159,7 +198,11 @@ bool PosixFileSystem::exists(const std::string& path) {
 
 bool PosixFileSystem::remove(const std::string& path) {
   std::string real = resolve(path);
-  if (real.empty() || ::unlink(real.c_str()) != 0) return false;
+  if (real.empty()) return false;
+  if (::unlink(real.c_str()) != 0) {
+    recordErrno(real);
+    return false;
+  }
   // A removal that may not last across a crash is reported: the caller cannot count on it.
   return syncFolder(folderOf(real));
 }
@@ -184,7 +227,10 @@ bool PosixFileSystem::rename(const std::string& from, const std::string& to) {
   std::string realFrom = resolve(from);
   std::string realTo = resolve(to);
   if (realFrom.empty() || realTo.empty()) return false;
-  if (::rename(realFrom.c_str(), realTo.c_str()) != 0) return false;
+  if (::rename(realFrom.c_str(), realTo.c_str()) != 0) {
+    recordErrno(realTo);
+    return false;
+  }
   // The new name must last across a crash; a rename that may not is reported as failed.
   return syncFolder(folderOf(realTo));
 }
@@ -216,7 +262,10 @@ bool PosixFileSystem::makeFolders(const std::string& path) {
   // Each folder from the top down: "a", "a/b", "a/b/c".
   for (std::size_t slash = real.find('/', 1);; slash = real.find('/', slash + 1)) {
     const std::string folder = real.substr(0, slash);
-    if (!isFolder(folder) && ::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    if (!isFolder(folder) && ::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+      recordErrno(folder);
+      return false;
+    }
     if (slash == std::string::npos) break;
   }
   return isFolder(real);

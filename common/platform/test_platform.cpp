@@ -1,6 +1,7 @@
 #include "common/platform/test_platform.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace drav {
 
@@ -64,52 +65,64 @@ namespace {
 
 class FaultyFile : public FileHandle {
  public:
-  FaultyFile(std::unique_ptr<FileHandle> inner, FaultyFileSystem& owner)
-      : inner_(std::move(inner)), owner_(owner) {}
+  FaultyFile(std::unique_ptr<FileHandle> inner, FaultyFileSystem& owner, std::string path)
+      : inner_(std::move(inner)), owner_(owner), path_(std::move(path)) {}
   std::int64_t size() override { return inner_->size(); }
   std::size_t readAt(std::int64_t offset, std::span<char> buffer) override {
     return inner_->readAt(offset, buffer);
   }
   bool writeAt(std::int64_t offset, std::span<const char> bytes) override {
-    if (++owner_.writes == owner_.failWriteAt) return false;
+    if (++owner_.writes == owner_.failWriteAt) return owner_.fail(path_);
     return inner_->writeAt(offset, bytes);
   }
   bool append(std::string_view bytes) override {
-    if (++owner_.writes == owner_.failWriteAt) return false;
+    if (++owner_.writes == owner_.failWriteAt) return owner_.fail(path_);
     return inner_->append(bytes);
   }
   // Counted but not synced: a test never loses power, and syncs would only slow the suite.
-  bool flush() override { return ++owner_.flushes != owner_.failFlushAt; }
+  bool flush() override { return ++owner_.flushes != owner_.failFlushAt || owner_.fail(path_); }
   bool truncate(std::int64_t size) override {
-    if (++owner_.truncates == owner_.failTruncateAt) return false;
+    if (++owner_.truncates == owner_.failTruncateAt) return owner_.fail(path_);
     return inner_->truncate(size);
   }
 
  private:
   std::unique_ptr<FileHandle> inner_;
   FaultyFileSystem& owner_;
+  std::string path_;
 };
 
 }  // namespace
 
 std::unique_ptr<FileHandle> FaultyFileSystem::open(const std::string& path, OpenMode mode) {
+  if (readOnly && mode != OpenMode::Read) {
+    fail(path);
+    return nullptr;
+  }
   auto inner = PosixFileSystem::open(path, mode);
   if (!inner) return nullptr;
-  return std::make_unique<FaultyFile>(std::move(inner), *this);
+  return std::make_unique<FaultyFile>(std::move(inner), *this, path);
 }
 
 bool FaultyFileSystem::rename(const std::string& from, const std::string& to) {
-  if (++renames == failRenameAt) return false;
+  if (++renames == failRenameAt || readOnly) return fail(to);
   return PosixFileSystem::rename(from, to);
 }
 
 bool FaultyFileSystem::remove(const std::string& path) {
-  if (++removes == failRemoveAt) return false;
+  if (++removes == failRemoveAt || readOnly) return fail(path);
   return PosixFileSystem::remove(path);
 }
 
 bool FaultyFileSystem::syncFolder(const std::string& /*folder*/) {
   return ++folderSyncs != failFolderSyncAt;
+}
+
+bool FaultyFileSystem::makeFolders(const std::string& path) {
+  // Folders already there need no writing.
+  if (readOnly && !path.empty() && !std::filesystem::is_directory(resolve(path)))
+    return fail(path);
+  return PosixFileSystem::makeFolders(path);
 }
 
 }  // namespace drav

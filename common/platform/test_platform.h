@@ -82,12 +82,15 @@ class FixedClock : public Clock {
 };
 
 // POSIX files whose Nth write, flush, cut, rename, removal or folder sync (each counted from 1
-// over the whole run) can be made to fail, to check that every data file is left whole.
+// over the whole run) can be made to fail, to check that every data file is left whole. A
+// failure made up is recorded as `failKind` (a full disk, a read-only file); `readOnly` refuses
+// every open for writing, rename, removal and new folder as a read-only folder does.
 class FaultyFileSystem : public PosixFileSystem {
  public:
   std::unique_ptr<FileHandle> open(const std::string& path, OpenMode mode) override;
   bool rename(const std::string& from, const std::string& to) override;
   bool remove(const std::string& path) override;
+  bool makeFolders(const std::string& path) override;
   // Counted but not synced, like a flush.
   bool syncFolder(const std::string& folder) override;
 
@@ -98,6 +101,14 @@ class FaultyFileSystem : public PosixFileSystem {
   int failRemoveAt = 0;
   int failFolderSyncAt = 0;
   int writes = 0, flushes = 0, truncates = 0, renames = 0, removes = 0, folderSyncs = 0;
+  FileError failKind = FileError::Other;
+  bool readOnly = false;
+
+  // Records a failure made up for `path` (read-only while `readOnly`); always false.
+  bool fail(const std::string& path) {
+    recordFailure(readOnly ? FileError::ReadOnly : failKind, path);
+    return false;
+  }
 };
 
 }  // namespace drav

@@ -170,6 +170,22 @@ TEST_F(AmountEditorTest, TransactionsMinusRules) {
   }
 }
 
+TEST_F(AmountEditorTest, AMinusWhereNoneIsAllowedIsRefusedWithTheBell) {
+  // Maintenance and receivables amounts hold no sign: the minus is not taken, and heard.
+  for (Flavour flavour : {Flavour::Maintenance, Flavour::Receivables}) {
+    const int bells = terminal.bells;
+    type("-1" ENTER);
+    const AmountResult result = edit(flavour);
+    EXPECT_EQ(result.text, "1");
+    EXPECT_EQ(terminal.bells, bells + 1);
+  }
+  // Where a minus is allowed nothing changes: a second one is ignored without a sound.
+  const int bells = terminal.bells;
+  type("--5" ENTER);
+  EXPECT_EQ(edit(Flavour::Transactions).text, "-5");
+  EXPECT_EQ(terminal.bells, bells);
+}
+
 TEST_F(AmountEditorTest, AMinusTakenBackGivesTheWidthBack) {
   type("-" BACKSPACE "123456.78" ENTER);
   EXPECT_EQ(edit(Flavour::Transactions).text, "123456.7");

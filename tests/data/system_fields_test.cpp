@@ -162,6 +162,32 @@ TEST(SystemFields, AmountsAndCountersKeepToTheirPictures) {
   }
 }
 
+TEST(SystemFields, AMinusIsRefusedAsSuchInEveryNumberField) {
+  // No number field holds a sign: the minus is told, and nothing is stored (not the value
+  // without its sign).
+  const struct {
+    const char* name;
+    const char* value;
+    const char* message;
+  } cases[] = {
+      {"tax-rate", "-1", "tax-rate: \"-1\": a rate cannot be below 0 (0.0625, or 6.25%)"},
+      {"tax-rate", "-6.25%", "tax-rate: \"-6.25%\": a rate cannot be below 0 (0.0625, or 6.25%)"},
+      {"minimum-rate", "-0", "minimum-rate: \"-0\": a rate cannot be below 0 (0.0625, or 6.25%)"},
+      {"minimum-amount", "-5", "minimum-amount: \"-5\": an amount cannot be below 0"},
+      {"last-statement-number", "-3", "last-statement-number: \"-3\": a number cannot be below 0"},
+      {"tax-rate", "--1", "tax-rate: \"--1\" is not a number"},
+      {"tax-rate", "-", "tax-rate: \"-\" is not a number"},
+  };
+  for (const auto& c : cases) {
+    std::string record = patterned();
+    const std::string before = record;
+    const Outcome set = setAssignment(record, std::string(c.name) + "=" + c.value);
+    EXPECT_EQ(set.status, Status::Usage) << c.value;
+    EXPECT_EQ(set.message, c.message);
+    EXPECT_EQ(record, before) << c.value;
+  }
+}
+
 TEST(SystemFields, ChoicesTakeLettersOrWordsAndStoreTheLetter) {
   const struct {
     const char* name;

@@ -61,8 +61,8 @@ TEST_F(Check, EachDamageGivesItsFinding) {
        "DATA/CUSTOMER.MAS: record 3: tax exempt: \"y\" is not \"Y\", \"N\" or \" \""},
       {"DATA/CUSTOMER.MAS", [](std::string& b) { putDouble(b, 2 * A + 169, std::nan("")); },
        "DATA/CUSTOMER.MAS: record 3: present balance: nan is no number"},
-      {"DATA/CUSTOMER.MAS", [](std::string& b) { b.replace(193, 8, "13/45/96"); },
-       "DATA/CUSTOMER.MAS: record 1: payment date: \"13/45/96\" is no day of the calendar"},
+      {"DATA/CUSTOMER.MAS", [](std::string& b) { putDouble(b, 2 * A + 216, -0.01); },
+       "DATA/CUSTOMER.MAS: record 3: monthly finance charge: -0.01 is below 0"},
       {"DATA/CUSTOMER.MAS", [](std::string& b) { b[12 + 3] = '\x07'; },
        "DATA/CUSTOMER.MAS: record 1: name: \"Ada\\x07s Building Supply"},
       {"DATA/DEMO.TRN", [](std::string& b) { b.replace(0, 12, "ZZZ         "); },
@@ -125,6 +125,43 @@ TEST_F(Check, EachDamageGivesItsFinding) {
                                std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove("DRAV.CFG");
   }
+}
+
+TEST_F(Check, WhatTheAccountFormTakesIsAWarningAndTheFilesStaySound) {
+  // The payment date is a text of 8 on the account form, and its rate takes six digits before
+  // the point: such values are told, but the exit status says the files are sound.
+  const struct {
+    std::function<void(std::string&)> change;
+    const char* finding;
+  } cases[] = {
+      {[](std::string& b) { b.replace(193, 8, "13/45/96"); },
+       "DATA/CUSTOMER.MAS: record 1: payment date: warning: \"13/45/96\" is no day of the "
+       "calendar"},
+      {[](std::string& b) { b.replace(A + 193, 8, "PAID    "); },
+       "DATA/CUSTOMER.MAS: record 2: payment date: warning: \"PAID    \" is not a date"},
+      {[](std::string& b) { putDouble(b, 2 * A + 216, 1.5); },
+       "DATA/CUSTOMER.MAS: record 3: monthly finance charge: warning: 1.5 is above 1"},
+  };
+  const std::string pristine = test::fileBytes("DATA/CUSTOMER.MAS");
+  for (const auto& c : cases) {
+    damage("DATA/CUSTOMER.MAS", c.change);
+    EXPECT_EQ(run({"check"}), 0) << c.finding;
+    EXPECT_NE(out.str().find(c.finding), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("records: no findings, 1 warning\n"), std::string::npos)
+        << out.str();
+    EXPECT_EQ(run({"check", "--json"}), 0);
+    EXPECT_NE(out.str().find("{\"clean\": true"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\"severity\": \"warning\""), std::string::npos) << out.str();
+    test::FixtureBuilder(fs).raw("DATA/CUSTOMER.MAS", pristine);
+  }
+  // With a finding beside it, the warning is not counted among the findings.
+  damage("DATA/CUSTOMER.MAS", [](std::string& b) {
+    b.replace(193, 8, "PAID    ");
+    b[224] = 'X';
+  });
+  EXPECT_EQ(run({"check"}), 1);
+  EXPECT_NE(out.str().find("records: 1 finding in 1 file, 1 warning\n"), std::string::npos)
+      << out.str();
 }
 
 TEST_F(Check, ADamagedCopyListsEveryFaultAndASummary) {

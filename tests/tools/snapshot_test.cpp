@@ -147,9 +147,12 @@ TEST_F(Snapshots, ARunIsToldWhenNoneCanBeMadeAndGoesOn) {
   EXPECT_EQ(terminal.keysLeft(), 0u);
   EXPECT_NE(terminal.shown.rowText(1).find("No snapshot before posting: "), std::string::npos)
       << terminal.shown.rowText(1);
-  EXPECT_NE(terminal.shown.rowText(1).find(" Key to CONTINUE"), std::string::npos);
-  // The row is as it was once the key is read.
+  // The reason names the folder in the way; the ending may go on in row 2.
+  const std::string shown = terminal.shown.rowText(1) + terminal.shown.rowText(2);
+  EXPECT_NE(shown.find(" Key to CONTINUE"), std::string::npos) << shown;
+  // The rows are as they were once the key is read.
   EXPECT_EQ(console.screen().rowText(1).substr(0, 9), "TITLE ROW");
+  EXPECT_EQ(console.screen().rowText(2), std::string(80, ' '));
   // When one is made, nothing shows and no key is read.
   fsys::remove("DATA/SNAPSHOTS");
   HeadlessTerminal quiet;

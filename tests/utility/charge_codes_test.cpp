@@ -2,6 +2,7 @@
 // and changing one, and every refusal, with TRANS.CAT written one whole record at a time.
 #include "common/data/random_file.h"
 #include "common/data/record_codec.h"
+#include "tests/console/console_fixture.h"
 #include "tests/utility/utility_fixture.h"
 
 namespace drav::test {
@@ -132,6 +133,32 @@ TEST_F(ChargeCodes, AnAutomaticChargeNamesAnAccountOnFileAndItsDay) {
   EXPECT_EQ(added.summaryCategory, 11.0f);
 }
 
+TEST_F(ChargeCodes, ARefusedValueIsAskedAgainShadedInItsField) {
+  // Item 2 of code 2 (row 7), changed by number: the question row then says what is asked.
+  const std::string refused = "2" ENTER "2" ENTER "1.234" ENTER "x";
+  ASSERT_TRUE(codesAfter(refused));
+  EXPECT_EQ(h.text(7, 41, 10), "250" + shades(7));
+  EXPECT_EQ(h.bg(7, 41), 11);
+  EXPECT_EQ(trim(h.row(23)), "Item 2: type it again");
+  ASSERT_TRUE(codesAfter(refused + "9.5" ENTER));
+  EXPECT_EQ(trim(h.row(23)), "Item to Change (0 = DONE): 0");
+  // Adding: the items follow one another, and the row is blank again for the next one.
+  const std::string adding = "A" ENTER "DUES" ENTER "-5" ENTER "x";
+  ASSERT_TRUE(codesAfter(adding));
+  EXPECT_EQ(h.text(7, 41, 10), "1" + shades(9));  // a new code offers a price of 1
+  EXPECT_EQ(trim(h.row(23)), "Item 2: type it again");
+  ASSERT_TRUE(codesAfter(adding + "5" ENTER));
+  EXPECT_EQ(h.row(23), std::string(80, ' '));
+}
+
+TEST_F(ChargeCodes, ACodeNotWrittenOnAFullDiskSaysSo) {
+  h.files.failKind = FileError::DiskFull;
+  h.files.failWriteAt = h.files.writes + 1;
+  ASSERT_TRUE(codesAfter("2" ENTER "1" ENTER "RENT" ENTER "0" ENTER ENTER));
+  EXPECT_EQ(message(), "The disk is full: TRANS.CAT cannot be written ... Key to CONTINUE");
+  EXPECT_EQ(fileBytes("TRANS.CAT"), before);
+}
+
 TEST_F(ChargeCodes, BadValuesAreRefusedOnTheMessageLineAndNothingIsWritten) {
   // To each item of a new code, with the values before it accepted.
   const std::string description = "A" ENTER;
@@ -150,7 +177,7 @@ TEST_F(ChargeCodes, BadValuesAreRefusedOnTheMessageLineAndNothingIsWritten) {
       {description + "   " ENTER, "A charge code needs a description"},
       {price + "1000000" ENTER, "The largest amount is 999999.99"},
       {price + "1.234" ENTER, "An amount has at most two decimals"},
-      {price + "-5" ENTER, "\"-5\" is not a number"},
+      {price + "-5" ENTER, "\"-5\": an amount cannot be below 0"},
       {summary + ENTER, "The summary category is a number from 1 to 23"},
       {summary + "24" ENTER, "The summary category is a number from 1 to 23"},
       {summary + "21" ENTER, "Summary category 21 holds the sales tax that posting adds"},

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/console/money.h"
+#include "tests/console/console_fixture.h"
 #include "tests/utility/utility_fixture.h"
 
 namespace drav::test {
@@ -87,9 +88,21 @@ TEST_F(SummaryScreen, ANumberWithAFixedMeaningSaysItStaysWhileItIsRenamed) {
   EXPECT_EQ(h.row(25), std::string(80, ' '));
 }
 
+TEST_F(SummaryScreen, NamesNotWrittenToAReadOnlyFileSaySo) {
+  h.files.readOnly = true;
+  ASSERT_TRUE(summaryAfter("5" ENTER "CASH" ENTER "0" ENTER ENTER));
+  EXPECT_EQ(message(), "SUMMARY.CAT cannot be written (read-only) ... Key to CONTINUE");
+  h.files.readOnly = false;
+  EXPECT_EQ(fileBytes("SUMMARY.CAT"), before);
+}
+
 TEST_F(SummaryScreen, AnEmptyNameIsRefusedAndAbortingWritesNothing) {
   ASSERT_TRUE(summaryAfter("5" ENTER " " ENTER));
   EXPECT_EQ(message(), "A summary category needs a name ... Key to CONTINUE");
+  // Asked again on the shaded field, the question row saying so.
+  ASSERT_TRUE(summaryAfter("5" ENTER " " ENTER "x"));
+  EXPECT_EQ(h.text(8, 5, 20), "CATEGORY 5" + shades(10));
+  EXPECT_EQ(trim(h.row(24)), "Category 5: type it again");
   ASSERT_TRUE(summaryAfter("5" ENTER " " ENTER "x"
                            "CASH" ENTER ESC "A" ENTER));
   EXPECT_EQ(h.text(8, 27, 12), "UTILITY MENU");

@@ -4,6 +4,7 @@
 
 #include "common/data/record_codec.h"
 #include "common/data/system_fields.h"
+#include "tests/console/console_fixture.h"
 #include "tests/utility/utility_fixture.h"
 
 namespace drav::test {
@@ -129,6 +130,8 @@ TEST_F(SystemSettings, BadValuesAreRefusedOnTheMessageLineAndNothingIsWritten) {
     std::string message;
   } cases[] = {
       {"13", "150%", "A rate is a fraction from 0 to 1 (0.0625, or 6.25%)"},
+      {"13", "-1", "\"-1\": a rate cannot be below 0 (0.0625, or 6.25%)"},
+      {"22", "-5", "\"-5\": an amount cannot be below 0"},
       {"21", "2", "A rate is a fraction from 0 to 1 (0.0625, or 6.25%)"},
       {"21", "abc", "\"abc\" is not a number"},
       {"22", "10.005", "An amount has at most two decimals"},
@@ -145,8 +148,11 @@ TEST_F(SystemSettings, BadValuesAreRefusedOnTheMessageLineAndNothingIsWritten) {
     const std::string keys = std::string(c.item) + ENTER + c.typed + ENTER;
     const int bells = h.terminal.bells;
     ASSERT_TRUE(settingsAfter(keys)) << c.item;
-    const std::string text = c.message.size() > 58 ? c.message : c.message + " ... Key to CONTINUE";
+    // A message with its ending too long for the 78 columns of row 1 ends in row 2.
+    const bool oneRow = c.message.size() + 20 <= 78;
+    const std::string text = oneRow ? c.message + " ... Key to CONTINUE" : c.message;
     EXPECT_EQ(message(), text) << c.item;
+    if (!oneRow) EXPECT_EQ(trim(h.row(2)), "... Key to CONTINUE") << c.item;
     EXPECT_EQ(h.fg(1, centreColumn(text)), 15);
     EXPECT_EQ(h.terminal.bells, bells + 1);
     // After a key the field asks again; ESC then leaves without a save question.
@@ -154,6 +160,26 @@ TEST_F(SystemSettings, BadValuesAreRefusedOnTheMessageLineAndNothingIsWritten) {
     EXPECT_EQ(h.text(8, 27, 12), "UTILITY MENU") << c.item;
     EXPECT_EQ(fileBytes("DRAV.SYS"), systemBytes()) << c.item;
   }
+}
+
+TEST_F(SystemSettings, ARefusedValueIsAskedAgainShadedInItsFieldWithTheQuestionRowSayingSo) {
+  const std::string refused = "13" ENTER "150%" ENTER "x";
+  ASSERT_TRUE(settingsAfter(refused));
+  // The value held is offered on the shaded field, ten wide as while a rate is typed.
+  EXPECT_EQ(h.text(5, 38, 1), "0");
+  EXPECT_EQ(h.bg(5, 38), 11);
+  EXPECT_EQ(h.text(5, 39, 9), shades(9));
+  EXPECT_EQ(h.screen().cursorRow, 5);
+  EXPECT_EQ(h.screen().cursorCol, 38);
+  // Row 23 no longer holds the item question answered before.
+  EXPECT_EQ(trim(h.row(23)), "Item 13: type it again");
+  EXPECT_EQ(h.text(2, 32, 15), "SYSTEM SETTINGS");
+  // A value typed afresh starts on the shades; once it is taken the item question is back.
+  ASSERT_TRUE(settingsAfter(refused + "7"));
+  EXPECT_EQ(h.text(5, 38, 10), "7" + shades(9));
+  ASSERT_TRUE(settingsAfter(refused + "7%" ENTER));
+  EXPECT_EQ(h.text(5, 38, 10), "0.07 (7%) ");
+  EXPECT_EQ(trim(h.row(23)), "Item to Change (0 = DONE): 0");
 }
 
 TEST_F(SystemSettings, AcceptedWordsAndPercentagesAreStoredAsTheProgramsReadThem) {
@@ -190,6 +216,36 @@ TEST_F(SystemSettings, AFailedWriteIsToldAndLeavesTheOldFile) {
   ASSERT_TRUE(settingsAfter(keys + "x"));
   EXPECT_EQ(h.text(23, 13, 27), "Item to Change (0 = DONE): ");
   EXPECT_EQ(h.text(5, 38, 8), "NEW NAME");
+}
+
+TEST_F(SystemSettings, AFailedWriteSaysWhyWhenTheDiskSaysIt) {
+  const std::string keys = "1" ENTER "NEW NAME" ENTER "0" ENTER ENTER;
+  const struct {
+    FileError kind;
+    bool readOnly;
+    std::string message;
+  } cases[] = {
+      {FileError::DiskFull, false, "The disk is full: DRAV.SYS cannot be written"},
+      {FileError::Other, true, "DRAV.SYS cannot be written (read-only)"},
+      {FileError::Other, false, "DRAV.SYS cannot be written"},
+  };
+  for (const auto& c : cases) {
+    h.files.failKind = c.kind;
+    h.files.readOnly = c.readOnly;
+    h.files.failWriteAt = h.files.writes + 1;
+    ASSERT_TRUE(settingsAfter(keys)) << c.message;
+    EXPECT_EQ(message(), c.message + " ... Key to CONTINUE");
+    EXPECT_EQ(fileBytes("DRAV.SYS"), systemBytes()) << c.message;
+    h.files.readOnly = false;
+    h.files.failWriteAt = 0;
+  }
+}
+
+TEST_F(SystemSettings, ADataFolderThatCannotBeMadeSaysWhy) {
+  h.files.readOnly = true;
+  ASSERT_TRUE(settingsAfter("8" ENTER "NEWDATA" ENTER "0" ENTER ENTER));
+  EXPECT_EQ(message(), "The data folder NEWDATA/ cannot be made (read-only) ... Key to CONTINUE");
+  h.files.readOnly = false;
 }
 
 TEST(SystemSettingsForm, EveryLabelAndMeaningFitsThePage) {

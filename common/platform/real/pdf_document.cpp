@@ -2,6 +2,8 @@
 
 #include <hpdf.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -22,11 +24,52 @@ struct Extra {
 constexpr Extra kWinAnsiExtras[] = {{U'\u20AC', 0x80}, {U'\u0192', 0x83}, {U'\u2022', 0x95},
                                     {U'\u2020', 0x86}, {U'\u2021', 0x87}, {U'\u00B7', 0xB7}};
 
+// The library's error in words, for the errors a printout can meet. A file error's detail is
+// the system's error number.
+std::string fileErrorWords(HPDF_STATUS error, HPDF_STATUS detail) {
+  const int number = static_cast<int>(detail);
+  if (number == ENOSPC || number == EDQUOT) return "the disk is full";
+  if (number == EROFS || number == EACCES || number == EPERM)
+    return "the file or its folder is read-only";
+  const std::string what = error == HPDF_FILE_OPEN_ERROR ? "the file cannot be opened"
+                                                         : "the file cannot be written";
+  return number > 0 ? what + " (" + std::strerror(number) + ")" : what;
+}
+
+std::string pdfErrorWords(HPDF_STATUS error, HPDF_STATUS detail) {
+  switch (error) {
+    case HPDF_FILE_OPEN_ERROR:
+    case HPDF_FILE_IO_ERROR:
+      return fileErrorWords(error, detail);
+    case HPDF_FAILD_TO_ALLOC_MEM:
+      return "there is not enough memory";
+    case HPDF_FONT_EXISTS:
+    case HPDF_FONT_INVALID_WIDTHS_TABLE:
+    case HPDF_INVALID_FONTDEF_DATA:
+    case HPDF_INVALID_FONTDEF_TYPE:
+    case HPDF_INVALID_FONT_NAME:
+    case HPDF_INVALID_FONT:
+    case HPDF_PAGE_FONT_NOT_FOUND:
+    case HPDF_PAGE_INVALID_FONT:
+    case HPDF_PAGE_INVALID_FONT_SIZE:
+    case HPDF_UNSUPPORTED_FONT_TYPE:
+      return "the Courier font cannot be used";
+    case HPDF_PAGE_INVALID_SIZE:
+    case HPDF_PAGE_OUT_OF_RANGE:
+    case HPDF_PAGE_INSUFFICIENT_SPACE:
+    case HPDF_PAGE_CANNOT_FIND_OBJECT:
+    case HPDF_PAGE_CANNOT_GET_ROOT_PAGES:
+    case HPDF_PAGE_CANNOT_SET_PARENT:
+      return "a page cannot be laid out";
+    default:
+      return "the PDF library stopped (error " + std::to_string(error) + ", " +
+             std::to_string(detail) + ")";
+  }
+}
+
 void onError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
   auto* problem = static_cast<std::string*>(data);
-  if (problem->empty())
-    *problem = "the PDF library stopped (error " + std::to_string(error) + ", " +
-               std::to_string(detail) + ")";
+  if (problem->empty()) *problem = pdfErrorWords(error, detail);
 }
 
 double paperWidth(Paper paper) {
@@ -114,9 +157,9 @@ bool PdfPages::add(const PrintedPage& lines) {
 bool PdfPages::save(const std::string& path) {
   if (problem_.empty() && pages_ == 0) add({});
   if (problem_.empty() && HPDF_SaveToFile(doc_->doc, path.c_str()) != HPDF_OK && problem_.empty())
-    problem_ = "the PDF cannot be written to " + path;
+    problem_ = "it cannot be written";
   if (problem_.empty()) return true;
-  if (problem_.rfind("the PDF library", 0) == 0) problem_ += " writing " + path;
+  problem_ = "the PDF " + path + " cannot be made: " + problem_;
   return false;
 }
 
