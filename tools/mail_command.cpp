@@ -407,9 +407,9 @@ std::string mailDetails() {
 Command mailCommand() {
   static const std::string details = mailDetails();
   return {"mail",
-          "mail addresses [--json] | mail addresses import FILE.csv | mail addresses export "
-          "[FILE.csv] | mail send FILE.BLL [--only ID...] [--dry-run] [--resend] | mail log "
-          "[--json]",
+          "mail addresses [import FILE.csv | export [FILE.csv]] [--json]\n"
+          "       dravctl mail send FILE.BLL [--only ID...] [--dry-run] [--resend]\n"
+          "       dravctl mail log [--json]",
           "e-mail statements: the address book, sending a bill disk file, the sending log",
           details,
           {{"--json", 0, false, "the address book or the log as JSON"},
