@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <set>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/random_file.h"
 #include "tools/csv.h"
 #include "tools/exports.h"

@@ -86,6 +86,8 @@ Command snapshotCommand();
 Command snapshotsCommand();
 Command restoreCommand();
 Command pdfCommand();
+Command historyCommand();
+Command logCommand();
 Command recoverCommand();
 Command mailCommand();
 

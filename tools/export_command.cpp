@@ -66,6 +66,22 @@ Outcome agedJson(const std::string& csv, Date today, std::string& json) {
   return Outcome::done();
 }
 
+// "YYYY-MM-DD" of a real day as a date; false otherwise.
+bool parseIsoDay(const std::string& text, Date& day) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (text[i] < '0' || text[i] > '9') return false;
+  const Date d{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)),
+               std::stoi(text.substr(8, 2))};
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = d.year % 4 == 0 && (d.year % 100 != 0 || d.year % 400 == 0);
+  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > kDays[d.month - 1] ||
+      (d.month == 2 && d.day == 29 && !leap))
+    return false;
+  day = d;
+  return true;
+}
+
 Outcome runExport(const Arguments& arguments, Context& context) {
   const std::vector<std::string>& words = arguments.words;
   const std::string& format = words[0];
@@ -96,6 +112,13 @@ Outcome runExport(const Arguments& arguments, Context& context) {
     return Outcome::usage("--json is for export csv aged; the other exports are CSV or a journal");
   if (arguments.has("json") && arguments.has("bom"))
     return Outcome::usage("--bom is for CSV; JSON is plain UTF-8");
+  Date asOf = context.today;
+  if (arguments.has("as-of")) {
+    if (!aged) return Outcome::usage("--as-of is for export csv aged");
+    if (!parseIsoDay(arguments.value("as-of"), asOf))
+      return Outcome::usage("--as-of takes a date as YYYY-MM-DD, not '" +
+                            arguments.value("as-of") + "'");
+  }
   InstallationFolder folder;
   if (Outcome entered = folder.enter(arguments.folder.empty() ? "." : arguments.folder);
       !entered.ok())
@@ -119,8 +142,8 @@ Outcome runExport(const Arguments& arguments, Context& context) {
   } else if (words[1] == "transactions") {
     made = transactionsCsv(fs, settings, words[2], text);
   } else {
-    made = agedCsv(fs, settings, context.today, text);
-    if (made.ok() && arguments.has("json")) made = agedJson(text.text, context.today, text.text);
+    made = agedCsv(fs, settings, asOf, text);
+    if (made.ok() && arguments.has("json")) made = agedJson(text.text, asOf, text.text);
   }
   if (!made.ok()) return made;
   if (Outcome whole = readWhole(access, folder); !whole.ok()) return whole;
@@ -143,7 +166,8 @@ Command exportCommand() {
       "negative. The transactions' posted, billed and deleted columns say Y when done.\n"
       "aged: each account's total, current and past due, and the total spread over the ages\n"
       "of its posted charges (0-30, 31-60, 61-90, over 90 days); what the charges on file\n"
-      "do not explain is undated.\n"
+      "do not explain is undated; a credit balance is shown as a credit in 0-30, so that\n"
+      "the columns add up to the total. --as-of DATE ages on that day instead of today.\n"
       "journal: a plain-text journal for hledger and ledger, in DRAV.SYS's currency: opening\n"
       "balances on the day of the first posted transaction of FILE... (every .TRN file when\n"
       "none is named), those transactions between assets:receivable:ID and revenue:CATEGORY,\n"
@@ -155,7 +179,8 @@ Command exportCommand() {
       "object: as_of and the accounts with the columns of the CSV, amounts as numbers.",
       {{"--output", 'o', true, "write to FILE instead of stdout", "FILE"},
        {"--bom", 0, false, "CSV: begin with a UTF-8 byte-order mark, for spreadsheets"},
-       {"--json", 0, false, "aged only: one JSON object instead of CSV"}},
+       {"--json", 0, false, "aged only: one JSON object instead of CSV"},
+       {"--as-of", 0, true, "aged only: age on this day (YYYY-MM-DD) instead of today", "DATE"}},
       1,
       SIZE_MAX,
       false,

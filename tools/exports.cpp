@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/account_file.h"
 #include "common/data/category_files.h"
 #include "common/data/system_fields.h"
@@ -393,6 +393,14 @@ std::string moneyText(double amount) {
   return centsText(cents(amount));
 }
 
+long long effectInCents(const Transaction& transaction) {
+  return effectOnTotal(transaction);
+}
+
+std::string centsMoney(long long c) {
+  return centsText(c);
+}
+
 std::string isoDate(std::string_view yymmdd) {
   int yy = 0, mm = 0, dd = 0;
   if (yymmdd.size() < 6 || !twoDigits(yymmdd.substr(0, 2), yy) ||
@@ -538,6 +546,9 @@ Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, ExportText
       owed -= part;
     }
     buckets[4] = owed;
+    // A credit balance is what the account has in hand now: shown as a credit, in the newest
+    // column, so that the columns still add up to the total.
+    if (total < 0) buckets[0] = total;
     csv.text += csvRow({text(a.id), text(a.name), text(a.status), centsText(total),
                         moneyText(a.charges + a.presentBalance), moneyText(a.pastDue),
                         centsText(buckets[0]), centsText(buckets[1]), centsText(buckets[2]),

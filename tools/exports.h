@@ -14,6 +14,7 @@
 #include "common/data/data_check.h"
 #include "common/data/outcome.h"
 #include "common/data/system_file.h"
+#include "common/data/transaction_file.h"
 #include "common/platform/clock.h"
 #include "common/platform/file_system.h"
 
@@ -45,6 +46,11 @@ Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, ExportText
 Outcome journalText(FileSystem& fs, const Settings& settings, std::vector<std::string> files,
                     Date today, ExportText& journal);
 
+// A transaction's amount and sales tax as posting moved the account's total, in cents: charges
+// and their tax added, payments and credits taken off.
+long long effectInCents(const Transaction& transaction);
+// Cents as money with two decimals: -1250 -> "-12.50".
+std::string centsMoney(long long cents);
 // Money with two decimals, "-12.50"; rounded to cents first.
 std::string moneyText(double amount);
 // A stored YYMMDD date as ISO 8601 ("960704" -> "1996-07-04"; years 50-99 are the 1900s);

@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/account_file.h"
 #include "common/data/local_settings.h"
 #include "common/data/mail_run.h"

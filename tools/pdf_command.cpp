@@ -6,13 +6,13 @@
 #include <functional>
 #include <map>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/bill_disk_file.h"
 #include "common/data/local_settings.h"
 #include "common/data/system_file.h"
 #include "common/platform/plain_file.h"
-#include "common/platform/real/pdf_document.h"
-#include "common/platform/real/printed_pages.h"
+#include "common/program/pdf_document.h"
+#include "common/data/printed_pages.h"
 #include "tools/bill_statements.h"
 #include "tools/command_line.h"
 #include "tools/installation.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/account_file.h"
 #include "common/data/local_settings.h"
 #include "common/data/mail_store.h"

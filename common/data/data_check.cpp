@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <set>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/account_file.h"
 #include "common/data/billing_summary_file.h"
 #include "common/data/category_files.h"
@@ -197,7 +197,9 @@ void checkSystem(Context& c, const std::string& bytes) {
   judgeChoice(r.omitHeading, "YN", 1, "omit company heading flag", judge);
   if (r.formCode != " " && !(r.formCode[0] >= 'A' && r.formCode[0] <= 'Z'))
     judge.add(1, "statement form code", quoted(r.formCode) + " is neither a letter A-Z nor blank");
-  judgeChoice(r.dateOrder, "AE", 1, "date order", judge);
+  // The programs read "A" as month first and any other value as day first.
+  if (r.dateOrder != "A" && r.dateOrder != "E")
+    judge.warn(1, "date order", quoted(r.dateOrder) + " is read as day first (\"A\" is month first)");
   if (auto p = wholeInRange(r.lastStatementNumber, 0, 999999); !p.empty())
     judge.add(1, "last statement number", p);
   const struct {
@@ -280,8 +282,9 @@ void checkCategories(Context& c) {
     judgeChoice(t.taxable, "YN ", n, "taxable flag", judge);
     judgeChoice(t.autoBilling, "YN ", n, "automatic billing flag", judge);
     judgeChoice(t.pendingFlag, "01", n, "automatic billing pending flag", judge);
+    // A day outside 0 to 27 is read, and written back, as day 1.
     if (auto p = wholeInRange(getInt16(records[i], 77), 0, 27); !p.empty())
-      judge.add(n, "automatic billing day", p);
+      judge.warn(n, "automatic billing day", p + "; it is read as day 1");
     const std::string account = squeeze(t.autoAccountId);
     if (t.autoBilling == "Y" && c.accountsRead && !c.accountIds.count(account))
       judge.add(n, "automatic billing account ID", quoted(account) + " is not on file");

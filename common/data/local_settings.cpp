@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/mail_address.h"
 #include "common/platform/plain_file.h"
 

@@ -11,6 +11,7 @@
 
 #include "common/data/outcome.h"
 #include "common/platform/file_system.h"
+#include "common/platform/printer.h"
 
 namespace drav {
 
@@ -25,7 +26,6 @@ enum class PrinterKind {
   Command,  // fed to a program started without a shell, one run per job
   Pdf,      // each job a PDF in the PRINTS folder
 };
-enum class Paper { Letter, A4 };
 
 struct PrinterRoute {
   PrinterKind kind = PrinterKind::File;

@@ -1,6 +1,6 @@
 #include "common/data/mail_run.h"
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 
 namespace drav {
 namespace {

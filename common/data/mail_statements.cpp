@@ -3,7 +3,7 @@
 #include <charconv>
 #include <map>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/bill_disk_file.h"
 #include "common/data/billing_register.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The way out for statements by e-mail: one message handed to a mail server or a local mail
-// program, and what came back. The real transports (common/platform/real/mail_transport_real.h)
-// build the MIME message with a mail library and send it over SMTP or through sendmail;
-// MemoryMailTransport keeps the messages for the tests.
+// program, and what came back. The real transports (common/program/mail_way_out.h, over
+// common/platform/real/mail_smtp.h) build the MIME message with a mail library and send it over
+// SMTP or through sendmail; MemoryMailTransport keeps the messages for the tests.
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +33,17 @@ struct MailDelivery {
   };
   Outcome outcome = Outcome::Unreachable;
   std::string answer;  // the server's last answer, or what went wrong
+};
+
+// A mail server to submit to, as the real SMTP transport needs it.
+struct SmtpServer {
+  enum class Security { StartTls, Tls, None };
+  std::string host;
+  int port = 587;
+  Security security = Security::StartTls;
+  std::string user;      // "" logs in not at all
+  std::string password;  // kept in memory only
+  int timeLimit = 30;    // seconds the server may take to answer
 };
 
 class MailTransport {

@@ -140,6 +140,32 @@ TEST_F(Export, AgedListTakesTheCenturyOfEachDate) {
   EXPECT_EQ(line("TURN,"), "TURN,,A,150.00,150.00,0.00,100.00,50.00,0.00,0.00,0.00\r");
 }
 
+TEST_F(Export, AgedCreditBalanceIsACreditAndTheColumnsAddUp) {
+  fixture.systemFile();
+  Account credit = test::account("CREDIT");
+  credit.presentBalance = -25;
+  Account owing = test::account("OWING");
+  owing.presentBalance = 100;
+  fixture.accounts({credit, owing});
+  Transaction t;
+  t.accountId = "OWING";
+  t.date = "960601";
+  t.amount = 100;
+  t.summaryCategory = 9;
+  t.category = 1;
+  t.posted = '0';
+  fixture.transactions("JUNE.TRN", {t});
+  ASSERT_EQ(run({"export", "csv", "aged"}), 0) << err.str();
+  EXPECT_EQ(line("CREDIT,"), "CREDIT,,A,-25.00,-25.00,0.00,-25.00,0.00,0.00,0.00,0.00\r");
+  // 33 days before 4 July; on 15 June only 14.
+  EXPECT_EQ(line("OWING,"), "OWING,,A,100.00,100.00,0.00,0.00,100.00,0.00,0.00,0.00\r");
+  ASSERT_EQ(run({"export", "csv", "aged", "--as-of", "1996-06-15"}), 0) << err.str();
+  EXPECT_EQ(line("OWING,"), "OWING,,A,100.00,100.00,0.00,100.00,0.00,0.00,0.00,0.00\r");
+  EXPECT_EQ(run({"export", "csv", "aged", "--as-of", "1996-13-01"}), 2);
+  EXPECT_NE(err.str().find("YYYY-MM-DD"), std::string::npos) << err.str();
+  EXPECT_EQ(run({"export", "csv", "accounts", "--as-of", "1996-06-15"}), 2);
+}
+
 TEST_F(Export, AByteOrderMarkWhenAskedForCsvOnly) {
   demo();
   ASSERT_EQ(run({"export", "csv", "accounts"}), 0) << err.str();

@@ -8,8 +8,8 @@
 #include <random>
 
 #include "common/data/bill_disk_file.h"
-#include "common/platform/real/pdf_document.h"
-#include "common/platform/real/printed_pages.h"
+#include "common/program/pdf_document.h"
+#include "common/data/printed_pages.h"
 #include "tests/support/time_bound.h"
 #include "tests/tools/dravctl_fixture.h"
 #include "tools/bill_statements.h"

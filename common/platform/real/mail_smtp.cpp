@@ -1,4 +1,4 @@
-#include "common/platform/real/mail_transport_real.h"
+#include "common/platform/real/mail_smtp.h"
 
 #include <curl/curl.h>
 
@@ -6,12 +6,7 @@
 #include <chrono>
 #include <mutex>
 
-#include "common/data/mail_address.h"
 #include "common/platform/real/mail_message.h"
-#include "common/platform/real/mail_password.h"
-#include "common/platform/real/pdf_document.h"
-#include "common/platform/real/printed_pages.h"
-#include "common/platform/real/routed_printer.h"
 
 namespace drav {
 namespace {
@@ -25,18 +20,16 @@ std::string seconds(int n) {
 // SMTP submission over libcurl, one handle (and so one connection, reused) for the whole run.
 class SmtpTransport final : public MailTransport {
  public:
-  SmtpTransport(const MailSettings& settings, std::string password)
-      : settings_(settings), password_(std::move(password)) {
+  explicit SmtpTransport(const SmtpServer& server) : settings_(server) {
     static std::once_flag started;
     std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     curl_ = curl_easy_init();
-    const std::string host = settings.server.find(':') != std::string::npos &&
-                                     settings.server.front() != '['
-                                 ? "[" + settings.server + "]"
-                                 : settings.server;
-    where_ = settings.server + ":" + std::to_string(settings.portInUse());
-    url_ = std::string(settings.security == MailSecurity::Tls ? "smtps://" : "smtp://") + host +
-           ":" + std::to_string(settings.portInUse());
+    const std::string& name = server.host;
+    const std::string host =
+        name.find(':') != std::string::npos && name.front() != '[' ? "[" + name + "]" : name;
+    where_ = name + ":" + std::to_string(server.port);
+    url_ = std::string(server.security == SmtpServer::Security::Tls ? "smtps://" : "smtp://") +
+           host + ":" + std::to_string(server.port);
   }
   ~SmtpTransport() override {
     if (curl_) curl_easy_cleanup(curl_);
@@ -72,11 +65,11 @@ class SmtpTransport final : public MailTransport {
     curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &SmtpTransport::feed);
     curl_easy_setopt(curl_, CURLOPT_READDATA, this);
     curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload_.size()));
-    if (settings_.security == MailSecurity::StartTls)
+    if (settings_.security == SmtpServer::Security::StartTls)
       curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     if (!settings_.user.empty()) {
       curl_easy_setopt(curl_, CURLOPT_USERNAME, settings_.user.c_str());
-      curl_easy_setopt(curl_, CURLOPT_PASSWORD, password_.c_str());
+      curl_easy_setopt(curl_, CURLOPT_PASSWORD, settings_.password.c_str());
     }
     // A server that says nothing for the time limit has failed; no message takes more than ten.
     const long limit = settings_.timeLimit;
@@ -140,8 +133,7 @@ class SmtpTransport final : public MailTransport {
     return 0;
   }
 
-  MailSettings settings_;
-  std::string password_;
+  SmtpServer settings_;
   CURL* curl_ = nullptr;
   std::string url_, where_;
   std::string upload_;
@@ -151,87 +143,10 @@ class SmtpTransport final : public MailTransport {
   bool greeted_ = false;
 };
 
-// A local mail program fed each message on its standard input, as the printer command is fed a
-// job: delivered when it read all of it and ended with status 0.
-class SendmailTransport final : public MailTransport {
- public:
-  SendmailTransport(std::vector<std::string> command, int timeLimit)
-      : command_(std::move(command)), timeLimit_(timeLimit) {}
-
-  MailDelivery send(const MailMessage& message) override {
-    CommandPrinter program(command_, std::chrono::seconds(timeLimit_));
-    if (!program.beginJob()) return {Outcome::Unreachable, mailProblem(program.problem())};
-    program.write(mimeMessage(message, LineEnds::Unix));
-    program.endJob();
-    if (program.problem().empty()) return {Outcome::Accepted, command_[0] + " took the message"};
-    return {Outcome::Refused, mailProblem(program.problem())};
-  }
-
- private:
-  static std::string mailProblem(const std::string& printerProblem) {
-    const std::string word = "the printer command ";
-    return printerProblem.starts_with(word)
-               ? "the mail program " + printerProblem.substr(word.size())
-               : printerProblem;
-  }
-  std::vector<std::string> command_;
-  int timeLimit_;
-};
-
-std::string readPassword(const MailSettings& settings, std::string& password) {
-  if (settings.user.empty()) return "";
-  if (!settings.passwordCommand.empty() && !settings.passwordFile.empty())
-    return "both mail-password-command and mail-password-file are set; keep one";
-  PasswordRead read;
-  if (!settings.passwordCommand.empty()) {
-    std::vector<std::string> words;
-    splitCommandWords(settings.passwordCommand, words);
-    read = passwordFromCommand(words, settings.timeLimit);
-  } else if (!settings.passwordFile.empty()) {
-    read = passwordFromFile(settings.passwordFile);
-  } else {
-    return "mail-user is set but no password: set mail-password-command or mail-password-file";
-  }
-  password = read.password;
-  return read.problem;
-}
-
 }  // namespace
 
-std::unique_ptr<MailTransport> openMailTransport(const MailSettings& settings,
-                                                 std::string& problem) {
-  if (settings.from.empty()) {
-    problem = "no sender is set: dravctl set mail-from=ADDRESS";
-    return nullptr;
-  }
-  if (settings.way == MailWay::Sendmail) {
-    std::vector<std::string> words;
-    splitCommandWords(settings.sendmail, words);
-    return std::make_unique<SendmailTransport>(words, settings.timeLimit);
-  }
-  if (settings.server.empty()) {
-    problem = "no mail server is set: dravctl set mail-server=HOST";
-    return nullptr;
-  }
-  if (settings.security == MailSecurity::None && !isLoopbackHost(settings.server)) {
-    problem = "mail-security=none sends statements unencrypted; it is allowed only to a server on "
-              "this machine, not " + settings.server + " (set mail-security=starttls or tls)";
-    return nullptr;
-  }
-  std::string password;
-  if (problem = readPassword(settings, password); !problem.empty()) return nullptr;
-  return std::make_unique<SmtpTransport>(settings, std::move(password));
-}
-
-bool statementPdf(std::string_view printed, int formLength, Paper paper, std::string& pdf,
-                  std::string& problem) {
-  PdfPages document(paper);
-  PageSplitter pages(formLength, [&](PrintedPage&& page) { document.add(page); });
-  pages.feed(printed);
-  pages.finish();
-  const bool made = document.saveTo(pdf);
-  problem = document.problem();
-  return made;
+std::unique_ptr<MailTransport> openSmtpTransport(const SmtpServer& server) {
+  return std::make_unique<SmtpTransport>(server);
 }
 
 }  // namespace drav

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/data/local_settings.h"
-#include "common/platform/real/printed_pages.h"
+#include "common/platform/printer.h"
+#include "common/data/printed_pages.h"
 
 namespace drav {
 

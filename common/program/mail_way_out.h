@@ -1,8 +1,8 @@
 #pragma once
 // The real ways out of statements by e-mail, as the mail settings of DRAV.CFG choose: SMTP
-// submission to a server (libcurl: STARTTLS or TLS, a login, time limits) or a local
-// sendmail-compatible program started without a shell and fed the message. Both send the same
-// MIME message, built by GMime (mail_message.h).
+// submission to a server (common/platform/real/mail_smtp) or a local sendmail-compatible
+// program started without a shell and fed the message, as the printer command is fed a job.
+// Both send the same MIME message, built by GMime.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "common/platform/real/pdf_document.h"
+#include "common/program/pdf_document.h"
 
 #include <hpdf.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "common/platform/real/cp437.h"
+#include "common/text/cp437.h"
 
 namespace drav {
 namespace {
