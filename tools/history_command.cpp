@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/history.h"
 #include "common/data/journaled_file_system.h"
 #include "common/data/local_settings.h"
 #include "common/data/printer_stream.h"
 #include "common/data/transaction_file.h"
 #include "common/platform/plain_file.h"
-#include "common/platform/real/pdf_document.h"
-#include "common/platform/real/printed_pages.h"
+#include "common/program/pdf_document.h"
+#include "common/data/printed_pages.h"
 #include "tools/bill_statements.h"
 #include "tools/command_line.h"
 #include "tools/exports.h"

@@ -11,7 +11,7 @@
 //   as unchanged or as changed since that record, never as broken.
 #include <set>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/history.h"
 #include "common/data/sha256.h"
 #include "tools/command_line.h"
