@@ -12,7 +12,7 @@
 #include "common/data/mail_store.h"
 #include "common/data/printer_stream.h"
 #include "common/platform/plain_file.h"
-#include "common/platform/real/mail_transport_real.h"
+#include "common/program/mail_way_out.h"
 #include "tools/account_import.h"
 #include "tools/command_line.h"
 #include "tools/csv.h"
