@@ -34,18 +34,22 @@ struct MailInstallation {
   std::map<std::string, std::string> names;  // squeezed ID to name (UTF-8)
   std::unique_ptr<MailStore> store;
 
-  Outcome open(const Arguments& arguments, Context& context) {
+  // A command that changes the store (an import, a sending) holds the installation lock, so that
+  // its units of work are the only ones in the folder.
+  Outcome open(const Arguments& arguments, Context& context, bool writing) {
     std::string name;
     if (Outcome chosen = chooseFolder(arguments, nullptr, name); !chosen.ok()) return chosen;
     if (Outcome entered = folder.enter(name); !entered.ok()) return entered;
-    if (Outcome taken = takeForReading(folder, context.err); !taken.ok()) return taken;
+    if (Outcome taken = writing ? takeForWriting(folder, context.err)
+                                : takeForReading(folder, context.err);
+        !taken.ok())
+      return taken;
     if (Outcome loaded = loadInstallation(installation, folder); !loaded.ok()) return loaded;
     local = loadLocalSettings(installation.disk, kLocalSettingsFileName);
     if (!local.problem.empty()) return Outcome::failed(local.problem);
     if (Outcome read = readNames(); !read.ok()) return read;
     std::string problem;
-    const std::string path = PosixFileSystem::resolve(installation.settings.dataFile(kMailStoreFileName));
-    store = openMailStore(path, problem);
+    store = openMailStore(installation.engine, installation.settings.dataPath, problem);
     if (!store) return Outcome::failed(problem);
     return Outcome::done();
   }
@@ -282,14 +286,14 @@ Outcome sendStatements(const Arguments& arguments, Context& context) {
   MailStatements statements;
   if (Outcome read = readStatements(source, context, statements); !read.ok()) return read;
   MailInstallation mail;
-  if (Outcome opened = mail.open(arguments, context); !opened.ok()) return opened;
+  const bool dryRun = arguments.has("dry-run");
+  if (Outcome opened = mail.open(arguments, context, !dryRun); !opened.ok()) return opened;
   for (const std::string& id : only)
     if (!mail.names.count(id)) return Outcome::failed("--only names " + id + ", no account on file");
 
   const MailPlan plan =
       planMailing(statements.statements, *mail.store, *mail.store, only, arguments.has("resend"));
   if (!mail.store->problem().empty()) return Outcome::failed(mail.store->problem());
-  const bool dryRun = arguments.has("dry-run");
   tellPlan(plan, mail, source, dryRun, context.out);
   if (dryRun || plan.toSend() == 0) return Outcome::done();
 
@@ -372,7 +376,8 @@ Outcome runMail(const Arguments& arguments, Context& context) {
                           (close.empty() ? "" : "; did you mean '" + close + "'?"));
   }
   MailInstallation mail;
-  if (Outcome opened = mail.open(arguments, context); !opened.ok()) return opened;
+  if (Outcome opened = mail.open(arguments, context, action == "import"); !opened.ok())
+    return opened;
   if (what == "log") return showLog(arguments, context, mail);
   if (action == "import") return importAddresses(arguments, context, mail);
   if (action == "export") return exportAddresses(arguments, context, mail);

@@ -32,7 +32,7 @@ std::optional<std::string> accountName(UtilityState& state, const std::string& i
 
 std::unique_ptr<MailStore> openStore(UtilityState& state) {
   std::string problem;
-  auto store = openMailStore(PosixFileSystem::resolve(state.dataFile(kMailStoreFileName)), problem);
+  auto store = openMailStore(state.files(), state.settings.dataPath, problem);
   if (!store) tell(state.console, problem);
   return store;
 }

@@ -155,7 +155,9 @@ class HistoryDatabase {
 
   // Opens the store at `path`; "" when it is sound and this installation's (or, for reading,
   // not there), else what is wrong. Writing makes a store that is missing or empty.
-  std::string open(const std::string& path, bool writing, bool checkOwner = true) {
+  // `checkWhole` reads every page first (quick_check); the side tables' short opens skip it.
+  std::string open(const std::string& path, bool writing, bool checkOwner = true,
+                   bool checkWhole = true) {
     path_ = path;
     FileSystem& fs = vfs_.files();
     bool fresh = !fs.exists(path);
@@ -173,7 +175,7 @@ class HistoryDatabase {
                  "PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY;"))
       return damaged();
     if (fresh) return create();
-    return checkOwner ? owner() : known();
+    return checkOwner ? owner(checkWhole) : known(checkWhole);
   }
 
   bool execute(const char* sql) {
@@ -200,18 +202,19 @@ class HistoryDatabase {
   }
 
   // A store of ours, whoever's.
-  std::string known() {
+  std::string known(bool checkWhole = true) {
     Query format(db_, "SELECT value FROM meta WHERE key = 'format'");
     if (!format.ok() || !format.step()) return damaged();
     if (format.text(0) != kFormat)
       return path_ + " is a history store of another kind (\"" + format.text(0) + "\")";
+    if (!checkWhole) return "";
     if (Query check(db_, "PRAGMA quick_check"); !check.step() || check.text(0) != "ok")
       return damaged();
     return "";
   }
 
-  std::string owner() {
-    if (std::string problem = known(); !problem.empty()) return problem;
+  std::string owner(bool checkWhole = true) {
+    if (std::string problem = known(checkWhole); !problem.empty()) return problem;
     Query owner(db_, "SELECT value FROM meta WHERE key = 'installation'");
     if (!owner.ok() || !owner.step()) return damaged();
     if (owner.text(0) != installationIdentity())
@@ -488,6 +491,36 @@ bool HistoryRun::finish() {
   }
   db_.reset();  // every page is in the unit now
   finished_ = true;
+  return true;
+}
+
+// ---- The tables beside the history ----
+
+HistoryTables::HistoryTables(FileSystem& fs, const std::string& dataPath, bool writing)
+    : db_(std::make_unique<HistoryDatabase>(fs)), path_(historyFileIn(dataPath)), writing_(writing) {
+  if (!writing && !fs.exists(path_)) return;
+  problem_ = db_->open(path_, writing, true, false);
+  if (problem_.empty() && writing && !db_->execute("BEGIN"))
+    problem_ = path_ + " could not be written (cannot begin: " + db_->message() + ")";
+  if (problem_.empty()) handle_ = db_->handle();
+}
+
+HistoryTables::~HistoryTables() {
+  if (writing_ && handle_) db_->discardWrites();  // never committed: the unit rolls back
+}
+
+std::string HistoryTables::message() const {
+  return db_ ? db_->message() : std::string("closed");
+}
+
+bool HistoryTables::commit() {
+  if (!writing_ || !handle_) return false;
+  if (!db_->execute("COMMIT")) {
+    problem_ = path_ + " could not be written (its pages: " + db_->message() + ")";
+    return false;
+  }
+  db_.reset();  // every page is in the unit now
+  handle_ = nullptr;
   return true;
 }
 

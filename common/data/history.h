@@ -28,6 +28,8 @@
 #include "common/platform/environment.h"
 #include "common/platform/file_system.h"
 
+struct sqlite3;
+
 namespace drav {
 
 inline constexpr const char* kHistoryFileName = "HISTORY.DB";
@@ -108,6 +110,37 @@ class HistoryRun {
   bool refused_ = false;
   int records_ = 0;
   double total_ = 0;
+};
+
+// The store's connection for the tables kept beside the runs' history (the mail store's), opened
+// for one change or one reading. A change is made inside the caller's unit of work: commit()
+// writes its pages into the unit just before the unit commits; left uncommitted, it writes none.
+class HistoryTables {
+ public:
+  // Writing makes the store when it is missing; reading a missing store is no store (`present()`
+  // false, no problem). A store of another kind or another installation's is refused; its pages
+  // are not all read first (runs and dravctl check do that), a damaged one fails the statement.
+  HistoryTables(FileSystem& fs, const std::string& dataPath, bool writing);
+  ~HistoryTables();
+  HistoryTables(const HistoryTables&) = delete;
+  HistoryTables& operator=(const HistoryTables&) = delete;
+
+  bool ready() const { return problem_.empty(); }
+  bool present() const { return handle_ != nullptr; }
+  const std::string& problem() const { return problem_; }
+  const std::string& path() const { return path_; }
+  // The connection, for statements with bound values; null when not present or not ready.
+  sqlite3* handle() { return handle_; }
+  std::string message() const;
+  // Writing only: the change's pages into the unit; false, with problem(), when it could not.
+  bool commit();
+
+ private:
+  std::unique_ptr<HistoryDatabase> db_;
+  sqlite3* handle_ = nullptr;
+  std::string path_;
+  std::string problem_;
+  bool writing_ = false;
 };
 
 // ---- Reading ----

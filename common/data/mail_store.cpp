@@ -1,12 +1,16 @@
-// The mail store on SQLite: three tables, every change one transaction synced before the call
-// returns, so that the log on the disk says what was handed to a server whatever ends the run.
+// The mail store on three tables of the history store. Every change is a unit of work of its own,
+// committed before the call returns, so that the log on the disk says what was handed to a
+// server whatever ends the run; every reading opens the store afresh, so it sees the last change.
 #include "common/data/mail_store.h"
 
 #include <sqlite3.h>
 
+#include "common/data/history.h"
+
 namespace drav {
 namespace {
 
+// Made with the first change; a store without them has no address nor log entry yet.
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS mail_recipients("
     "  account TEXT PRIMARY KEY, delivery TEXT NOT NULL);"
@@ -69,37 +73,39 @@ SendState stateFromWord(std::string_view word) {
 
 class SqliteMailStore final : public MailStore {
  public:
-  SqliteMailStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
-  ~SqliteMailStore() override { sqlite3_close(db_); }
+  SqliteMailStore(FileSystem& fs, std::string dataPath) : fs_(fs), dataPath_(std::move(dataPath)) {}
 
   const std::string& problem() const override { return problem_; }
 
   std::vector<MailRecipient> recipients() override {
     std::vector<MailRecipient> all;
-    Query q(db_, "SELECT account, delivery FROM mail_recipients ORDER BY account");
-    while (q.row()) all.push_back(readRecipient(q.column(0), q.column(1)));
-    if (q.failed()) fail("read the address book");
+    reading("read the address book", [&](sqlite3* db) {
+      Query q(db, "SELECT account, delivery FROM mail_recipients ORDER BY account");
+      while (q.row()) all.push_back(readRecipient(db, q.column(0), q.column(1)));
+      return !q.failed();
+    });
     return all;
   }
 
   std::optional<MailRecipient> recipient(std::string_view account) override {
-    Query q(db_, "SELECT account, delivery FROM mail_recipients WHERE account = ?");
-    q.text(1, account);
-    if (!q.row()) {
-      if (q.failed()) fail("read the address book");
-      return std::nullopt;
-    }
-    return readRecipient(q.column(0), q.column(1));
+    std::optional<MailRecipient> found;
+    reading("read the address book", [&](sqlite3* db) {
+      Query q(db, "SELECT account, delivery FROM mail_recipients WHERE account = ?");
+      q.text(1, account);
+      if (q.row()) found = readRecipient(db, q.column(0), q.column(1));
+      return !q.failed();
+    });
+    return found;
   }
 
   bool put(const std::vector<MailRecipient>& entries) override {
-    return inTransaction("write the address book", [&] {
+    return inUnit("mail addresses", "write the address book", [&](sqlite3* db) {
       for (const MailRecipient& entry : entries) {
-        if (!removeEntry(entry.account)) return false;
-        Query add(db_, "INSERT INTO mail_recipients(account, delivery) VALUES(?, ?)");
+        if (!removeEntry(db, entry.account)) return false;
+        Query add(db, "INSERT INTO mail_recipients(account, delivery) VALUES(?, ?)");
         if (!add.text(1, entry.account).text(2, deliveryWord(entry.delivery)).run()) return false;
         for (std::size_t i = 0; i < entry.addresses.size(); ++i) {
-          Query address(db_,
+          Query address(db,
                         "INSERT INTO mail_addresses(account, position, address) VALUES(?, ?, ?)");
           if (!address.text(1, entry.account)
                    .number(2, static_cast<long long>(i))
@@ -113,32 +119,34 @@ class SqliteMailStore final : public MailStore {
   }
 
   bool remove(std::string_view account) override {
-    return inTransaction("write the address book", [&] { return removeEntry(account); });
+    return inUnit("mail addresses", "write the address book",
+                  [&](sqlite3* db) { return removeEntry(db, account); });
   }
 
   std::optional<SendingEntry> latest(std::string_view account, long long statement,
                                      std::string_view address) override {
-    Query q(db_,
-            "SELECT id, account, statement, address, state, sent_at, answer FROM mail_log"
-            " WHERE account = ? AND statement = ? AND address = ? ORDER BY id DESC LIMIT 1");
-    q.text(1, account).number(2, statement).text(3, address);
-    if (!q.row()) {
-      if (q.failed()) fail("read the sending log");
-      return std::nullopt;
-    }
-    return readEntry(q);
+    std::optional<SendingEntry> found;
+    reading("read the sending log", [&](sqlite3* db) {
+      Query q(db,
+              "SELECT id, account, statement, address, state, sent_at, answer FROM mail_log"
+              " WHERE account = ? AND statement = ? AND address = ? ORDER BY id DESC LIMIT 1");
+      q.text(1, account).number(2, statement).text(3, address);
+      if (q.row()) found = readEntry(q);
+      return !q.failed();
+    });
+    return found;
   }
 
   long long begin(std::string_view account, long long statement, std::string_view address,
                   std::string_view when) override {
     long long id = 0;
-    inTransaction("write the sending log", [&] {
-      Query q(db_,
+    inUnit("mail log", "write the sending log", [&](sqlite3* db) {
+      Query q(db,
               "INSERT INTO mail_log(account, statement, address, state, sent_at, answer)"
               " VALUES(?, ?, ?, 'sending', ?, '')");
       if (!q.text(1, account).number(2, statement).text(3, address).text(4, when).run())
         return false;
-      id = sqlite3_last_insert_rowid(db_);
+      id = sqlite3_last_insert_rowid(db);
       return true;
     });
     return id;
@@ -146,29 +154,32 @@ class SqliteMailStore final : public MailStore {
 
   bool end(long long id, SendState state, std::string_view when,
            std::string_view answer) override {
-    return inTransaction("write the sending log", [&] {
-      Query q(db_, "UPDATE mail_log SET state = ?, sent_at = ?, answer = ? WHERE id = ?");
+    return inUnit("mail log", "write the sending log", [&](sqlite3* db) {
+      Query q(db, "UPDATE mail_log SET state = ?, sent_at = ?, answer = ? WHERE id = ?");
       return q.text(1, sendStateWord(state)).text(2, when).text(3, answer).number(4, id).run() &&
-             sqlite3_changes(db_) == 1;
+             sqlite3_changes(db) == 1;
     });
   }
 
   std::vector<SendingEntry> entries() override {
     std::vector<SendingEntry> all;
-    Query q(db_,
-            "SELECT id, account, statement, address, state, sent_at, answer FROM mail_log"
-            " ORDER BY id");
-    while (q.row()) all.push_back(readEntry(q));
-    if (q.failed()) fail("read the sending log");
+    reading("read the sending log", [&](sqlite3* db) {
+      Query q(db,
+              "SELECT id, account, statement, address, state, sent_at, answer FROM mail_log"
+              " ORDER BY id");
+      while (q.row()) all.push_back(readEntry(q));
+      return !q.failed();
+    });
     return all;
   }
 
  private:
-  MailRecipient readRecipient(const std::string& account, const std::string& delivery) {
+  static MailRecipient readRecipient(sqlite3* db, const std::string& account,
+                                     const std::string& delivery) {
     MailRecipient entry;
     entry.account = account;
     entry.delivery = parseDelivery(delivery).value_or(StatementDelivery::Paper);
-    Query q(db_, "SELECT address FROM mail_addresses WHERE account = ? ORDER BY position");
+    Query q(db, "SELECT address FROM mail_addresses WHERE account = ? ORDER BY position");
     q.text(1, account);
     while (q.row()) entry.addresses.push_back(q.column(0));
     return entry;
@@ -179,37 +190,58 @@ class SqliteMailStore final : public MailStore {
             stateFromWord(q.column(4)), q.column(5), q.column(6)};
   }
 
-  bool removeEntry(std::string_view account) {
-    Query a(db_, "DELETE FROM mail_addresses WHERE account = ?");
-    Query r(db_, "DELETE FROM mail_recipients WHERE account = ?");
+  static bool removeEntry(sqlite3* db, std::string_view account) {
+    Query a(db, "DELETE FROM mail_addresses WHERE account = ?");
+    Query r(db, "DELETE FROM mail_recipients WHERE account = ?");
     return a.text(1, account).run() && r.text(1, account).run();
   }
 
+  // One change: a unit of work of its own on the file system, the history's pages written into
+  // it just before it commits; nothing of it reaches the disk when any step fails.
   template <typename Work>
-  bool inTransaction(const char* what, Work work) {
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-      return fail(what);
-    if (!work()) {
-      fail(what);
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-      return false;
-    }
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-      fail(what);
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-      return false;
-    }
+  bool inUnit(const char* runName, const char* what, Work work) {
+    WorkUnit unit(fs_, runName);
+    if (!unit.begun()) return fail(what, "its unit of work could not begin");
+    HistoryTables tables(fs_, dataPath_, true);
+    if (!tables.ready()) return fail(tables.problem());
+    if (sqlite3_exec(tables.handle(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        !work(tables.handle()))
+      return fail(what, tables.message());
+    if (!tables.commit()) return fail(tables.problem());
+    if (!unit.commit()) return fail(what, "its unit of work could not be committed");
     problem_.clear();
     return true;
   }
 
-  bool fail(const char* what) {
-    problem_ = std::string("cannot ") + what + " in " + path_ + ": " + sqlite3_errmsg(db_);
+  // One reading; a store, or a store without the mail tables, that is not there reads as empty.
+  template <typename Work>
+  bool reading(const char* what, Work work) {
+    HistoryTables tables(fs_, dataPath_, false);
+    if (!tables.ready()) return fail(tables.problem());
+    if (!tables.present() || !hasMailTables(tables.handle())) {
+      problem_.clear();
+      return true;
+    }
+    if (!work(tables.handle())) return fail(what, tables.message());
+    problem_.clear();
+    return true;
+  }
+
+  static bool hasMailTables(sqlite3* db) {
+    Query q(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'mail_log'");
+    return q.row();
+  }
+
+  bool fail(const char* what, const std::string& why) {
+    return fail(std::string("cannot ") + what + " in " + historyFileIn(dataPath_) + ": " + why);
+  }
+  bool fail(const std::string& problem) {
+    problem_ = problem;
     return false;
   }
 
-  sqlite3* db_;
-  std::string path_;
+  FileSystem& fs_;
+  std::string dataPath_;
   std::string problem_;
 };
 
@@ -227,26 +259,15 @@ std::string_view sendStateWord(SendState state) {
   return "sending";
 }
 
-std::unique_ptr<MailStore> openMailStore(const std::string& path, std::string& problem) {
-  sqlite3* db = nullptr;
-  const int opened =
-      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (opened != SQLITE_OK) {
-    problem = "cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
-    sqlite3_close(db);
+std::unique_ptr<MailStore> openMailStore(FileSystem& fs, const std::string& dataPath,
+                                         std::string& problem) {
+  // Judged now, so that a history refused stops a command before it reads or sends anything.
+  HistoryTables tables(fs, dataPath, false);
+  if (!tables.ready()) {
+    problem = tables.problem();
     return nullptr;
   }
-  // Another dravctl or the utility may be at the store: wait a little rather than fail.
-  sqlite3_busy_timeout(db, 5000);
-  char* error = nullptr;
-  if (sqlite3_exec(db, "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr) != SQLITE_OK ||
-      sqlite3_exec(db, kSchema, nullptr, nullptr, &error) != SQLITE_OK) {
-    problem = path + " is no mail store: " + (error ? error : sqlite3_errmsg(db));
-    sqlite3_free(error);
-    sqlite3_close(db);
-    return nullptr;
-  }
-  return std::make_unique<SqliteMailStore>(db, path);
+  return std::make_unique<SqliteMailStore>(fs, dataPath);
 }
 
 }  // namespace drav

@@ -2,7 +2,9 @@
 // What statements by e-mail keep between runs: the address book (per account, its addresses and
 // how its statements go out) and the sending log (every message tried: account, statement
 // number, address, when, and the server's answer). Never in CUSTOMER.MAS, whose records keep
-// their layout. Callers see only these two small interfaces; the store beneath is SQLite.
+// their layout. Callers see only these two small interfaces; beneath, both are tables of the
+// history store (HISTORY.DB), so they are kept with the history, and every change is a unit of
+// work of its own on the file system given.
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,10 +12,9 @@
 #include <vector>
 
 #include "common/data/mail_address.h"
+#include "common/platform/file_system.h"
 
 namespace drav {
-
-inline constexpr const char* kMailStoreFileName = "MAIL.DB";
 
 // One account's entry: its squeezed ID, how it takes statements, its addresses in order.
 struct MailRecipient {
@@ -74,8 +75,10 @@ class MailStore : public AddressBook, public SendingLog {
   const std::string& problem() const override = 0;
 };
 
-// The store in the file at `path` (a real path), made when missing. Null with `problem` when it
-// cannot be opened or is no mail store.
-std::unique_ptr<MailStore> openMailStore(const std::string& path, std::string& problem);
+// The store in the history of the data path ("DATA/"), through `fs` (the file engine in the
+// programs; kept, not owned). Null with `problem` when the history cannot be read or is refused.
+// No unit of work may be open on `fs` while the store writes: each change opens its own.
+std::unique_ptr<MailStore> openMailStore(FileSystem& fs, const std::string& dataPath,
+                                         std::string& problem);
 
 }  // namespace drav

@@ -2,6 +2,7 @@
 // and the texts filled in for a statement: nothing that could break a header line gets through.
 #include <gtest/gtest.h>
 
+#include "common/data/history.h"
 #include "common/data/local_settings.h"
 #include "common/data/mail_address.h"
 #include "common/data/mail_store.h"
@@ -93,21 +94,57 @@ TEST(MailSettings, AreKeptInDravCfgAndThePasswordNever) {
   }
 }
 
-TEST(MailStoreFile, AddressesAndTheLogAreKeptAcrossOpenings) {
+// A file system that counts the units of work begun and committed on it.
+class CountingUnits : public PosixFileSystem {
+ public:
+  bool beginUnit(const std::string& runName) override {
+    names.push_back(runName);
+    return true;
+  }
+  bool commitUnit() override {
+    ++committed;
+    return true;
+  }
+  std::vector<std::string> names;
+  int committed = 0;
+};
+
+TEST(MailStoreFile, AddressesAndTheLogAreKeptInTheHistoryAcrossOpenings) {
   test::TempFolder folder;
+  CountingUnits disk;
   std::string problem;
   {
-    auto store = openMailStore(kMailStoreFileName, problem);
+    auto store = openMailStore(disk, "", problem);
     ASSERT_TRUE(store) << problem;
+    EXPECT_TRUE(store->recipients().empty());  // no history yet: an empty book, not a fault
+    EXPECT_TRUE(store->problem().empty()) << store->problem();
+    EXPECT_FALSE(disk.exists(kHistoryFileName));  // reading makes no store
     ASSERT_TRUE(store->put({{"AB12", StatementDelivery::Both, {"a@example.com", "b@example.com"}},
-                            {"CD34", StatementDelivery::Paper, {}}}));
+                            {"CD34", StatementDelivery::Paper, {}}}))
+        << store->problem();
     const long long id = store->begin("AB12", 101, "a@example.com", "1996-07-04");
-    ASSERT_NE(id, 0);
+    ASSERT_NE(id, 0) << store->problem();
     ASSERT_TRUE(store->end(id, SendState::Sent, "1996-07-04", "250 OK"));
     // Put again: the account's entry is replaced, not added to.
     ASSERT_TRUE(store->put({{"AB12", StatementDelivery::Email, {"c@example.com"}}}));
   }
-  auto store = openMailStore(kMailStoreFileName, problem);
+  // One unit per change, each committed: the book twice, the log entry before and after.
+  EXPECT_EQ(disk.names,
+            (std::vector<std::string>{"mail addresses", "mail log", "mail log", "mail addresses"}));
+  EXPECT_EQ(disk.committed, 4);
+  EXPECT_TRUE(disk.exists(kHistoryFileName));
+  EXPECT_FALSE(disk.exists("MAIL.DB"));
+
+  // A run that keeps history afterwards finds the store sound and keeps the mail tables.
+  {
+    HistoryRun run(disk, "", "posting", {});
+    ASSERT_TRUE(run.ready()) << run.problem();
+    run.balances("period", Date{1996, 7, 31}, std::string(400, ' '));
+    ASSERT_TRUE(run.finish()) << run.problem();
+  }
+  EXPECT_EQ(historyProblem(disk, ""), "");
+
+  auto store = openMailStore(disk, "", problem);
   ASSERT_TRUE(store) << problem;
   const std::vector<MailRecipient> all = store->recipients();
   ASSERT_EQ(all.size(), 2u);
@@ -119,11 +156,30 @@ TEST(MailStoreFile, AddressesAndTheLogAreKeptAcrossOpenings) {
   EXPECT_EQ(latest->state, SendState::Sent);
   EXPECT_EQ(latest->answer, "250 OK");
   EXPECT_FALSE(store->latest("AB12", 102, "a@example.com"));
+}
 
-  // A file that is no store is refused with its name.
-  ASSERT_TRUE(replaceFile(*std::make_unique<PosixFileSystem>(), "NOT.DB", std::string(4096, 'x')));
-  EXPECT_FALSE(openMailStore("NOT.DB", problem));
-  EXPECT_NE(problem.find("NOT.DB"), std::string::npos) << problem;
+TEST(MailStoreFile, AHistoryThatIsNoStoreIsRefusedWithItsName) {
+  test::TempFolder folder;
+  PosixFileSystem disk;
+  ASSERT_TRUE(replaceFile(disk, kHistoryFileName, std::string(4096, 'x')));
+  std::string problem;
+  EXPECT_FALSE(openMailStore(disk, "", problem));
+  EXPECT_NE(problem.find(kHistoryFileName), std::string::npos) << problem;
+}
+
+// A change whose unit cannot begin writes nothing and says so.
+TEST(MailStoreFile, AChangeWithoutItsUnitWritesNothing) {
+  struct NoUnits : PosixFileSystem {
+    bool beginUnit(const std::string&) override { return false; }
+  };
+  test::TempFolder folder;
+  NoUnits disk;
+  std::string problem;
+  auto store = openMailStore(disk, "", problem);
+  ASSERT_TRUE(store) << problem;
+  EXPECT_EQ(store->begin("AB12", 101, "a@example.com", "1996-07-04"), 0);
+  EXPECT_NE(store->problem().find("unit of work"), std::string::npos) << store->problem();
+  EXPECT_FALSE(disk.exists(kHistoryFileName));
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ class MailSend : public test::BillingFixture {
     ASSERT_EQ(statements.size(), 3u);
     writeCsv("id,delivery,addresses\r\nAB12,email,ann@example.com\r\n"
              "CD34,both,carl@example.com\r\nEF56,paper,\r\n");
-    ASSERT_EQ(run({"mail", "addresses", "import", "book.csv"}), 0) << err.str();
+    ASSERT_EQ(runApart({"mail", "addresses", "import", "book.csv"}), 0) << err.str();
   }
 
   void writeCsv(const std::string& text) {
@@ -147,9 +147,28 @@ class MailSend : public test::BillingFixture {
     err.str("");
     return runDravctl(args, out, err, Date{1996, 7, 4});
   }
+  // A run in a process of its own: the installation lock it takes ends with it, as a
+  // dravctl run's does (this process would otherwise hold it against a child).
+  int runApart(const std::vector<std::string>& args) {
+    err.str("");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::ostringstream ignored, problems;
+      const int code = runDravctl(args, ignored, problems, Date{1996, 7, 4});
+      PosixFileSystem files;
+      replaceFile(files, "apart.err", problems.str());
+      ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::string told;
+    if (readWholeFile(disk, "apart.err", told)) err << told;
+    removeIfPresent(disk, "apart.err");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
   std::vector<SendingEntry> log() {
     std::string problem;
-    auto store = openMailStore(kMailStoreFileName, problem);
+    auto store = openMailStore(disk, "", problem);
     return store ? store->entries() : std::vector<SendingEntry>{};
   }
   int sentInLog() {
@@ -255,7 +274,7 @@ TEST_F(MailSend, AServerThatIsDownOrSilentFailsClearlyAndNothingIsLoggedAsSent) 
 
 TEST_F(MailSend, ARunKilledInTheMiddleLeavesALogOfExactlyWhatTheServerTook) {
   writeCsv("id,delivery,addresses\r\nEF56,email,eve@example.com\r\n");
-  ASSERT_EQ(run({"mail", "addresses", "import", "book.csv"}), 0) << err.str();
+  ASSERT_EQ(runApart({"mail", "addresses", "import", "book.csv"}), 0) << err.str();
   {
     // The first message is taken at once; the second's end waits, and the run is killed there.
     MailServer server({"--slow-data", "30", "--slow-from", "2"});

@@ -12,7 +12,8 @@ class EmailStatements : public UtilityTest {
  protected:
   std::optional<MailRecipient> kept(const std::string& id) {
     std::string problem;
-    auto store = openMailStore(kMailStoreFileName, problem);
+    PosixFileSystem disk;
+    auto store = openMailStore(disk, "", problem);
     return store ? store->recipient(id) : std::nullopt;
   }
 };
