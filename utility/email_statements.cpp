@@ -1,14 +1,23 @@
 // Option 8 of the utility menu: statements by e-mail. The page "Customer E-mail Addresses" keeps
-// an account's addresses and how its statements go out, in the address book beside the data
-// files (never in CUSTOMER.MAS); "Mail Settings" shows the way out DRAV.CFG sets.
+// an account's addresses and how its statements go out, in the address book of the history
+// (never in CUSTOMER.MAS); "Mail Settings" shows the way out DRAV.CFG sets; "Send Statements"
+// e-mails a bill disk file's statements as dravctl mail send does.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/text/cp437.h"
 #include "common/text/text.h"
 #include "common/data/account_file.h"
 #include "common/data/local_settings.h"
+#include "common/data/mail_run.h"
+#include "common/data/mail_statements.h"
 #include "common/data/mail_store.h"
+#include "common/data/printer_stream.h"
+#include "common/data/system_file.h"
+#include "common/platform/plain_file.h"
+#include "common/program/mail_way_out.h"
 #include "utility/screen_parts.h"
 #include "utility/utility_screens.h"
 
@@ -118,6 +127,158 @@ void mailSettings(UtilityState& state) {
   console.waitForKey();
 }
 
+// ---- Send Statements ----
+
+constexpr int kFileWidth = 40;
+constexpr int kProgressRow = 14;
+constexpr int kFirstFailureRow = 17;
+constexpr int kLastFailureRow = 21;
+
+std::string utf8Of(std::string_view cp437) {
+  std::string text;
+  for (unsigned char byte : cp437) {
+    const char32_t c = cp437ToUnicode(byte);
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else if (c < 0x800) {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      text += static_cast<char>(0xE0 | (c >> 12));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return text;
+}
+
+// Every account's name (UTF-8, for the messages) by its squeezed ID.
+std::map<std::string, std::string> accountNames(UtilityState& state) {
+  std::map<std::string, std::string> names;
+  std::string bytes;
+  const std::string path = state.dataFile(kAccountFileName);
+  if (!state.files().exists(path) || !readWholeFile(state.files(), path, bytes)) return names;
+  for (std::size_t at = 0; at + kAccountRecordLength <= bytes.size(); at += kAccountRecordLength) {
+    const Account account = decodeAccount(std::string_view(bytes).substr(at, kAccountRecordLength));
+    names[account.squeezedId()] = trim(utf8Of(account.name));
+  }
+  return names;
+}
+
+// The statements of the bill disk file `name` and its register; a problem is told, none given.
+std::optional<std::vector<MailStatement>> readBillDiskFile(UtilityState& state,
+                                                           const std::string& name) {
+  const std::string registerName = registerFileFor(name);
+  if (registerName.empty()) {
+    tell(state.console, name + " is not a bill disk file: its name does not end in .BLL");
+    return std::nullopt;
+  }
+  std::string bill, reg;
+  for (const auto& [file, bytes] : {std::pair{&name, &bill}, std::pair{&registerName, &reg}}) {
+    const std::string refused = notPlainFile(PosixFileSystem::resolve(*file), *file);
+    if (!refused.empty() || !state.files().exists(*file) ||
+        !readWholeFile(state.files(), *file, *bytes)) {
+      tell(state.console, refused.empty() ? "Cannot read " + *file : refused);
+      return std::nullopt;
+    }
+  }
+  MailStatements read = mailStatements(bill, reg, name, registerName);
+  if (!read.problem.empty()) {
+    tell(state.console, read.problem);
+    return std::nullopt;
+  }
+  return std::move(read.statements);
+}
+
+std::string countLine(const char* what, std::size_t count) {
+  return fitWidth(what, 28) + std::to_string(count);
+}
+
+// What the plan holds, from row 7; true when the operator goes on to send.
+bool showPlan(Console& console, const MailPlan& plan) {
+  std::size_t sentBefore = 0;
+  for (const PlannedMessage& m : plan.messages) sentBefore += m.kind != PlannedMessage::Kind::Send;
+  console.write(7, 9, countLine("Messages to send:", static_cast<std::size_t>(plan.toSend())));
+  console.write(8, 9, countLine("Sent before, not again:", sentBefore));
+  console.write(9, 9, countLine("Without an e-mail address:", plan.withoutAddress.size()));
+  console.write(10, 9, countLine("For printing:", plan.forPrinting.size()));
+  if (plan.toSend() == 0) {
+    tell(console, "There is nothing to send");
+    return false;
+  }
+  for (;;) {
+    const TextResult answer = letterQuestion(console, 12, 9, "Send them now (Y/N)? ", "N");
+    if (answer.escaped || answer.text == "N") return false;
+    if (answer.text == "Y") return true;
+  }
+}
+
+std::string stampOf(const Moment& m) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", m.date.year, m.date.month,
+                m.date.day, m.time.hour, m.time.minute, m.time.second);
+  return text;
+}
+
+void showResult(Console& console, const MailRunResult& result) {
+  std::string counts = "Sent " + std::to_string(result.sent) + ", failed " +
+                       std::to_string(result.failed) + ", skipped " +
+                       std::to_string(result.skipped);
+  if (result.uncertain > 0) counts += ", without an answer " + std::to_string(result.uncertain);
+  if (result.notTried > 0) counts += ", not tried " + std::to_string(result.notTried);
+  console.write(kProgressRow + 1, 9, fitWidth(counts, 66));
+  int row = kFirstFailureRow;
+  for (const MailFailure& f : result.failures) {
+    if (row > kLastFailureRow) break;
+    console.write(row++, 9, fitWidth(f.account + " " + std::to_string(f.statement) + " " +
+                                         f.address + ": " + f.answer, 66));
+  }
+  if (!result.stopped.empty()) tell(console, "Sending stopped: " + result.stopped);
+  console.write(23, 9, "Key to CONTINUE ...");
+  console.waitForKey();
+}
+
+void sendStatements(UtilityState& state) {
+  Console& console = state.console;
+  startFormScreen(console, "SEND STATEMENTS");
+  console.write(5, 9, "Bill disk file: ");
+  const TextResult typed = textEditor(console, {5, 25, kFileWidth});
+  const std::string name = trim(typed.text);
+  if (typed.escaped || name.empty()) return;
+  const std::optional<std::vector<MailStatement>> statements = readBillDiskFile(state, name);
+  if (!statements) return;
+  std::unique_ptr<MailStore> store = openStore(state);
+  if (!store) return;
+  const MailPlan plan = planMailing(*statements, *store, *store, {}, false);
+  if (!store->problem().empty()) return tell(console, store->problem());
+  if (!showPlan(console, plan)) return;
+
+  const LocalSettings local = loadLocalSettings(state.files(), kLocalSettingsFileName);
+  if (!local.problem.empty()) return tell(console, local.problem);
+  std::string problem;
+  std::unique_ptr<MailTransport> transport = openMailTransport(local.mail, problem);
+  if (!transport) return tell(console, problem + "; nothing was sent");
+  const int lines = installationFormLength(state.files(), kSystemFileName);
+  PrinterRoute route;
+  parsePrinterRoute(local.printer, route);
+  const Paper paper = route.kind == PrinterKind::Pdf ? route.paper : Paper::Letter;
+  const MailContext context{
+      local.mail, trim(state.settings.record.currency), accountNames(state),
+      [&](const MailStatement& s, std::string& pdf, std::string& why) {
+        return statementPdf(s.printed, lines, paper, pdf, why);
+      },
+      [&] { return stampOf(state.platform.clock.now()); },
+      [&](int place, int count, const PlannedMessage& m) {
+        console.write(kProgressRow, 9,
+                      fitWidth("Sending " + std::to_string(place) + " of " +
+                                   std::to_string(count) + ": " + m.statement->accountId + " to " +
+                                   m.address,
+                               66));
+        console.present();
+      }};
+  showResult(console, sendPlan(plan, context, *transport, *store));
+}
+
 }  // namespace
 
 void emailStatements(UtilityState& state) {
@@ -131,12 +292,14 @@ void emailStatements(UtilityState& state) {
     console.write(10, 27, "0 - Return to Utility Menu");
     console.write(11, 27, "1 - Customer E-mail Addresses");
     console.write(12, 27, "2 - Mail Settings");
+    console.write(13, 27, "3 - Send Statements");
     console.write(15, 28, "Option: ");
     console.locate(15, 36);
     const TextResult answer = defaultTextEditor(console, "0", 1);
     if (answer.escaped || answer.text == "0") return;
     if (answer.text == "1") customerAddresses(state);
     if (answer.text == "2") mailSettings(state);
+    if (answer.text == "3") sendStatements(state);
   }
 }
 
