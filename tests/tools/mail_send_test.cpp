@@ -21,6 +21,7 @@
 #include "common/data/mail_store.h"
 #include "tests/receivables/billing_fixture.h"
 #include "tools/dravctl.h"
+#include "utility/utility.h"
 
 extern char** environ;
 
@@ -219,6 +220,37 @@ TEST_F(MailSend, EachAccountThatTakesEmailGetsItsStatementAsPdfOnceOnly) {
   EXPECT_EQ(server.messages().size(), 2u);
   ASSERT_EQ(run({"mail", "send", "MAY.BLL", "--resend", "--only", "AB12"}), 0) << err.str();
   EXPECT_EQ(server.messages().size(), 3u);
+}
+
+// The utility's Send Statements sends as dravctl mail send does, into the same sending log, with
+// the plan before and the counts at the end.
+TEST_F(MailSend, TheUtilitySendsTheStatementsOfTheBillDiskFileNamed) {
+  MailServer server;
+  setUp(server.port());
+  h.type("8" ENTER "3" ENTER "MAY.BLL" ENTER "Y" ENTER);
+  ASSERT_TRUE(h.waitsForKey(utility::run));
+  EXPECT_EQ(h.text(7, 9, 29), "Messages to send:           2");
+  EXPECT_EQ(h.text(10, 9, 29), "For printing:               2");
+  EXPECT_NE(h.row(15).find("Sent 2, failed 0, skipped 1"), std::string::npos) << h.row(15);
+  EXPECT_NE(h.row(23).find("Key to CONTINUE"), std::string::npos) << h.row(23);
+  ASSERT_EQ(server.messages().size(), 2u);
+  EXPECT_EQ(sentInLog(), 2);
+  EXPECT_NE(log()[0].when.find(' '), std::string::npos) << log()[0].when;  // the time of day too
+
+  // What the utility sent, dravctl does not send again.
+  ASSERT_EQ(run({"mail", "send", "MAY.BLL"}), 0) << err.str();
+  EXPECT_NE(out.str().find("sending 0 messages"), std::string::npos) << out.str();
+  EXPECT_EQ(server.messages().size(), 2u);
+}
+
+// A name that is no bill disk file is told, and nothing is sent.
+TEST_F(MailSend, TheUtilityRefusesWhatIsNoBillDiskFile) {
+  MailServer server;
+  setUp(server.port());
+  h.type("8" ENTER "3" ENTER "CUSTOMER.MAS" ENTER);
+  ASSERT_TRUE(h.waitsForKey(utility::run));
+  EXPECT_NE(h.row(1).find("CUSTOMER.MAS is not a bill disk file"), std::string::npos) << h.row(1);
+  EXPECT_TRUE(server.messages().empty());
 }
 
 TEST_F(MailSend, DryRunTellsWhoWouldGetWhatAndSendsNothing) {
