@@ -506,7 +506,8 @@ HistoryTables::HistoryTables(FileSystem& fs, const std::string& dataPath, bool w
 }
 
 HistoryTables::~HistoryTables() {
-  if (writing_ && handle_) db_->discardWrites();  // never committed: the unit rolls back
+  // Never committed (or never opened whole): no page of it is written; the unit rolls back.
+  if (writing_ && db_) db_->discardWrites();
 }
 
 std::string HistoryTables::message() const {
