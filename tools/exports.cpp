@@ -9,7 +9,9 @@
 
 #include "common/text/text.h"
 #include "common/data/account_file.h"
+#include "common/data/ageing.h"
 #include "common/data/category_files.h"
+#include "common/data/history.h"
 #include "common/data/system_fields.h"
 #include "common/data/transaction_file.h"
 #include "tools/csv.h"
@@ -134,19 +136,6 @@ std::string paymentIsoDate(std::string_view stored, char dateOrder) {
   return realDate(year, month, day) ? iso(year, month, day) : "";
 }
 
-// Days since 1970-01-01 of an ISO date (the civil calendar's count).
-long dayNumber(std::string_view isoText) {
-  const int y0 = std::stoi(std::string(isoText.substr(0, 4)));
-  const int m = std::stoi(std::string(isoText.substr(5, 2)));
-  const int d = std::stoi(std::string(isoText.substr(8, 2)));
-  const int y = y0 - (m <= 2);
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 // ---- Reading the files, leaving out what cannot be exported ----
 
 // A record of a file with its 1-based position.
@@ -189,6 +178,8 @@ struct Posted {
   std::string file;
   long long effect = 0;  // on the account's total, in cents
   std::string date;      // ISO 8601; "" when the stored date is no date
+  long number = 0;       // its record number in the file
+  std::string bytes;     // the whole record
 };
 
 // The stored amount signed as it moves the account's total: charges as they are, payments and
@@ -225,7 +216,7 @@ Outcome readPosted(FileSystem& fs, const Settings& settings, const std::vector<s
       const Transaction t = decodeTransaction(r.bytes);
       if (t.posted != '0' || t.deleted == '0') continue;
       if (judgeNumbers(transactionRecordFields(), r.bytes, path, r.number, leftOut))
-        posted.push_back({t, name, effectOnTotal(t), isoDate(t.date)});
+        posted.push_back({t, name, effectOnTotal(t), isoDate(t.date), r.number, r.bytes});
     }
   }
   return Outcome::done();
@@ -514,45 +505,58 @@ Outcome transactionsCsv(FileSystem& fs, const Settings& settings, const std::str
   return Outcome::done();
 }
 
+// The posted transactions of every account, as moves for the ageing: those kept in the history,
+// and those of the .TRN files that the history does not hold yet.
+Outcome readAgeingMoves(FileSystem& fs, const Settings& settings,
+                        std::map<std::string, std::vector<AgeingMove>>& moves,
+                        std::vector<Finding>& leftOut) {
+  // A record is the same whether billing has marked it billed or not.
+  auto key = [](const std::string& file, int number, std::string record) {
+    if (record.size() > static_cast<std::size_t>(kBilledFlagOffset)) record[kBilledFlagOffset] = '0';
+    return file + "#" + std::to_string(number) + "#" + record;
+  };
+  auto add = [&](const Transaction& t) {
+    AgeingMove move;
+    move.dated = storedDay(t.date, move.day);
+    move.cents = effectOnTotal(t);
+    moves[squeeze(t.accountId)].push_back(move);
+  };
+  std::set<std::string> held;
+  HistoryReader history(fs, settings.dataPath);
+  if (!history.ready()) return Outcome::failed(history.problem());
+  const std::string historyPath = historyFileIn(settings.dataPath);
+  for (const HistoryTransaction& h : history.transactions("")) {
+    if (h.record.size() != static_cast<std::size_t>(kTransactionRecordLength)) continue;
+    if (!judgeNumbers(transactionRecordFields(), h.record, historyPath, h.id, leftOut)) continue;
+    held.insert(key(h.file, h.recordNumber, h.record));
+    add(decodeTransaction(h.record));
+  }
+  std::vector<Posted> posted;
+  if (Outcome read = readPosted(fs, settings, transactionFiles(fs, settings), posted, leftOut);
+      !read.ok())
+    return read;
+  for (const Posted& p : posted) {
+    if (!held.contains(key(settings.dataFile(p.file), static_cast<int>(p.number), p.bytes)))
+      add(p.record);
+  }
+  return Outcome::done();
+}
+
 Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, ExportText& csv) {
   std::vector<Account> accounts;
   if (Outcome read = readAccounts(fs, settings, accounts, csv.leftOut); !read.ok()) return read;
-  std::vector<Posted> posted;
-  if (Outcome read = readPosted(fs, settings, transactionFiles(fs, settings), posted, csv.leftOut);
-      !read.ok())
-    return read;
-  std::map<std::string, std::vector<const Posted*>> charges;
-  for (const Posted& p : posted)
-    if (p.effect > 0 && !p.date.empty()) charges[squeeze(p.record.accountId)].push_back(&p);
-  const long asOf = dayNumber(iso(today.year, today.month, today.day));
+  std::map<std::string, std::vector<AgeingMove>> moves;
+  if (Outcome read = readAgeingMoves(fs, settings, moves, csv.leftOut); !read.ok()) return read;
+  const long asOf = civilDay(today.year, today.month, today.day);
 
-  csv.text = csvRow({"id", "name", "status", "total", "current", "past_due", "days_0_30",
-                     "days_31_60", "days_61_90", "days_over_90", "undated"});
+  csv.text = csvRow({"id", "name", "status", "total", "current", "days_1_30", "days_31_60",
+                     "days_61_90", "days_over_90", "undated"});
   for (const Account& a : accounts) {
     const long long total = cents(a.totalAccount());
-    // The newest charges are the ones still owed; what they do not explain is undated.
-    std::array<long long, 5> buckets{};
-    long long owed = std::max(0LL, total);
-    auto& list = charges[a.squeezedId()];
-    // By the date with its century: a stored 99 is older than a stored 00.
-    std::sort(list.begin(), list.end(),
-              [](const Posted* x, const Posted* y) { return x->date > y->date; });
-    for (const Posted* p : list) {
-      if (owed == 0) break;
-      const long age = asOf - dayNumber(p->date);
-      const int bucket = age <= 30 ? 0 : age <= 60 ? 1 : age <= 90 ? 2 : 3;
-      const long long part = std::min(owed, p->effect);
-      buckets[static_cast<std::size_t>(bucket)] += part;
-      owed -= part;
-    }
-    buckets[4] = owed;
-    // A credit balance is what the account has in hand now: shown as a credit, in the newest
-    // column, so that the columns still add up to the total.
-    if (total < 0) buckets[0] = total;
-    csv.text += csvRow({text(a.id), text(a.name), text(a.status), centsText(total),
-                        moneyText(a.charges + a.presentBalance), moneyText(a.pastDue),
-                        centsText(buckets[0]), centsText(buckets[1]), centsText(buckets[2]),
-                        centsText(buckets[3]), centsText(buckets[4])});
+    const auto columns = ageBalance(moves[a.squeezedId()], total, asOf);
+    std::vector<std::string> row = {text(a.id), text(a.name), text(a.status), centsText(total)};
+    for (long long c : columns) row.push_back(centsText(c));
+    csv.text += csvRow(row);
   }
   return Outcome::done();
 }
