@@ -100,14 +100,8 @@ void judgeTexts(std::span<const FieldSpec> fields, std::string_view bytes, long 
 
 void judgeNumbers(std::span<const FieldSpec> fields, std::string_view bytes, long n, Judge& judge) {
   for (const FieldSpec& field : fields) {
-    double value = 0;
-    if (field.encoding == Encoding::Double)
-      value = getDouble(bytes, field.offset);
-    else if (field.encoding == Encoding::Single)
-      value = getSingle(bytes, field.offset);
-    else
-      continue;
-    if (!std::isfinite(value)) judge.add(n, field.name, number(value) + " is no number");
+    const std::optional<double> value = floatingField(field, bytes);
+    if (value && !std::isfinite(*value)) judge.add(n, field.name, number(*value) + " is no number");
   }
 }
 
