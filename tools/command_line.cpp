@@ -256,7 +256,7 @@ std::span<const Command> commands() {
       initCommand(),    showCommand(),   setCommand(),      checkCommand(),
       exportCommand(),  importCommand(), snapshotCommand(), snapshotsCommand(),
       restoreCommand(), recoverCommand(), pdfCommand(),     historyCommand(),
-      logCommand(),     helpCommand(),
+      logCommand(),     mailCommand(),   helpCommand(),
   };
   return kCommands;
 }

@@ -89,5 +89,6 @@ Command pdfCommand();
 Command historyCommand();
 Command logCommand();
 Command recoverCommand();
+Command mailCommand();
 
 }  // namespace drav::ctl

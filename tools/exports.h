@@ -6,6 +6,7 @@
 // A record whose numbers are no numbers (NaN, infinity) or beyond what the field holds, and a torn
 // last record, are left out of every export, each with a finding in the words of dravctl check;
 // the rest is written as usual.
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,11 +21,24 @@
 
 namespace drav::ctl {
 
-// What an export made: its text and the records it left out, with why.
+// What an export made: its text and the records it left out, with why. With `out` set the text
+// goes there in pieces as it is made (`text` only holds what is not yet handed on); without, it
+// collects whole in `text`.
 struct ExportText {
   std::string text;
   std::vector<Finding> leftOut;
+  // Takes the next piece; false when it could not be written (the rest is then dropped).
+  std::function<bool(std::string_view)> out;
+  bool outFailed = false;
+
+  void put(std::string_view piece);
+  // Hands on what is collected (with `out`); every export calls it when its text is done.
+  void flush();
 };
+
+// Records read in one read by the exports; a setting so that tests reach the block's edges with
+// small files.
+int& exportRecordsPerRead();
 
 // The columns of the accounts CSV, in order; dravctl import accounts reads the same.
 std::span<const std::string_view> accountColumns();

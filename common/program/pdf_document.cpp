@@ -163,6 +163,25 @@ bool PdfPages::save(const std::string& path) {
   return false;
 }
 
+bool PdfPages::saveTo(std::string& bytes) {
+  if (problem_.empty() && pages_ == 0) add({});
+  bytes.clear();
+  if (problem_.empty() && HPDF_SaveToStream(doc_->doc) == HPDF_OK) {
+    bytes.resize(HPDF_GetStreamSize(doc_->doc));
+    HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
+    HPDF_ResetStream(doc_->doc);
+    if (HPDF_ReadFromStream(doc_->doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size) ==
+            HPDF_OK ||
+        size == bytes.size())
+      bytes.resize(size);
+    else
+      problem_ = "the PDF cannot be made in memory";
+  } else if (problem_.empty()) {
+    problem_ = "the PDF cannot be made in memory";
+  }
+  return problem_.empty();
+}
+
 bool writePdf(const std::vector<PrintedPage>& pages, Paper paper, const std::string& path,
               std::string& problem) {
   PdfPages document(paper, pages.size() > kMostPagesInOneNode);
