@@ -11,7 +11,9 @@
 
 #include "common/text/text.h"
 #include "common/data/account_file.h"
+#include "common/data/ageing.h"
 #include "common/data/category_files.h"
+#include "common/data/history.h"
 #include "common/data/random_file.h"
 #include "common/data/system_fields.h"
 #include "common/data/transaction_file.h"
@@ -135,19 +137,6 @@ std::string paymentIsoDate(std::string_view stored, char dateOrder) {
   const int year = yy < 50 ? 2000 + yy : 1900 + yy;
   const int month = dateOrder == 'A' ? a : b, day = dateOrder == 'A' ? b : a;
   return realDate(year, month, day) ? iso(year, month, day) : "";
-}
-
-// Days since 1970-01-01 of an ISO date (the civil calendar's count).
-long dayNumber(std::string_view isoText) {
-  const int y0 = std::stoi(std::string(isoText.substr(0, 4)));
-  const int m = std::stoi(std::string(isoText.substr(5, 2)));
-  const int d = std::stoi(std::string(isoText.substr(8, 2)));
-  const int y = y0 - (m <= 2);
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
 }
 
 // ---- Reading the files, leaving out what cannot be exported ----
@@ -716,62 +705,68 @@ Outcome transactionsCsv(FileSystem& fs, const Settings& settings, const std::str
 
 namespace {
 
-// A posted charge an account may still owe, by the account's ID.
-struct Charge {
-  std::string squeezedId;
-  int date = 0;  // dateKey
-  long day = 0;  // dayNumber
-  long long effect = 0;
-};
+// The posted transactions of every account as moves for the ageing, by squeezed ID: those kept
+// in the history, and those of the .TRN files that the history does not hold yet.
+Outcome ageingMoves(FileSystem& fs, const Settings& settings,
+                    std::map<std::string, std::vector<AgeingMove>>& moves,
+                    std::vector<Finding>& leftOut) {
+  // A record is the same whether billing has marked it billed since or not.
+  auto key = [](const std::string& path, long number, std::string_view bytes) {
+    std::string record(bytes);
+    if (record.size() > static_cast<std::size_t>(kBilledFlagOffset)) record[kBilledFlagOffset] = '0';
+    return path + "#" + std::to_string(number) + "#" + record;
+  };
+  auto add = [&](const Transaction& t) {
+    AgeingMove move;
+    move.dated = storedDay(t.date, move.day);
+    move.cents = effectOnTotal(t);
+    moves[squeeze(t.accountId)].push_back(move);
+  };
+  std::set<std::string> held;
+  {
+    HistoryReader history(fs, settings.dataPath);
+    if (!history.ready()) return Outcome::failed(history.problem());
+    const std::string historyPath = historyFileIn(settings.dataPath);
+    for (const HistoryTransaction& h : history.transactions("")) {
+      if (h.record.size() != static_cast<std::size_t>(kTransactionRecordLength)) continue;
+      if (!judgeNumbers(transactionRecordFields(), h.record, historyPath, h.id, leftOut)) continue;
+      held.insert(key(h.file, h.recordNumber, h.record));
+      add(decodeTransaction(h.record));
+    }
+  }
+  for (const std::string& name : transactionFiles(fs, settings)) {
+    const std::string path = settings.dataFile(name);
+    Outcome read = eachRecord(fs, path, kTransactionRecordLength, leftOut,
+                              [&](long number, std::string_view bytes) {
+                                if (auto t = postedRecord(bytes, path, number, leftOut))
+                                  if (!held.contains(key(path, number, bytes))) add(*t);
+                              });
+    if (!read.ok()) return read;
+  }
+  return Outcome::done();
+}
 
 }  // namespace
 
 Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, ExportText& csv) {
-  // The accounts are read once for their findings, the charges kept, then the accounts read
-  // again as their rows are written: what is kept is the charges' amounts and dates alone.
+  // The accounts are read once for their findings, the moves kept, then the accounts read again
+  // as their rows are written: what is kept is the moves' amounts and days alone.
   if (Outcome read = eachAccount(fs, settings, &csv.leftOut, [](const Account&) {}); !read.ok())
     return read;
-  std::vector<Charge> charges;
-  Outcome posted = eachPosted(fs, settings, transactionFiles(fs, settings), csv.leftOut,
-                              [&](std::size_t, long, const Posted& p) {
-                                if (p.effect > 0 && !p.date.empty())
-                                  charges.push_back({squeeze(p.record.accountId), dateKey(p.date),
-                                                     dayNumber(p.date), p.effect});
-                              });
-  if (!posted.ok()) return posted;
-  // By ID, then newest first (by the date with its century: a stored 99 is older than a stored
-  // 00); charges of one day share their bucket, so their order does not matter.
-  std::sort(charges.begin(), charges.end(), [](const Charge& x, const Charge& y) {
-    return std::tie(x.squeezedId, y.date) < std::tie(y.squeezedId, x.date);
-  });
-  const long asOf = dayNumber(iso(today.year, today.month, today.day));
+  std::map<std::string, std::vector<AgeingMove>> moves;
+  if (Outcome read = ageingMoves(fs, settings, moves, csv.leftOut); !read.ok()) return read;
+  const long asOf = civilDay(today.year, today.month, today.day);
 
-  csv.put(csvRow({"id", "name", "status", "total", "current", "past_due", "days_0_30",
-                  "days_31_60", "days_61_90", "days_over_90", "undated"}));
+  csv.put(csvRow({"id", "name", "status", "total", "current", "days_1_30", "days_31_60",
+                  "days_61_90", "days_over_90", "undated"}));
   Outcome read = eachAccount(fs, settings, nullptr, [&](const Account& a) {
     const long long total = cents(a.totalAccount());
-    // The newest charges are the ones still owed; what they do not explain is undated.
-    std::array<long long, 5> buckets{};
-    long long owed = std::max(0LL, total);
-    const std::string id = a.squeezedId();
-    auto charge = std::lower_bound(
-        charges.begin(), charges.end(), id,
-        [](const Charge& c, const std::string& wanted) { return c.squeezedId < wanted; });
-    for (; charge != charges.end() && charge->squeezedId == id && owed != 0; ++charge) {
-      const long age = asOf - charge->day;
-      const int bucket = age <= 30 ? 0 : age <= 60 ? 1 : age <= 90 ? 2 : 3;
-      const long long part = std::min(owed, charge->effect);
-      buckets[static_cast<std::size_t>(bucket)] += part;
-      owed -= part;
-    }
-    buckets[4] = owed;
-    // A credit balance is what the account has in hand now: shown as a credit, in the newest
-    // column, so that the columns still add up to the total.
-    if (total < 0) buckets[0] = total;
-    csv.put(csvRow({text(a.id), text(a.name), text(a.status), centsText(total),
-                    moneyText(a.charges + a.presentBalance), moneyText(a.pastDue),
-                    centsText(buckets[0]), centsText(buckets[1]), centsText(buckets[2]),
-                    centsText(buckets[3]), centsText(buckets[4])}));
+    const auto found = moves.find(a.squeezedId());
+    const auto columns =
+        ageBalance(found == moves.end() ? std::vector<AgeingMove>{} : found->second, total, asOf);
+    std::vector<std::string> row = {text(a.id), text(a.name), text(a.status), centsText(total)};
+    for (long long c : columns) row.push_back(centsText(c));
+    csv.put(csvRow(row));
   });
   csv.flush();
   return read;

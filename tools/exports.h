@@ -50,8 +50,9 @@ Outcome summaryCsv(FileSystem& fs, const Settings& settings, ExportText& csv);
 // signed as it moves the account's total: charges positive, payments and credits negative.
 Outcome transactionsCsv(FileSystem& fs, const Settings& settings, const std::string& name,
                         ExportText& csv);
-// Every account with its total, current and past due parts, and the total spread over the ages
-// of the posted charges on file (newest charges are taken to be the ones still owed).
+// Every account with its total spread over the ages of its posted charges as of `today` (those
+// of the history and of the .TRN files): current, 1-30, 31-60, 61-90 and over 90 days past the
+// charge's date, payments and credits paying the oldest first (see common/data/ageing.h).
 Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, ExportText& csv);
 // The opening balances, every posted transaction of `files` (all .TRN files of the data folder
 // when empty) and a balance assertion per account equal to its total in CUSTOMER.MAS. The

@@ -52,7 +52,7 @@ const TrialSize kSizes[] = {
 int gAccounts = 60;  // of the installation being tried
 
 std::string accountIdOf(int n) {
-  char id[8];
+  char id[16];
   std::snprintf(id, sizeof id, "A%04d", n);
   return id;
 }

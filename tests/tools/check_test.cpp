@@ -274,8 +274,12 @@ TEST_F(Repair, CutsTheTornTailsAfterASnapshot) {
   std::string problem;
   ASSERT_TRUE(readSnapshot(fs, "DATA/", snapshots[0].id, kept, problem)) << problem;
   for (const SnapshotFile& file : kept) {
-    if (file.name == "CUSTOMER.MAS") EXPECT_EQ(file.bytes, tornAccounts);
-    if (file.name == "DEMO.TRN") EXPECT_EQ(file.bytes, tornTransactions);
+    if (file.name == "CUSTOMER.MAS") {
+      EXPECT_EQ(file.bytes, tornAccounts);
+    }
+    if (file.name == "DEMO.TRN") {
+      EXPECT_EQ(file.bytes, tornTransactions);
+    }
   }
 }
 

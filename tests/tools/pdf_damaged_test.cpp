@@ -116,7 +116,9 @@ TEST_F(PdfAtSize, DamagedFilesGiveAPdfOrAReasonNeverACrash) {
       const test::BoundedRun result = bounded(args);
       ASSERT_TRUE(result.finished) << file.name << ": crashed or hung\n" << result.output;
       EXPECT_TRUE(result.status == 0 || result.status == 1) << file.name << result.output;
-      if (result.status == 1) EXPECT_NE(result.output.find("dravctl: "), std::string::npos);
+      if (result.status == 1) {
+        EXPECT_NE(result.output.find("dravctl: "), std::string::npos);
+      }
     }
   }
   // A long line keeps what a page shows.
