@@ -33,7 +33,7 @@ std::string_view AccountIndex::squeezedId(int n) const {
 }
 
 int AccountIndex::find(std::string_view key) const {
-  const Bisection bisection = bisectAccounts(count(), [&](int n) {
+  const Bisection bisection = bisectAccountsBy(count(), [&](int n) {
     // Compared byte by byte as unsigned characters; a beginning is the smaller.
     const int order = squeezedId(n).compare(key);
     return (order > 0) - (order < 0);
