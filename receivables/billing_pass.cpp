@@ -56,11 +56,12 @@ class AccountLookup {
   std::optional<AccountSearch> last_;
 };
 
-// Where the statements go while the pass runs; what has collected is handed on after every
-// statement, so a run that stops keeps everything finished before it.
+// Where the statements go while the pass runs. The printer is handed what has collected after
+// every statement; the bill disk and label files, like the statement records, are appended in
+// blocks and at the end of the pass, which is one unit of work and reads none of them back.
 class Outputs {
  public:
-  Outputs(const BillingPass& pass) : pass_(pass) {
+  Outputs(const BillingPass& pass) : records(pass.fs, pass.files), pass_(pass) {
     const BillingOptions& options = pass.setup.options;
     if (options.toPrinter && pass.printer.beginJob()) {
       printing_ = true;
@@ -75,24 +76,32 @@ class Outputs {
     if (options.labels) appendToLabelFile(pass.fs, pass.files.labelFile, "");
   }
   ~Outputs() {
-    handOn();
+    handOn(0);
+    records.write();
     if (printing_) pass_.printer.endJob();
   }
-  void handOn() {
+  // After each statement: the files take what has collected once it reaches `block` bytes.
+  void handOn(std::size_t block = kFileBlock) {
     if (!printed_.empty()) pass_.printer.write(printed_);
-    if (!disk_.empty()) appendToBillDiskFile(pass_.fs, pass_.files.billDiskFile, disk_);
-    if (!labels.empty()) appendToLabelFile(pass_.fs, pass_.files.labelFile, labels);
     printed_.clear();
-    disk_.clear();
-    labels.clear();
+    if (!disk_.empty() && disk_.size() >= block) {
+      appendToBillDiskFile(pass_.fs, pass_.files.billDiskFile, disk_);
+      disk_.clear();
+    }
+    if (!labels.empty() && labels.size() >= block) {
+      appendToLabelFile(pass_.fs, pass_.files.labelFile, labels);
+      labels.clear();
+    }
   }
 
   bool printing() const { return printing_; }
 
   PrintTargets targets;
   std::string labels;
+  StatementRecords records;
 
  private:
+  static constexpr std::size_t kFileBlock = 64 * 1024;
   const BillingPass& pass_;
   bool printing_ = false;
   std::string printed_, disk_;
@@ -142,7 +151,7 @@ BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
 
   auto finishStatement = [&] {
     printer.dashLine();
-    summaryOfCharges(printer, pass.fs, pass.files, pass.settings);
+    summaryOfCharges(printer, outputs.records, pass.settings);
     printer.pageFoot();
     outputs.handOn();
     ++result.statements;
