@@ -69,7 +69,7 @@ std::string encodeAccount(const Account& account) {
 }
 
 std::optional<NumberFault> unsoundNumber(const Account& account) {
-  return unsoundNumber(kAccountFields, encodeAccount(account));
+  return unsoundMember(kAccountBindings, account);
 }
 
 std::optional<RecordFault> firstUnsoundAccount(FileSystem& fs, const std::string& path) {
