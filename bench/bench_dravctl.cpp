@@ -110,7 +110,7 @@ void BM_DravctlRestore(benchmark::State& state) {
   drav::PosixFileSystem disk;
   fs::remove_all(drav::kSnapshotFolderName);
   dravctl({"snapshot"});
-  const auto snapshots = drav::listSnapshots("");
+  const auto snapshots = drav::listSnapshots(disk, "");
   if (snapshots.size() != 1) {
     state.SkipWithError("no snapshot to restore");
     return;
@@ -120,7 +120,7 @@ void BM_DravctlRestore(benchmark::State& state) {
   for (const auto& entry : fs::directory_iterator(fs::path(drav::kSnapshotFolderName) / id))
     read.push_back(entry.path().generic_string());
   auto reset = [&] {
-    for (const auto& s : drav::listSnapshots(""))
+    for (const auto& s : drav::listSnapshots(disk, ""))
       if (s.id != id) fs::remove_all(fs::path(drav::kSnapshotFolderName) / s.id);
     drav::replaceFile(disk, drav::kAccountFileName, reversed);
     drav::replaceFile(disk, "BENCH.TRN", unposted);

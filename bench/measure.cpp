@@ -14,15 +14,17 @@ namespace {
 constexpr double kMB = 1e6;
 
 std::set<std::string> snapshotIds() {
+  PosixFileSystem disk;
   std::set<std::string> ids;
-  for (const SnapshotInfo& s : listSnapshots("")) ids.insert(s.id);
+  for (const SnapshotInfo& s : listSnapshots(disk, "")) ids.insert(s.id);
   return ids;
 }
 
 // The bytes of the snapshots not in `earlier`.
 double snapshotBytes(const std::set<std::string>& earlier) {
+  PosixFileSystem disk;
   double bytes = 0;
-  for (const SnapshotInfo& s : listSnapshots(""))
+  for (const SnapshotInfo& s : listSnapshots(disk, ""))
     if (!earlier.count(s.id)) bytes += static_cast<double>(s.bytes);
   return bytes;
 }

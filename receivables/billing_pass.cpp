@@ -9,6 +9,7 @@
 #include "common/data/account_file.h"
 #include "common/data/account_index.h"
 #include "common/data/bill_disk_file.h"
+#include "common/data/history.h"
 #include "common/data/label_file.h"
 #include "common/data/random_file.h"
 #include "common/data/summary_categories.h"
@@ -63,10 +64,9 @@ class Outputs {
  public:
   Outputs(const BillingPass& pass) : records(pass.fs, pass.files), pass_(pass) {
     const BillingOptions& options = pass.setup.options;
-    if (options.toPrinter && pass.printer.beginJob()) {
-      printing_ = true;
-      targets.setPrinter(&printed_);
-    }
+    if (options.toPrinter && pass.printer.beginJob()) printing_ = true;
+    // The printer's bytes are made even when they are not printed: the history keeps them.
+    targets.setPrinter(&printed_);
     // Both files are opened for appending at the start of the pass, so they exist afterwards
     // even when no statement was made.
     if (options.toDisk) {
@@ -82,7 +82,7 @@ class Outputs {
   }
   // After each statement: the files take what has collected once it reaches `block` bytes.
   void handOn(std::size_t block = kFileBlock) {
-    if (!printed_.empty()) pass_.printer.write(printed_);
+    if (printing_ && !printed_.empty()) pass_.printer.write(printed_);
     printed_.clear();
     if (!disk_.empty() && disk_.size() >= block) {
       appendToBillDiskFile(pass_.fs, pass_.files.billDiskFile, disk_);
@@ -95,6 +95,8 @@ class Outputs {
   }
 
   bool printing() const { return printing_; }
+  // The printer's bytes since the last hand-on.
+  const std::string& printerBytes() const { return printed_; }
 
   PrintTargets targets;
   std::string labels;
@@ -129,7 +131,7 @@ std::optional<RecordFault> unsoundStatement(const AccountSearch& search, const s
 }
 
 BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
-                                   std::vector<int>& billed) {
+                                   std::vector<int>& billed, HistoryRun& history) {
   BillingPassResult result;
   const StatementSetup& setup = pass.setup;
   const BillingOptions& options = setup.options;
@@ -149,10 +151,25 @@ BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
   std::string startedId;
   bool billing = false;  // the account looked up last gets a statement
 
+  KeptStatement kept;
   auto finishStatement = [&] {
+    const ChargeSummary charges =
+        computeChargeSummary(page.totals, page.carriedBalance, page.periodCharges);
+    kept.number = static_cast<long long>(page.statementNumber);
     printer.dashLine();
     summaryOfCharges(printer, outputs.records, pass.settings);
     printer.pageFoot();
+    kept.account = page.accountId;
+    kept.date = setup.today;
+    kept.previousBalance = charges.previousBalance;
+    kept.payments = charges.payments;
+    kept.charges = charges.charges;
+    kept.amountDue = page.amountNowDue;
+    kept.transactionFile = pass.files.transactionFile;
+    kept.printed = outputs.printerBytes();
+    history.statement(kept);
+    history.counted(1, kept.amountDue);
+    kept = {};
     outputs.handOn();
     ++result.statements;
     if (outputs.printing()) ++result.printed;
@@ -208,6 +225,9 @@ BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
     // Marked in the copy as well, so that a second pass over it does not bill it again.
     billed.push_back(t.recordNumber);
     sortFile->writeByte(n, kBilledOffset, '0');
+    kept.recordNumbers.push_back(t.recordNumber);
+    kept.lineBytes.emplace_back(reader.record(n));
+    kept.lineBytes.back()[kBilledOffset] = '0';
     if (!memo && !trim(t.comment).empty() && setup.form.code != 'H') printer.commentLine(t);
   }
   if (page.openStatement) finishStatement();
@@ -236,13 +256,24 @@ BillingPassResult processTransactions(const BillingPass& pass, StatementPage& pa
   // number and the register, label and bill files reach the disk together. A stop at an account
   // not on file ends the pass with what came before it; a file that fails undoes the pass.
   const double statementNumberBefore = pass.settings.record.lastStatementNumber;
+  // The history keeps every statement with its printed bytes, in the same unit.
   WorkUnit unit(pass.fs, "billing");
+  HistoryRun history(pass.fs, dataPathOf(pass.files.billingSummaryFile), "billing",
+                     {pass.files.transactionFile, pass.files.billingSummaryFile,
+                      pass.files.registerFile, pass.files.runSummaryFile, pass.files.labelFile,
+                      pass.files.billDiskFile});
+  if (history.refused()) {
+    BillingPassResult refused;
+    refused.historyRefused = history.problem();
+    return refused;
+  }
   std::vector<int> billed;
-  BillingPassResult result = billTransactions(pass, page, billed);
+  BillingPassResult result = billTransactions(pass, page, billed, history);
   // The transaction file's flags are set front to back once the pass has billed them.
   if (unit.begun() && markBilled(pass.fs, pass.files.transactionFile, std::move(billed)) &&
-      unit.commit())
+      history.finish() && unit.commit())
     return result;
+  history.abandon();
   unit.rollback();
   pass.settings.record.lastStatementNumber = statementNumberBefore;
   result.failed = true;

@@ -23,6 +23,9 @@ struct BillingPassResult {
   // An account to bill, or one of its transactions, holds a number no run may compute with:
   // the pass stopped before its statement, as at an account not on file.
   std::optional<RecordFault> unsound;
+  // The history store cannot be used (damaged, another installation's): nothing was printed or
+  // changed; why, for the operator.
+  std::string historyRefused;
 };
 
 struct BillingPass {

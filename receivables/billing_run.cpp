@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/data/history.h"
 #include "common/console/editors.h"
 #include "common/console/snapshot_notice.h"
 #include "common/console/text.h"
@@ -405,7 +406,7 @@ class BillingRun {
                   "Nothing is billed ... Key to Continue");
       return Step::Menu;
     }
-    snapshotBeforeRun(console_, state_.platform.files, settings_.dataPath, "billing");
+    snapshotBeforeRun(console_, state_.platform, settings_.dataPath, "billing");
     newScreen();
     const std::string title = "Processing Transactions and Preparing Bills";
     console_.write(9, centreColumn(title), title);
@@ -416,6 +417,10 @@ class BillingRun {
         state_.platform.files, state_.platform.printer, settings_, passSetup, files_,
         accountFile,           transactionCount_};
     const BillingPassResult result = processTransactions(pass, state_.statement);
+    if (!result.historyRefused.empty()) {
+      showRefusal(historyStopText(result.historyRefused), "Nothing is billed ... Key to Continue");
+      return Step::Menu;
+    }
     if (result.failed) {
       showNotWritten("A data file could not be written.  Nothing of this run is billed.",
                      result.printed);

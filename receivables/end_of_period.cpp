@@ -7,6 +7,7 @@
 
 #include "common/console/snapshot_notice.h"
 #include "common/console/text.h"
+#include "common/data/history.h"
 #include "common/data/random_file.h"
 #include "receivables/billing_files.h"
 #include "receivables/one_key_answer.h"
@@ -142,6 +143,30 @@ void showCloseRefused(ReceivablesState& state, const CloseRefusal& refusal) {
   console.waitForKey();
 }
 
+void showHistoryRefused(ReceivablesState& state, const std::string& problem) {
+  Console& console = state.console;
+  console.setColour(console.colours.text);
+  console.clear();
+  console.write(7, 10, historyStopText(problem));
+  console.write(8, 10, "Nothing was closed ... Key to CONTINUE");
+  console.waitForKey();
+}
+
+// Every account of the closed master file, as the close left it.
+bool keepBalances(FileSystem& fs, const std::string& masterPath, const PeriodClose& close,
+                  const Date& today, HistoryRun& history) {
+  auto file = RandomFile::open(fs, masterPath, kAccountRecordLength, OpenMode::Read);
+  if (!file) return false;
+  SequentialRecords records(*file, 512);
+  const int count = static_cast<int>(file->byteLength() / kAccountRecordLength);
+  for (int n = 1; n <= count; ++n) {
+    const std::string_view record = records.record(n);
+    history.balances(close.yearEnd ? "year" : "period", today, record);
+    history.counted(1, decodeAccount(record).totalAccount());
+  }
+  return history.ready();
+}
+
 // The whole close is one unit of work: categories, accounts and (at year end) the summary data
 // reach the files together, or a failure leaves every file as it was.
 void processClose(ReceivablesState& state, const PeriodClose& close) {
@@ -155,8 +180,17 @@ void processClose(ReceivablesState& state, const PeriodClose& close) {
     showCloseRefused(state, refusal);
     return;
   }
-  snapshotBeforeRun(console, fs, s.dataPath, close.yearEnd ? "end of year" : "end of period");
+  snapshotBeforeRun(console, state.platform, s.dataPath,
+                    close.yearEnd ? "end of year" : "end of period");
   WorkUnit unit(fs, close.yearEnd ? "end of year" : "end of period");
+  // The history keeps every account's balances as the close leaves them, in the same unit.
+  HistoryRun history(fs, s.dataPath, close.yearEnd ? "end of year" : "end of period",
+                     {s.dataFile(kCategoryFileName), s.dataFile(kAccountFileName),
+                      state.summaryFileName(), s.dataFile(kBillingSummaryFileName)});
+  if (history.refused()) {
+    showHistoryRefused(state, history.problem());
+    return;
+  }
   console.setColour(console.colours.text);
   console.clear();
   console.write(7, 10, "Updating Transaction Category File");
@@ -175,7 +209,10 @@ void processClose(ReceivablesState& state, const PeriodClose& close) {
     ok = clearSummaryData(fs, state.summaryFileName(), s.dataFile(kBillingSummaryFileName),
                           state.summary);
   }
+  ok = ok && keepBalances(fs, s.dataFile(kAccountFileName), close, state.today, history) &&
+       history.finish();
   if (!ok || !unit.commit()) {
+    history.abandon();
     unit.rollback();
     state.summary = summaryBefore;
     showAccountsNotChanged(state);

@@ -8,6 +8,7 @@
 #include "common/data/account_file.h"
 #include "common/data/category_files.h"
 #include "common/data/data_check.h"
+#include "common/data/history.h"
 #include "common/data/snapshots.h"
 #include "common/data/transaction_file.h"
 #include "tools/command_line.h"
@@ -38,7 +39,7 @@ int recordLengthOf(const std::string& name) {
 
 std::vector<TornFile> tornFiles(FileSystem& fs, const std::string& dataPath) {
   std::vector<TornFile> torn;
-  for (const std::string& name : snapshotDataFiles(dataPath)) {
+  for (const std::string& name : snapshotDataFiles(fs, dataPath)) {
     const int length = recordLengthOf(name);
     if (length == 0) continue;
     const std::string path = dataPath + name;
@@ -59,7 +60,7 @@ Outcome repairTornFiles(const InstallationFolder& folder, std::ostream& out, std
     out << "repair: no torn record files\n";
     return Outcome::done();
   }
-  const SnapshotResult snapshot = takeSnapshot(installation.disk, dataPath, "repair");
+  const SnapshotResult snapshot = takeSnapshot(installation.disk, installation.clock, dataPath, "repair");
   if (!snapshot.taken && !snapshot.turnedOff)
     return Outcome::failed("no snapshot could be made: " + snapshot.problem +
                            "; nothing was repaired");
@@ -179,6 +180,15 @@ Outcome runCheck(const Arguments& arguments, Context& context) {
     PosixFileSystem disk;
     result = checkInstallation(disk);
     if (Outcome whole = readWhole(access, folder); !whole.ok()) return whole;
+    // The history: a store that cannot be used refuses every run that keeps history.
+    Installation installation;
+    if (loadInstallation(installation, folder).ok())
+      if (const std::string problem = historyProblem(disk, installation.settings.dataPath);
+          !problem.empty())
+        all.push_back({{folder.show(historyFileIn(installation.settings.dataPath)), 0, "", problem},
+                       false,
+                       "put back HISTORY.DB from a copy, or move it aside to start the history "
+                       "anew"});
   }
   // A value the field's screen takes is a warning of the files' own: they are still sound.
   for (const Finding& finding : result.findings) all.push_back({finding, finding.warning, ""});

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <string_view>
 
 #include "common/data/local_settings.h"
@@ -170,8 +169,9 @@ int finish(const Outcome& outcome, std::ostream& err, std::string_view commandNa
 }  // namespace
 
 std::string Context::userPath(const std::string& path) const {
-  std::filesystem::path p(path);
-  return p.is_absolute() ? path : (std::filesystem::path(startFolder) / p).string();
+  if (!path.empty() && path[0] == '/') return path;
+  return startFolder.empty() || startFolder.back() == '/' ? startFolder + path
+                                                          : startFolder + "/" + path;
 }
 
 Outcome parseArguments(std::span<const std::string> args, const Command& command,
@@ -299,8 +299,7 @@ int runCommand(const Command& command, Arguments& parsed, std::span<const std::s
     out << commandHelp(command);
     return 0;
   }
-  std::error_code error;
-  Context context{out, err, today, std::filesystem::current_path(error).string()};
+  Context context{out, err, today, PosixFileSystem().currentFolder()};
   try {
     return finish(command.run(parsed, context), err, command.name);
   } catch (const std::exception& problem) {
@@ -338,16 +337,41 @@ int runDravctl(const std::vector<std::string>& args, std::ostream& out, std::ost
                     err, today);
 }
 
+namespace {
+
+// A folder's name made absolute and plain: "." and empty parts dropped, ".." taken back.
+std::string plainFolderName(const std::string& name) {
+  const std::string whole =
+      !name.empty() && name[0] == '/' ? name : PosixFileSystem().currentFolder() + "/" + name;
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at <= whole.size();) {
+    const std::size_t slash = std::min(whole.find('/', at), whole.size());
+    const std::string part = whole.substr(at, slash - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = slash + 1;
+  }
+  std::string plain;
+  for (const std::string& part : parts) plain += "/" + part;
+  return plain.empty() ? "/" : plain;
+}
+
+// Two names of one folder that is not there yet: "demo" and "./demo/".
+bool sameFolderName(const std::string& a, const std::string& b) {
+  return plainFolderName(a) == plainFolderName(b);
+}
+
+}  // namespace
+
 Outcome chooseFolder(const Arguments& arguments, const std::string* word, std::string& folder) {
   if (word != nullptr && !arguments.folder.empty()) {
     // The same folder named twice, as "demo" and "./demo/", is no conflict.
-    auto where = [](const std::string& name) {
-      std::error_code error;
-      auto path = std::filesystem::weakly_canonical(std::filesystem::absolute(name), error);
-      if (error) path = std::filesystem::absolute(name).lexically_normal();
-      return path.has_filename() ? path : path.parent_path();
-    };
-    if (where(*word) != where(arguments.folder))
+    PosixFileSystem disk;
+    const FileIdentity a = disk.identity(*word), b = disk.identity(arguments.folder);
+    if (a.known() && b.known() ? a != b : !sameFolderName(*word, arguments.folder))
       return Outcome::usage("two folders given: -C " + arguments.folder + " and " + *word);
   }
   folder = !arguments.folder.empty() ? arguments.folder : word != nullptr ? *word : ".";

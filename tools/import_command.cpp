@@ -52,7 +52,7 @@ Outcome runImport(const Arguments& arguments, Context& context) {
     context.out << "no accounts in " << csvName << "; nothing was imported\n";
     return Outcome::done();
   }
-  const SnapshotResult snapshot = takeSnapshot(installation.disk, settings.dataPath, "import");
+  const SnapshotResult snapshot = takeSnapshot(installation.disk, installation.clock, settings.dataPath, "import");
   if (!snapshot.taken && !snapshot.turnedOff)
     return Outcome::failed("no snapshot could be made: " + snapshot.problem +
                            "; nothing was imported");

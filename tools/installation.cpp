@@ -1,6 +1,7 @@
 #include "tools/installation.h"
 
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <system_error>
 
@@ -48,11 +49,9 @@ std::string dataFile(const std::string& folder, const std::string& dataPath,
 
 Outcome makeFolder(const std::string& path) {
   if (path.empty() || path == ".") return Outcome::done();
-  std::error_code error;
-  std::filesystem::create_directories(path, error);
-  if (std::filesystem::is_directory(path)) return Outcome::done();
-  return Outcome::failed("cannot create the folder " + path +
-                         (error ? ": " + error.message() : std::string()));
+  PosixFileSystem disk;
+  if (disk.makeFolders(path)) return Outcome::done();
+  return Outcome::failed("cannot create the folder " + path + ": " + std::strerror(errno));
 }
 
 std::string accountBytes() {
@@ -187,7 +186,7 @@ Outcome setFields(FileSystem& fs, const std::string& folder,
     // Only the setting changes; the data files stay where they are.
     const std::string data =
         dataFolder(folder, squeeze(getText(bytes, fieldOffset(*field), fieldWidth(*field))));
-    if (!data.empty() && !std::filesystem::is_directory(data))
+    if (!data.empty() && !fs.isFolder(data))
       out << "note: the folder " << data << " does not exist yet; move the data files there\n";
   }
   return Outcome::done();

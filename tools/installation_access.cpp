@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <system_error>
 
 #include "common/data/installation_hold.h"
@@ -21,19 +20,15 @@ InstallationFolder::~InstallationFolder() {
 
 Outcome InstallationFolder::enter(const std::string& folder, bool create) {
   shown_ = folder.empty() ? "." : folder;
-  if (create && shown_ != ".") {
-    std::error_code error;
-    std::filesystem::create_directories(shown_, error);
-    if (!std::filesystem::is_directory(shown_))
-      return Outcome::failed("cannot create the folder " + shown_ +
-                             (error ? ": " + error.message() : std::string()));
-  }
-  if (!std::filesystem::is_directory(shown_))
+  PosixFileSystem disk;
+  if (create && shown_ != "." && !disk.makeFolders(shown_))
+    return Outcome::failed("cannot create the folder " + shown_ + ": " + std::strerror(errno));
+  if (!disk.isFolder(shown_))
     return Outcome::failed("no folder " + shown_ +
                            " (an installation folder is made by dravctl init)");
-  std::error_code error;
-  const std::string here = std::filesystem::current_path(error).string();
-  if (error) return Outcome::failed("the current folder cannot be read: " + error.message());
+  const std::string here = disk.currentFolder();
+  if (here.empty())
+    return Outcome::failed("the current folder cannot be read: " + std::string(std::strerror(errno)));
   if (::chdir(shown_.c_str()) != 0)
     return Outcome::failed("cannot work in " + shown_ + ": " + std::strerror(errno));
   if (previous_.empty()) previous_ = here;

@@ -9,6 +9,7 @@
 #include "common/data/outcome.h"
 #include "common/data/system_file.h"
 #include "common/platform/file_system.h"
+#include "common/platform/real/system_clock.h"
 #include "tools/command_line.h"
 
 namespace drav::ctl {
@@ -36,6 +37,7 @@ class InstallationFolder {
 struct Installation {
   PosixFileSystem disk;
   JournaledFileSystem engine{disk};
+  SystemClock clock;  // names the snapshots
   Settings settings;
 };
 

@@ -2,11 +2,15 @@
 #include <ctime>
 #include <iostream>
 
+#include "common/data/history.h"
+#include "common/platform/real/real_environment.h"
 #include "tools/dravctl.h"
 
 int main(int argc, char** argv) {
   // A reader that quits (dravctl export ... | head) ends the output, never the program.
   std::signal(SIGPIPE, SIG_IGN);
+  static drav::RealEnvironment environment;
+  drav::setHistoryEnvironment(environment, "dravctl");
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

@@ -3,7 +3,6 @@
 // A printer file (LPT1) grows with every job, so it is read and set in blocks, a page at a time,
 // and written as PDFs of at most kPagesPerPdf pages each (FILE.pdf, FILE-2.pdf, ...): the PDF
 // library holds a document's pages in memory until it writes it.
-#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -16,12 +15,18 @@
 #include "common/platform/real/printed_pages.h"
 #include "tools/bill_statements.h"
 #include "tools/command_line.h"
+#include "tools/installation.h"
 #include "tools/installation_access.h"
 
 namespace drav::ctl {
 namespace {
 
-namespace fsys = std::filesystem;
+// "bills.BLL" without its extension: "bills".
+std::string withoutExtension(const std::string& path) {
+  const std::size_t name = path.find_last_of('/') + 1;
+  const std::size_t dot = path.find_last_of('.');
+  return dot != std::string::npos && dot > name ? path.substr(0, dot) : path;
+}
 
 constexpr int kPagesPerPdf = 5000;
 constexpr std::size_t kReadBlock = 1 << 16;
@@ -79,8 +84,11 @@ class PdfParts {
   }
   static std::string withPart(const std::string& path, const std::string& part) {
     if (part.empty()) return path;
-    fsys::path p(path);
-    return (p.parent_path() / (p.stem().string() + part + p.extension().string())).string();
+    // Before the extension of the file's name: "out/bills.pdf" becomes "out/bills-2.pdf".
+    const std::size_t name = path.find_last_of('/') + 1;
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t end = dot != std::string::npos && dot > name ? dot : path.size();
+    return path.substr(0, end) + part + path.substr(end);
   }
 
   Paper paper_;
@@ -132,9 +140,7 @@ Outcome writeStatements(FileHandle& file, const std::string& source, const std::
                            std::to_string(split.unsoundAt) + " on: the statement there has no line");
   const std::vector<BilledStatement>& statements = split.statements;
   if (statements.empty()) return Outcome::failed(source + " holds no statements (is it a .BLL?)");
-  std::error_code error;
-  fsys::create_directories(context.userPath(dir), error);
-  if (!fsys::is_directory(context.userPath(dir)))
+  if (!PosixFileSystem().makeFolders(context.userPath(dir)))
     return Outcome::failed("cannot make the folder " + dir);
   std::map<std::string, int> used;
   for (std::size_t i = 0; i < statements.size(); ++i) {
@@ -142,7 +148,7 @@ Outcome writeStatements(FileHandle& file, const std::string& source, const std::
                                                        : fileNameFor(statements[i].accountId);
     // The same account billed twice in one file keeps both statements.
     if (const int seen = used[name]++; seen > 0) name += "-" + std::to_string(seen + 1);
-    const std::string path = (fsys::path(dir) / (name + ".pdf")).string();
+    const std::string path = inFolder(dir, name + ".pdf");
     PdfPages document(paper);
     std::string problem;
     PageSplitter pages(lines, [&](PrintedPage&& page) {
@@ -165,7 +171,7 @@ Outcome writeStatements(FileHandle& file, const std::string& source, const std::
 
 // Takes an installation folder for reading; a folder that is none is left alone.
 Outcome readerAccess(const std::string& folder, Context& context) {
-  if (!fsys::is_directory(folder)) return Outcome::done();
+  if (!PosixFileSystem().isFolder(folder)) return Outcome::done();
   InstallationFolder inside;
   if (Outcome entered = inside.enter(folder); !entered.ok()) return entered;
   return takeForReading(inside, context.err);
@@ -197,9 +203,9 @@ Outcome runPdf(const Arguments& arguments, Context& context) {
   // The installation gives the form length of its statements and, unless given, the paper.
   const std::string folder =
       arguments.folder.empty() ? context.startFolder : context.userPath(arguments.folder);
-  const int lines = installationFormLength(disk, (fsys::path(folder) / kSystemFileName).string());
+  const int lines = installationFormLength(disk, inFolder(folder, kSystemFileName));
   const LocalSettings local =
-      loadLocalSettings(disk, (fsys::path(folder) / kLocalSettingsFileName).string());
+      loadLocalSettings(disk, inFolder(folder, kLocalSettingsFileName));
   if (!local.problem.empty()) return Outcome::failed(local.problem);
   PrinterRoute route;
   parsePrinterRoute(local.printer, route);
@@ -208,7 +214,7 @@ Outcome runPdf(const Arguments& arguments, Context& context) {
   if (arguments.has("split"))
     return writeStatements(*file, source, arguments.value("split"), lines, paper, context);
   std::string output = arguments.value("output");
-  if (output.empty()) output = fsys::path(source).replace_extension(".pdf").string();
+  if (output.empty()) output = withoutExtension(source) + ".pdf";
   return writeWhole(*file, source, output, lines, paper, context);
 }
 

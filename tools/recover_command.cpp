@@ -1,18 +1,16 @@
 #include "tools/recover_command.h"
 
-#include <filesystem>
-
 #include "common/data/installation_hold.h"
 #include "common/data/journal.h"
 #include "common/data/snapshots.h"
 #include "common/platform/installation_lock.h"
+#include "tools/installation.h"
 #include "tools/installation_access.h"
 #include "tools/json_output.h"
 
 namespace drav::ctl {
 namespace {
 
-namespace fsys = std::filesystem;
 
 // A journal set aside, and where.
 struct SetAside {
@@ -34,7 +32,7 @@ struct Recovered {
 // journal moved.
 Outcome takeDataFolder(const Settings& settings, const InstallationFolder& folder) {
   const std::string data = PosixFileSystem::resolve(settings.dataPath);
-  if (data.empty() || !fsys::is_directory(data)) return Outcome::done();
+  if (data.empty() || !PosixFileSystem().isFolder(data)) return Outcome::done();
   const LockOutcome lock = takeInstallationLock(data, "dravctl");
   if (lock.state == LockState::HeldElsewhere)
     return Outcome::failed("the data folder " + settings.dataPath + " of " + folder.shown() +
@@ -70,9 +68,9 @@ Outcome holdForRecovery(const InstallationFolder& folder, Recovered& done) {
 Outcome snapshotFirst(Installation& installation, const InstallationFolder& folder,
                       Recovered& done) {
   if (!done.snapshot.id.empty()) return Outcome::done();
-  const std::vector<SnapshotInfo> before = listSnapshots(installation.settings.dataPath);
+  const std::vector<SnapshotInfo> before = listSnapshots(installation.disk, installation.settings.dataPath);
   const SnapshotResult taken =
-      takeSnapshot(installation.disk, installation.settings.dataPath, "recover");
+      takeSnapshot(installation.disk, installation.clock, installation.settings.dataPath, "recover");
   if (taken.turnedOff)
     return Outcome::failed(
         "a journal is set aside only after a snapshot, and none is kept while snapshots=0 "
@@ -200,14 +198,14 @@ Outcome runRecover(const Arguments& arguments, Context& context) {
 std::string journalAsideName(const std::string& snapshotFolder, const std::string& journal,
                              const std::string& snapshotId) {
   PosixFileSystem disk;
-  const std::string name = fsys::path(journal).filename().string();
+  const std::string name = journal.substr(journal.find_last_of("/\\") + 1);
   std::string to = snapshotFolder.empty()
                        ? std::string(kJournalFileName) + "." + snapshotId
-                       : (fsys::path(snapshotFolder) / name).string();
+                       : inFolder(snapshotFolder, name);
   for (int n = 2; disk.exists(to) && n < 100; ++n)
     to = snapshotFolder.empty()
              ? std::string(kJournalFileName) + "." + snapshotId + "-" + std::to_string(n)
-             : (fsys::path(snapshotFolder) / (name + "-" + std::to_string(n))).string();
+             : inFolder(snapshotFolder, name + "-" + std::to_string(n));
   return disk.exists(to) ? "" : to;
 }
 

@@ -1,5 +1,4 @@
 // dravctl init, show and set: making an installation and reading and changing its settings.
-#include <filesystem>
 #include <sstream>
 
 #include "common/data/local_settings.h"
@@ -109,7 +108,7 @@ Outcome runInit(const Arguments& arguments, Context& context) {
 Outcome runShow(const Arguments& arguments, Context& context) {
   std::string folder;
   if (Outcome chosen = chooseFolderAt(arguments, 0, folder); !chosen.ok()) return chosen;
-  if (std::filesystem::is_directory(folder)) {
+  if (PosixFileSystem().isFolder(folder)) {
     // Taken in the folder and let go of it again: the settings are read by their paths.
     InstallationFolder inside;
     if (Outcome entered = inside.enter(folder); !entered.ok()) return entered;

@@ -22,7 +22,8 @@ Outcome open(const Arguments& arguments, std::size_t at, bool writing, Installat
 
 std::string describe(const SnapshotInfo& info) {
   return info.id + "  " + info.when + "  before " + info.run + "  " + describeSize(info.bytes) +
-         " (" + std::to_string(info.files) + " files)";
+         " (" + std::to_string(info.files) + " files)" +
+         (info.unsound.empty() ? std::string() : "  unsound: " + info.unsound);
 }
 
 std::string snapshotJson(const SnapshotInfo& info) {
@@ -32,6 +33,7 @@ std::string snapshotJson(const SnapshotInfo& info) {
       .add("run", jsonText(info.run))
       .add("bytes", jsonInteger(static_cast<std::int64_t>(info.bytes)))
       .add("files", jsonInteger(info.files))
+      .add("unsound", jsonText(info.unsound))
       .text();
 }
 
@@ -53,7 +55,8 @@ Outcome runSnapshot(const Arguments& arguments, Context& context) {
   if (Outcome opened = open(arguments, 0, true, folder, installation, context); !opened.ok())
     return opened;
   const SnapshotResult result =
-      takeSnapshot(installation.disk, installation.settings.dataPath, "dravctl snapshot");
+      takeSnapshot(installation.disk, installation.clock, installation.settings.dataPath,
+                   "dravctl snapshot");
   if (!result.taken) return snapshotProblem(result);
   context.out << "snapshot " << describe(result.info) << "\n";
   return Outcome::done();
@@ -64,7 +67,7 @@ Outcome runSnapshots(const Arguments& arguments, Context& context) {
   Installation installation;
   if (Outcome opened = open(arguments, 0, false, folder, installation, context); !opened.ok())
     return opened;
-  const std::vector<SnapshotInfo> all = listSnapshots(installation.settings.dataPath);
+  const std::vector<SnapshotInfo> all = listSnapshots(installation.disk, installation.settings.dataPath);
   if (arguments.has("json")) {
     context.out << snapshotsJson(folder.show(installation.settings.dataFile(kSnapshotFolderName)),
                                  all)
@@ -85,7 +88,8 @@ Outcome runRestore(const Arguments& arguments, Context& context) {
     return opened;
   const std::string& id = arguments.words[0];
   const RestoreResult result =
-      restoreSnapshot(installation.engine, installation.settings.dataPath, id);
+      restoreSnapshot(installation.engine, installation.disk, installation.clock,
+                      installation.settings.dataPath, id);
   if (!result.restored) return Outcome::failed(result.problem);
   context.out << "restored " << id << " (" << result.files << " files); what stood before is "
               << "snapshot " << result.before.id << "\n";
@@ -110,7 +114,7 @@ Command snapshotCommand() {
 Command snapshotsCommand() {
   return {"snapshots",
           "snapshots [--json] [FOLDER]",
-          "list the snapshots: ID, when, before which run, size",
+          "list the snapshots: ID, when, before which run, size, and what check found",
           "",
           {{"--json", 0, false, "print the list as one JSON object"}},
           0,

@@ -10,6 +10,7 @@
 #include "common/console/money.h"
 #include "common/console/text.h"
 #include "common/data/account_index.h"
+#include "common/data/history.h"
 #include "common/data/random_file.h"
 #include "common/data/summary_categories.h"
 
@@ -361,22 +362,33 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
   PostingResult result;
   if (refusedBeforeStart(fs, files, summary, result)) return result;
   const SummaryCategories summaryBefore = summary;
+  std::optional<HistoryRun> history;
   auto fail = [&](WorkUnit& unit) {
+    const std::string historyProblem = history && history->refused() ? history->problem() : "";
+    if (history) history->abandon();
     unit.rollback();
     summary = summaryBefore;
     const int stoppedAt = result.stop == PostingStop::FileFailed ? result.stoppedAt : 0;
     result = {};
     result.stop = PostingStop::FileFailed;
     result.stoppedAt = stoppedAt;
+    result.historyProblem = historyProblem;
     return result;
   };
   // The whole run is one unit: a file that fails leaves every file as it was before the run.
+  // The history keeps every record posted, in the same unit.
   WorkUnit unit(fs, "posting");
+  if (unit.begun())
+    history.emplace(fs, dataPathOf(files.accountFile), "posting",
+                    std::vector<std::string>{files.transactionFile, files.accountFile,
+                                             files.categoryFile, files.summaryFile});
+  if (history && !history->ready()) return fail(unit);
   std::optional<RandomFile> transactions;
   if (unit.begun() && fs.exists(files.transactionFile))
     transactions =
         RandomFile::open(fs, files.transactionFile, kTransactionRecordLength, OpenMode::Update);
-  if (lastRecordNumber < 1) return unit.commit() ? result : fail(unit);
+  if (lastRecordNumber < 1)
+    return (!history || history->finish()) && unit.commit() ? result : fail(unit);
   if (!transactions) {
     result.stop = PostingStop::FileFailed;
     result.stoppedAt = 1;
@@ -404,15 +416,24 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
     const int r = postings.recordNumber(i);
     const char postedFlag = '0';
     if (!transactions->writeByte(r, kPostedFlagOffset, postedFlag)) return fail(unit);
+    std::string bytes(again.record(r));
+    bytes[kPostedFlagOffset] = postedFlag;
+    history->transaction(files.transactionFile, r, bytes);
     if (onPosted) {
-      Transaction record = decodeTransaction(again.record(r));
+      Transaction record = decodeTransaction(bytes);
       record.recordNumber = r;
       record.posted = postedFlag;
       const std::string id = posted.idOf(*index, postings.account(i));
       onPosted(PostedRecord{record, id, posted.totals[i], signedAmountOf(postings.effect(i))});
     }
   }
-  if (!storeSummaryCategories(fs, files.summaryFile, summary) || !unit.commit()) return fail(unit);
+  if (!storeSummaryCategories(fs, files.summaryFile, summary)) return fail(unit);
+  if (history) {
+    history->counted(result.totals.posted,
+                     result.totals.charges + result.totals.income + result.totals.credits);
+    if (!history->finish()) return fail(unit);
+  }
+  if (!unit.commit()) return fail(unit);
   return result;
 }
 

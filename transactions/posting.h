@@ -80,6 +80,8 @@ struct PostingResult {
   int stoppedAt = 0;       // that record's number
   RecordFault fault;       // UnsoundNumber: where the number stands
   std::string tornFile;    // TornFile: the file's path
+  // FileFailed for the history: why HISTORY.DB could not keep the run (nothing was changed).
+  std::string historyProblem;
   bool aborted() const { return stop != PostingStop::None; }
 };
 

@@ -3,6 +3,7 @@
 #include "common/console/money.h"
 #include "common/console/snapshot_notice.h"
 #include "common/console/text.h"
+#include "common/data/history.h"
 #include "common/data/random_file.h"
 #include "transactions/operations.h"
 #include "transactions/posting_register.h"
@@ -35,6 +36,11 @@ void showStop(TransactionsState& state, const PostingResult& result, PostingRegi
       first = state.settings.Noun + " " + result.squeezedId + " is not ACTIVE.  Transactions ";
       break;
     case PostingStop::FileFailed:
+      if (!result.historyProblem.empty()) {
+        place = historyStopText(result.historyProblem);
+        first = "The history could not keep the run.  Transactions ";
+        break;
+      }
       first = "A data file could not be read or written.  Transactions ";
       break;
     case PostingStop::None:
@@ -70,7 +76,7 @@ void showTotals(Console& console, const PostingTotals& totals) {
 
 bool runPosting(TransactionsState& state, PostingSelection selection) {
   Console& console = state.console;
-  snapshotBeforeRun(console, state.platform.files, state.settings.dataPath, "posting");
+  snapshotBeforeRun(console, state.platform, state.settings.dataPath, "posting");
   console.setColour(console.colours.text);
   console.clear();
   PostingRegister reg(state.platform.printer, state.settings, state.transactionFileName,

@@ -68,7 +68,8 @@ void restoreOne(UtilityState& state, const std::vector<SnapshotInfo>& all) {
   const TextResult sure = letterQuestion(
       console, 23, 2, "Put every data file back as it was " + chosen.when + " (Y or N): ", "N");
   if (sure.escaped || sure.text != "Y") return;
-  const RestoreResult result = restoreSnapshot(state.files(), state.settings.dataPath, chosen.id);
+  const RestoreResult result = restoreSnapshot(state.files(), state.platform.diskBeneath(),
+                                                 state.platform.clock, state.settings.dataPath, chosen.id);
   if (!result.restored) {
     tell(console, result.problem);
     return;
@@ -96,7 +97,7 @@ void checkDataFiles(UtilityState& state) {
 void backups(UtilityState& state) {
   Console& console = state.console;
   for (;;) {
-    const std::vector<SnapshotInfo> all = listSnapshots(state.settings.dataPath);
+    const std::vector<SnapshotInfo> all = listSnapshots(state.platform.diskBeneath(), state.settings.dataPath);
     startScreen(console, "BACKUPS");
     console.write(4, 2, "Snapshots of the data files, oldest first:");
     if (all.empty()) console.write(6, 6, "none yet");
@@ -108,7 +109,8 @@ void backups(UtilityState& state) {
     const TextResult choice = letterQuestion(console, 23, 2, "Option: ", "0");
     if (choice.escaped || choice.text == "0") return;
     if (choice.text == "1") {
-      const SnapshotResult taken = takeSnapshot(state.files(), state.settings.dataPath, "utility");
+      const SnapshotResult taken = takeSnapshot(state.platform.diskBeneath(), state.platform.clock,
+                                               state.settings.dataPath, "utility");
       if (taken.turnedOff)
         tell(console, "No snapshots are kept (the snapshots setting is 0)");
       else if (!taken.taken)

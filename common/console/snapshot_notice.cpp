@@ -5,13 +5,22 @@
 
 namespace drav {
 
-void snapshotBeforeRun(Console& console, FileSystem& fs, const std::string& dataPath,
+void snapshotBeforeRun(Console& console, Platform& platform, const std::string& dataPath,
                        std::string_view run) {
-  const SnapshotResult result = takeSnapshot(fs, dataPath, run);
-  if (result.taken || result.turnedOff) return;
+  snapshotBeforeRun(console, platform.diskBeneath(), platform.clock, dataPath, run);
+}
+
+void snapshotBeforeRun(Console& console, FileSystem& disk, Clock& clock,
+                       const std::string& dataPath, std::string_view run) {
+  const SnapshotResult result = takeSnapshot(disk, clock, dataPath, run);
+  if (result.turnedOff) return;
   // The reason is the file system's, of any length: it goes on in row 2 rather than be cut.
-  noticeLine(console, "No snapshot before " + std::string(run) + ": " + result.problem,
-             " ... Key to CONTINUE");
+  if (!result.taken)
+    noticeLine(console, "No snapshot before " + std::string(run) + ": " + result.problem,
+               " ... Key to CONTINUE");
+  else if (!result.info.unsound.empty())
+    noticeLine(console, "Snapshot taken; unsound: " + result.info.unsoundFiles + " (dravctl check)",
+               " ... Key to CONTINUE");
 }
 
 }  // namespace drav

@@ -1,7 +1,5 @@
 #include "common/data/installation_hold.h"
 
-#include <filesystem>
-
 #include "common/data/system_file.h"
 
 namespace drav {
@@ -23,7 +21,7 @@ InstallationHold holdInstallation(FileSystem& disk, const std::string& program) 
   if (loadSystemFile(disk, settings) != SystemFileStatus::Loaded) return hold;
   hold.dataPath = settings.dataPath;
   const std::string dataFolder = PosixFileSystem::resolve(settings.dataPath);
-  if (dataFolder.empty() || !std::filesystem::is_directory(dataFolder)) return hold;
+  if (dataFolder.empty() || !disk.isFolder(dataFolder)) return hold;
   hold.dataFolder = !take(dataFolder);
   return hold;
 }

@@ -1,21 +1,11 @@
 #include "common/data/snapshots.h"
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <filesystem>
-#include <system_error>
+#include <cstdlib>
 
 #include "common/console/text.h"
+#include "common/data/data_check.h"
 #include "common/data/journal.h"
 #include "common/data/local_settings.h"
 #include "common/data/system_file.h"
@@ -25,23 +15,25 @@
 namespace drav {
 namespace {
 
-namespace fsys = std::filesystem;
-
 // DRAV.SYS of the installation folder, under a name no data file has.
 constexpr const char* kStoredSystemFile = "INSTALLATION.SYS";
 
-// The data folder as the operating system names it ("" and "." are the current folder).
-std::string osFolder(const std::string& dataPath) {
+// The data folder as a path of the file seam ("" is the current folder).
+std::string dataFolder(const std::string& dataPath) {
   std::string path = dataPath;
   for (char& c : path)
     if (c == '\\') c = '/';
-  if (path.empty()) return ".";
-  const std::string resolved = PosixFileSystem::resolve(path);
-  return resolved.empty() ? "." : resolved;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path == "." ? "" : path;
+}
+
+std::string join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 std::string snapshotFolder(const std::string& dataPath) {
-  return (fsys::path(osFolder(dataPath)) / kSnapshotFolderName).string();
+  return join(dataFolder(dataPath), kSnapshotFolderName);
 }
 
 bool leftOut(const std::string& name) {
@@ -52,99 +44,34 @@ bool leftOut(const std::string& name) {
          upper == kSnapshotFolderName;
 }
 
-// Copies one file: a clone where the file system shares blocks, the kernel's copy otherwise,
-// plain reads and writes last.
-bool copyFile(const std::string& from, const std::string& to, std::uintmax_t& bytes,
-              std::string& problem) {
-  const int in = openPlainFile(from, O_RDONLY | O_CLOEXEC, 0, problem);
-  if (in < 0) return false;
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (out < 0) {
-    problem = to + " cannot be made: " + std::strerror(errno);
-    ::close(in);
-    return false;
-  }
-  struct stat st {};
-  bool ok = ::fstat(in, &st) == 0;
-  bytes += static_cast<std::uintmax_t>(st.st_size);
-  if (ok && ::ioctl(out, FICLONE, in) != 0) {
-    off_t left = st.st_size;
-    while (ok && left > 0) {
-      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(left), 0);
-      if (n > 0) {
-        left -= n;
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
-        char buffer[1 << 16];
-        ssize_t got;
-        while (ok && (got = ::read(in, buffer, sizeof buffer)) > 0)
-          ok = ::write(out, buffer, static_cast<size_t>(got)) == got;
-        ok = ok && got == 0;
-        break;
-      }
-      ok = false;
-    }
-  }
-  if (!ok) problem = from + " cannot be copied: " + std::strerror(errno);
-  // On the disk before the snapshot is named whole.
-  if (ok && ::fsync(out) != 0) {
-    ok = false;
-    problem = to + " cannot be synced: " + std::strerror(errno);
-  }
-  ok = (::close(out) == 0) && ok;
-  ::close(in);
-  return ok;
-}
-
-std::string stamp(const char* format, std::tm& local) {
-  char text[32];
-  std::strftime(text, sizeof text, format, &local);
+// "2026-12-25 09:30:12" or "20261225-093012".
+std::string stamp(const Moment& at, bool forAnId) {
+  char text[40];
+  std::snprintf(text, sizeof text, forAnId ? "%04d%02d%02d-%02d%02d%02d" : "%04d-%02d-%02d %02d:%02d:%02d",
+                at.date.year, at.date.month, at.date.day, at.time.hour, at.time.minute,
+                at.time.second);
   return text;
 }
 
-// A new file with `text`, synced.
-bool writeText(const std::string& path, const std::string& text) {
-  std::string problem;
-  const int fd = openPlainFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644, problem);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  return ::close(fd) == 0 && ok;
+// A new file with `text`, flushed.
+bool writeText(FileSystem& disk, const std::string& path, const std::string& text) {
+  auto file = disk.open(path, OpenMode::Truncate);
+  return file && file->writeAt(0, std::span<const char>(text.data(), text.size())) &&
+         file->flush();
 }
 
-// The whole of a regular file; anything else (a FIFO put in a snapshot) is refused, with
-// `problem`, and never waited on.
-bool readText(const std::string& path, std::string& text, std::string& problem) {
-  text.clear();
-  const int fd = openPlainFile(path, O_RDONLY | O_CLOEXEC, 0, problem);
-  if (fd < 0) return false;
-  char buffer[1 << 16];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> found;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    at = end + 1;
+    found.push_back(std::move(line));
   }
-  if (n < 0) problem = path + " cannot be read: " + std::strerror(errno);
-  ::close(fd);
-  return n == 0;
-}
-
-// Makes the names made and renamed in `folder` last across a crash.
-bool syncFolder(const std::string& folder, std::string& problem) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const bool ok = fd >= 0 && ::fsync(fd) == 0;
-  if (!ok) problem = "the folder " + folder + " cannot be synced: " + std::strerror(errno);
-  if (fd >= 0) ::close(fd);
-  return ok;
+  return found;
 }
 
 // The manifest: when, before which run, and every file with its size.
@@ -156,18 +83,11 @@ std::string manifest(const SnapshotInfo& info,
   return text;
 }
 
-bool readManifest(const std::string& folder, SnapshotInfo& info,
+bool readManifest(FileSystem& disk, const std::string& folder, SnapshotInfo& info,
                   std::vector<std::pair<std::string, std::uintmax_t>>& files) {
-  std::string text, problem;
-  if (!readText((fsys::path(folder) / kSnapshotManifestName).string(), text, problem))
-    return false;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    at = end + 1;
+  std::string text;
+  if (!readWholeFile(disk, join(folder, kSnapshotManifestName), text)) return false;
+  for (const std::string& line : lines(text)) {
     if (line.rfind("when=", 0) == 0)
       info.when = line.substr(5);
     else if (line.rfind("run=", 0) == 0)
@@ -182,6 +102,25 @@ bool readManifest(const std::string& folder, SnapshotInfo& info,
     }
   }
   return !info.when.empty();
+}
+
+// What the check found when the snapshot was taken: its first finding, and how many more, and
+// the files of the findings.
+void readUnsound(FileSystem& disk, const std::string& folder, SnapshotInfo& info) {
+  std::string text;
+  if (!readWholeFile(disk, join(folder, kSnapshotUnsoundName), text)) return;
+  const std::vector<std::string> found = lines(text);
+  if (found.empty()) return;
+  info.unsound = found[0];
+  if (const std::size_t more = found.size() - 1; more > 0)
+    info.unsound += " (and " + std::to_string(more) + " more finding" + (more == 1 ? ")" : "s)");
+  std::vector<std::string> files;
+  for (const std::string& line : found) {
+    const std::string file = line.substr(0, line.find(": "));
+    if (std::find(files.begin(), files.end(), file) != files.end()) continue;
+    files.push_back(file);
+    info.unsoundFiles += (files.size() == 1 ? "" : ", ") + file;
+  }
 }
 
 // A snapshot is made as ".ID.part" and renamed to ID when whole; a program killed meanwhile
@@ -204,43 +143,108 @@ bool halfMade(const std::string& name) {
 
 // Removes the half-made snapshots, only while no other process holds the installation: one that
 // does may be making its snapshot now.
-void removeHalfMade(const std::string& folder) {
+void removeHalfMade(FileSystem& disk, const std::string& folder) {
   LockHolder holder;
   if (installationInUse("", holder)) return;
-  std::error_code error;
-  std::vector<fsys::path> leftovers;
-  for (const auto& entry : fsys::directory_iterator(folder, error)) {
-    std::error_code statError;
-    if (halfMade(entry.path().filename().string()) && entry.is_directory(statError))
-      leftovers.push_back(entry.path());
-  }
-  for (const fsys::path& leftover : leftovers) fsys::remove_all(leftover, error);
+  for (const std::string& name : disk.listFolders(folder))
+    if (halfMade(name)) disk.removeFolder(join(folder, name));
 }
 
-void dropOldest(const std::string& dataPath, int kept) {
-  std::vector<SnapshotInfo> all = listSnapshots(dataPath);
-  std::error_code error;
+void dropOldest(FileSystem& disk, const std::string& dataPath, int kept) {
+  std::vector<SnapshotInfo> all = listSnapshots(disk, dataPath);
   for (std::size_t i = 0; i + static_cast<std::size_t>(kept) < all.size(); ++i)
-    fsys::remove_all(fsys::path(snapshotFolder(dataPath)) / all[i].id, error);
+    disk.removeFolder(join(snapshotFolder(dataPath), all[i].id));
+}
+
+// The ID of a new snapshot taken at `base`: later ones of the same second sort after every
+// earlier one, also one dropped since.
+std::string newId(FileSystem& disk, const std::string& folder, const std::string& base) {
+  int last = 0;
+  for (const std::string& name : disk.listFolders(folder)) {
+    const std::size_t at = name[0] == '.' ? 1 : 0;
+    if (name.compare(at, base.size(), base) != 0) continue;
+    const std::string rest = name.substr(at + base.size());
+    last = std::max(last, rest.size() > 1 && rest[0] == '-' ? std::atoi(rest.c_str() + 1) : 1);
+  }
+  if (last == 0) return base;
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, "-%02d", last + 1);
+  return base + suffix;
+}
+
+std::string baseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return upperCase(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+// What dravctl check finds in the files the snapshot holds (`held`, by name), one finding a
+// line; "" when they are sound. A file that is not there is not kept unsound.
+std::string findings(FileSystem& disk, const std::vector<std::string>& held) {
+  std::string text;
+  for (const Finding& finding : checkInstallation(disk).findings) {
+    const std::string name = baseName(finding.file);
+    if (std::find(held.begin(), held.end(), name) != held.end())
+      text += describeFinding(finding) + "\r\n";
+  }
+  return text;
+}
+
+// Fills the half-made snapshot `part`: the files, what the check found, the manifest; each on
+// the disk before the folder is named whole. False, with `problem`, at the first that fails.
+bool fillSnapshot(FileSystem& disk, const std::string& dataPath, const std::string& part,
+                  SnapshotInfo& info, std::string& problem) {
+  std::vector<std::pair<std::string, std::uintmax_t>> files;
+  std::vector<std::pair<std::string, std::string>> sources = {{kSystemFileName, kSystemFileName}};
+  for (const std::string& name : snapshotDataFiles(disk, dataPath))
+    sources.emplace_back(name, join(dataFolder(dataPath), name));
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const auto& [name, from] = sources[i];
+    // The system file is kept apart: a data folder may be the installation folder itself.
+    const std::string to = join(part, i == 0 ? std::string(kStoredSystemFile) : name);
+    if (!disk.copyFile(from, to)) {
+      problem = notPlainFile(PosixFileSystem::resolve(from), from);
+      if (problem.empty()) problem = from + " cannot be copied into the snapshot";
+      return false;
+    }
+    std::uintmax_t size = 0;
+    if (auto copied = disk.open(to, OpenMode::Read)) size = static_cast<std::uintmax_t>(copied->size());
+    files.emplace_back(name, size);
+    info.bytes += size;
+    ++info.files;
+  }
+  std::vector<std::string> held;
+  for (const auto& file : files) held.push_back(upperCase(file.first));
+  const std::string found = findings(disk, held);
+  if (!found.empty() && !writeText(disk, join(part, kSnapshotUnsoundName), found)) {
+    problem = "the findings of the check cannot be written into the snapshot";
+    return false;
+  }
+  readUnsound(disk, part, info);
+  if (!writeText(disk, join(part, kSnapshotManifestName), manifest(info, files))) {
+    problem = "the list of the snapshot cannot be written";
+    return false;
+  }
+  if (!disk.syncFolder(part)) {
+    problem = "the folder " + part + " cannot be synced";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-std::vector<std::string> snapshotDataFiles(const std::string& dataPath) {
+std::vector<std::string> snapshotDataFiles(FileSystem& disk, const std::string& dataPath) {
   std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : fsys::directory_iterator(osFolder(dataPath), error)) {
-    const std::string name = entry.path().filename().string();
-    std::error_code statError;
-    if (entry.is_regular_file(statError) && !leftOut(name)) names.push_back(name);
-  }
+  for (const std::string& name : disk.list(dataFolder(dataPath)))
+    if (!leftOut(name)) names.push_back(name);
   std::sort(names.begin(), names.end());
   return names;
 }
 
-SnapshotResult takeSnapshot(FileSystem& fs, const std::string& dataPath, std::string_view run) {
+SnapshotResult takeSnapshot(FileSystem& disk, Clock& clock, const std::string& dataPath,
+                            std::string_view run) {
   SnapshotResult result;
-  const LocalSettings settings = loadLocalSettings(fs);
+  const LocalSettings settings = loadLocalSettings(disk);
   if (!settings.problem.empty()) {
     result.problem = settings.problem;
     return result;
@@ -250,90 +254,55 @@ SnapshotResult takeSnapshot(FileSystem& fs, const std::string& dataPath, std::st
     result.turnedOff = true;
     return result;
   }
-  const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
+  const Moment now = clock.now();
   SnapshotInfo& info = result.info;
-  info.when = stamp("%Y-%m-%d %H:%M:%S", local);
+  info.when = stamp(now, false);
   info.run = std::string(run);
   const std::string folder = snapshotFolder(dataPath);
-  std::error_code error;
-  if (fsys::create_directories(folder, error) &&
-      !syncFolder(osFolder(dataPath), result.problem))
-    return result;
-  removeHalfMade(folder);
-  const std::string base = stamp("%Y%m%d-%H%M%S", local);
-  // Later snapshots of the same second sort after every earlier one, also one dropped since.
-  int last = 0;
-  for (const auto& entry : fsys::directory_iterator(folder, error)) {
-    const std::string name = entry.path().filename().string();
-    const std::size_t at = name[0] == '.' ? 1 : 0;
-    if (name.compare(at, base.size(), base) != 0) continue;
-    const std::string rest = name.substr(at + base.size());
-    last = std::max(last, rest.size() > 1 && rest[0] == '-' ? std::atoi(rest.c_str() + 1) : 1);
-  }
-  info.id = base;
-  if (last > 0) {
-    char suffix[12];
-    std::snprintf(suffix, sizeof suffix, "-%02d", last + 1);
-    info.id = base + suffix;
-  }
-  const fsys::path part = fsys::path(folder) / ("." + info.id + ".part");
-  fsys::remove_all(part, error);
-  if (!fsys::create_directory(part, error)) {
-    result.problem = "the folder " + part.string() + " cannot be made: " + error.message();
+  // A snapshot folder made now must last as the snapshot in it must.
+  if (!disk.isFolder(folder) && disk.makeFolders(folder) &&
+      !disk.syncFolder(dataFolder(dataPath))) {
+    result.problem = "the folder " + dataFolder(dataPath) + " cannot be synced";
     return result;
   }
-  std::vector<std::pair<std::string, std::uintmax_t>> files;
-  std::vector<std::pair<std::string, std::string>> sources = {{kSystemFileName, kSystemFileName}};
-  for (const std::string& name : snapshotDataFiles(dataPath))
-    sources.emplace_back(name, (fsys::path(osFolder(dataPath)) / name).string());
-  bool ok = true;
-  for (std::size_t i = 0; i < sources.size(); ++i) {
-    const auto& [name, from] = sources[i];
-    std::uintmax_t size = 0;
-    // The system file is kept apart: a data folder may be the installation folder itself.
-    const std::string to = (part / (i == 0 ? std::string(kStoredSystemFile) : name)).string();
-    if (!(ok = copyFile(from, to, size, result.problem))) break;
-    files.emplace_back(name, size);
-    info.bytes += size;
-    ++info.files;
+  removeHalfMade(disk, folder);
+  info.id = newId(disk, folder, stamp(now, true));
+  const std::string part = join(folder, "." + info.id + ".part");
+  disk.removeFolder(part);
+  if (!disk.makeFolders(part)) {
+    result.problem = "the folder " + part + " cannot be made";
+    return result;
   }
-  if (ok && !writeText((part / kSnapshotManifestName).string(), manifest(info, files))) {
+  bool ok = fillSnapshot(disk, dataPath, part, info, result.problem);
+  if (ok && !disk.rename(part, join(folder, info.id))) {
     ok = false;
-    result.problem = "the list of the snapshot cannot be written";
-  }
-  ok = ok && syncFolder(part.string(), result.problem);
-  if (ok) {
-    fsys::rename(part, fsys::path(folder) / info.id, error);
-    if (error) {
-      ok = false;
-      result.problem = "the snapshot cannot be named " + info.id + ": " + error.message();
-    }
+    result.problem = "the snapshot cannot be named " + info.id;
   }
   if (!ok) {
-    fsys::remove_all(part, error);
+    disk.removeFolder(part);
     return result;
   }
   // Named whole, but not yet lasting: a snapshot a crash may take away is no snapshot.
-  if (!syncFolder(folder, result.problem)) return result;
+  if (!disk.syncFolder(folder)) {
+    result.problem = "the folder " + folder + " cannot be synced";
+    return result;
+  }
   result.taken = true;
-  dropOldest(dataPath, kept);
+  dropOldest(disk, dataPath, kept);
   return result;
 }
 
-std::vector<SnapshotInfo> listSnapshots(const std::string& dataPath) {
+std::vector<SnapshotInfo> listSnapshots(FileSystem& disk, const std::string& dataPath) {
   std::vector<SnapshotInfo> all;
-  removeHalfMade(snapshotFolder(dataPath));
-  std::error_code error;
-  for (const auto& entry : fsys::directory_iterator(snapshotFolder(dataPath), error)) {
-    const std::string id = entry.path().filename().string();
-    std::error_code statError;
-    if (id.empty() || id[0] == '.' || !entry.is_directory(statError)) continue;
+  const std::string folder = snapshotFolder(dataPath);
+  removeHalfMade(disk, folder);
+  for (const std::string& id : disk.listFolders(folder)) {
+    if (id.empty() || id[0] == '.') continue;
     SnapshotInfo info;
     std::vector<std::pair<std::string, std::uintmax_t>> files;
-    if (!readManifest(entry.path().string(), info, files)) continue;
+    if (!readManifest(disk, join(folder, id), info, files)) continue;
     info.id = id;
+    readUnsound(disk, join(folder, id), info);
     all.push_back(info);
   }
   std::sort(all.begin(), all.end(),
@@ -341,13 +310,13 @@ std::vector<SnapshotInfo> listSnapshots(const std::string& dataPath) {
   return all;
 }
 
-bool readSnapshot(const std::string& dataPath, const std::string& id,
+bool readSnapshot(FileSystem& disk, const std::string& dataPath, const std::string& id,
                   std::vector<SnapshotFile>& files, std::string& problem) {
-  const fsys::path folder = fsys::path(snapshotFolder(dataPath)) / id;
+  const std::string folder = join(snapshotFolder(dataPath), id);
   SnapshotInfo info;
   std::vector<std::pair<std::string, std::uintmax_t>> listed;
-  if (id.empty() || id[0] == '.' || id.find('/') != std::string::npos ||
-      !readManifest(folder.string(), info, listed)) {
+  if (id.empty() || id[0] == '.' || id.find_first_of("/\\") != std::string::npos ||
+      !readManifest(disk, folder, info, listed)) {
     problem = "no snapshot " + id + " (dravctl snapshots lists them)";
     return false;
   }
@@ -355,13 +324,13 @@ bool readSnapshot(const std::string& dataPath, const std::string& id,
   for (std::size_t i = 0; i < listed.size(); ++i) {
     const auto& [name, size] = listed[i];
     SnapshotFile file{name, {}};
-    const std::string stored = i == 0 ? std::string(kStoredSystemFile) : name;
-    std::string unread;
-    if (!readText((folder / stored).string(), file.bytes, unread) || file.bytes.size() != size) {
+    const std::string stored = join(folder, i == 0 ? std::string(kStoredSystemFile) : name);
+    if (!readWholeFile(disk, stored, file.bytes) || file.bytes.size() != size) {
+      // A name there that does not open is no plain file (a FIFO put in its place).
+      const bool notPlain = file.bytes.empty() && disk.exists(stored) && !disk.open(stored, OpenMode::Read);
       problem = "the snapshot " + id + " is not whole: " +
-                (notPlainFile((folder / stored).string()).empty()
-                     ? name + " is missing or cut short"
-                     : stored + " in it is not a plain file");
+                (notPlain ? (i == 0 ? std::string(kStoredSystemFile) : name) + " in it is not a plain file"
+                          : name + " is missing or cut short");
       return false;
     }
     files.push_back(std::move(file));
@@ -373,10 +342,11 @@ bool readSnapshot(const std::string& dataPath, const std::string& id,
   return true;
 }
 
-RestoreResult restoreSnapshot(FileSystem& fs, const std::string& dataPath, const std::string& id) {
+RestoreResult restoreSnapshot(FileSystem& engine, FileSystem& disk, Clock& clock,
+                              const std::string& dataPath, const std::string& id) {
   RestoreResult result;
   std::vector<SnapshotFile> files;
-  if (!readSnapshot(dataPath, id, files, result.problem)) return result;
+  if (!readSnapshot(disk, dataPath, id, files, result.problem)) return result;
   const std::string keptPath = squeeze(decodeSystemRecord(files[0].bytes).dataPathField);
   if (keptPath != dataPath) {
     result.problem = "the snapshot's data path \"" + keptPath + "\" is not the installation's \"" +
@@ -384,7 +354,7 @@ RestoreResult restoreSnapshot(FileSystem& fs, const std::string& dataPath, const
     return result;
   }
   // What stands now is kept first, so that the restore can itself be undone.
-  const SnapshotResult before = takeSnapshot(fs, dataPath, "restore");
+  const SnapshotResult before = takeSnapshot(disk, clock, dataPath, "restore");
   if (!before.taken) {
     result.problem = (before.turnedOff ? std::string("no snapshot is kept while snapshots=0")
                                        : "no snapshot could be made: " + before.problem) +
@@ -393,16 +363,16 @@ RestoreResult restoreSnapshot(FileSystem& fs, const std::string& dataPath, const
   }
   result.before = before.info;
   std::vector<std::string> restored;
-  WorkUnit unit(fs, "restore");
+  WorkUnit unit(engine, "restore");
   bool ok = unit.begun();
   for (std::size_t i = 0; ok && i < files.size(); ++i) {
-    ok = replaceFile(fs, i == 0 ? std::string(kSystemFileName) : dataPath + files[i].name,
+    ok = replaceFile(engine, i == 0 ? std::string(kSystemFileName) : dataPath + files[i].name,
                      files[i].bytes);
     if (i > 0) restored.push_back(upperCase(files[i].name));
   }
-  for (const std::string& name : snapshotDataFiles(dataPath))
+  for (const std::string& name : snapshotDataFiles(disk, dataPath))
     if (ok && std::find(restored.begin(), restored.end(), upperCase(name)) == restored.end())
-      ok = fs.remove(dataPath + name);
+      ok = engine.remove(dataPath + name);
   if (!ok || !unit.commit()) {
     result.problem = "the snapshot could not be put back; the files are as they were";
     return result;

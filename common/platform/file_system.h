@@ -95,6 +95,19 @@ class FileSystem {
   // there afterwards. A file system that cannot make folders says false.
   virtual bool makeFolders(const std::string& path) { return path.empty(); }
 
+  // Folders and copies, for the snapshots beside the data files and the command-line tool. A
+  // file system that knows no folders says there are none.
+  // Whether `path` is a folder ("" is the current folder).
+  virtual bool isFolder(const std::string& path) { return path.empty(); }
+  // Names of the folders in a folder ("" is the current folder), in no particular order.
+  virtual std::vector<std::string> listFolders(const std::string& /*folder*/) { return {}; }
+  // Removes a folder and everything in it; true when it is gone afterwards.
+  virtual bool removeFolder(const std::string& path) { return !isFolder(path); }
+  // The current folder as an absolute path; "" when it cannot be told.
+  virtual std::string currentFolder() { return ""; }
+  // Makes `to`, which must not exist, a copy of `from`, flushed. Through open(), reading and
+  // writing, unless the file system can do better.
+  virtual bool copyFile(const std::string& from, const std::string& to);
   // The last failure of a call that changed or was to change files, of this file system and the
   // handles it opened.
   virtual FileFailure lastError() const { return {}; }
@@ -112,6 +125,12 @@ class PosixFileSystem : public FileSystem {
   bool syncFolder(const std::string& folder) override;
   FileIdentity identity(const std::string& path) override;
   bool makeFolders(const std::string& path) override;
+  bool isFolder(const std::string& path) override;
+  std::vector<std::string> listFolders(const std::string& folder) override;
+  bool removeFolder(const std::string& path) override;
+  std::string currentFolder() override;
+  // A clone sharing the blocks where the disk can, the kernel's copy otherwise.
+  bool copyFile(const std::string& from, const std::string& to) override;
   FileFailure lastError() const override { return *failure_; }
 
   // The path as the operating system should see it: "\" becomes "/", and each part that does not

@@ -14,6 +14,14 @@ struct Platform {
   ProgramStarter& starter;
   Clock& clock;
   FileSystem& files;
+  // The disk beneath `files` (the file engine), where snapshots are made outside every unit of
+  // work; a platform that gives none has the plain disk.
+  FileSystem* disk = nullptr;
+
+  FileSystem& diskBeneath() {
+    static PosixFileSystem plain;
+    return disk != nullptr ? *disk : plain;
+  }
 };
 
 }  // namespace drav

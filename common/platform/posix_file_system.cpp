@@ -1,5 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <cstdio>
 
 #include "common/platform/file_system.h"
+#include "common/platform/plain_file.h"
 
 namespace drav {
 
@@ -115,6 +118,61 @@ std::string matchIgnoringCase(const std::string& folder, const std::string& name
   }
   ::closedir(dir);
   return found;
+}
+
+// The entries of a folder the OS names, each with its lstat (a link is not followed).
+template <typename Each>
+bool eachEntry(const std::string& folder, Each each) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    if (::lstat((folder + "/" + name).c_str(), &st) == 0) each(name, st);
+  }
+  ::closedir(dir);
+  return true;
+}
+
+bool removeTree(const std::string& folder) {
+  bool ok = true;
+  eachEntry(folder, [&](const std::string& name, const struct stat& st) {
+    const std::string path = folder + "/" + name;
+    ok = (S_ISDIR(st.st_mode) ? removeTree(path) : ::unlink(path.c_str()) == 0) && ok;
+  });
+  return ::rmdir(folder.c_str()) == 0 && ok;
+}
+
+// The bytes of `in` into `out`: a clone where the file system shares blocks, the kernel's copy
+// otherwise, plain reads and writes last.
+bool copyBytes(int in, int out) {
+  struct stat st {};
+  if (::fstat(in, &st) != 0) return false;
+  if (::ioctl(out, FICLONE, in) == 0) return true;
+  for (off_t left = st.st_size; left > 0;) {
+    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(left), 0);
+    if (n > 0) {
+      left -= n;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || !(errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+      return false;
+    char buffer[1 << 16];
+    for (;;) {
+      const ssize_t got = ::read(in, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return got == 0;
+      for (ssize_t done = 0; done < got;) {
+        const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        done += put;
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -269,6 +327,47 @@ bool PosixFileSystem::makeFolders(const std::string& path) {
     if (slash == std::string::npos) break;
   }
   return isFolder(real);
+}
+
+bool PosixFileSystem::isFolder(const std::string& path) {
+  const std::string real = path.empty() ? "." : resolve(path);
+  struct stat st {};
+  return !real.empty() && ::stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> PosixFileSystem::listFolders(const std::string& folder) {
+  std::vector<std::string> names;
+  std::string real = folder.empty() ? "." : resolve(folder);
+  if (real.size() > 1 && real.back() == '/') real.pop_back();
+  eachEntry(real, [&](const std::string& name, const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) names.push_back(name);
+  });
+  return names;
+}
+
+bool PosixFileSystem::removeFolder(const std::string& path) {
+  std::string real = resolve(path);
+  if (real.size() > 1 && real.back() == '/') real.pop_back();
+  struct stat st {};
+  if (real.empty() || ::lstat(real.c_str(), &st) != 0) return true;
+  return S_ISDIR(st.st_mode) && removeTree(real);
+}
+
+std::string PosixFileSystem::currentFolder() {
+  char here[4096];
+  return ::getcwd(here, sizeof here) == nullptr ? std::string() : std::string(here);
+}
+
+bool PosixFileSystem::copyFile(const std::string& from, const std::string& to) {
+  std::string problem;
+  const int in = openPlainFile(resolve(from), O_RDONLY | O_CLOEXEC, 0, problem);
+  if (in < 0) return false;
+  const int out = ::open(resolve(to).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  // On the disk before the caller counts on it.
+  bool ok = out >= 0 && copyBytes(in, out) && ::fsync(out) == 0;
+  if (out >= 0) ok = ::close(out) == 0 && ok;
+  ::close(in);
+  return ok;
 }
 
 }  // namespace drav

@@ -1,7 +1,6 @@
 #include "common/platform/test_platform.h"
 
 #include <cstdio>
-#include <filesystem>
 
 namespace drav {
 
@@ -114,13 +113,18 @@ bool FaultyFileSystem::remove(const std::string& path) {
   return PosixFileSystem::remove(path);
 }
 
+bool FaultyFileSystem::removeFolder(const std::string& path) {
+  if (++removes == failRemoveAt) return false;
+  return PosixFileSystem::removeFolder(path);
+}
+
 bool FaultyFileSystem::syncFolder(const std::string& /*folder*/) {
   return ++folderSyncs != failFolderSyncAt;
 }
 
 bool FaultyFileSystem::makeFolders(const std::string& path) {
   // Folders already there need no writing.
-  if (readOnly && !path.empty() && !std::filesystem::is_directory(resolve(path)))
+  if (readOnly && !path.empty() && !isFolder(path))
     return fail(path);
   return PosixFileSystem::makeFolders(path);
 }

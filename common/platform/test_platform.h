@@ -75,10 +75,13 @@ class FixedClock : public Clock {
  public:
   explicit FixedClock(Date date = {1996, 7, 4}) : date_(date) {}
   Date today() override { return date_; }
+  Moment now() override { return {date_, time_}; }
   void set(Date date) { date_ = date; }
+  void setTime(TimeOfDay time) { time_ = time; }
 
  private:
   Date date_;
+  TimeOfDay time_{9, 30, 0};
 };
 
 // POSIX files whose Nth write, flush, cut, rename, removal or folder sync (each counted from 1
@@ -93,6 +96,12 @@ class FaultyFileSystem : public PosixFileSystem {
   bool makeFolders(const std::string& path) override;
   // Counted but not synced, like a flush.
   bool syncFolder(const std::string& folder) override;
+  // A folder's removal is one removal.
+  bool removeFolder(const std::string& path) override;
+  // Read and written through open(), so that each write and the flush are counted.
+  bool copyFile(const std::string& from, const std::string& to) override {
+    return FileSystem::copyFile(from, to);
+  }
 
   int failWriteAt = 0;  // 0: never
   int failFlushAt = 0;

@@ -248,13 +248,13 @@ TEST_F(BillingDialogue, AccountNotOnFileIsReportedAndTheQuestionAskedAgain) {
 TEST_F(BillingDialogue, TransactionOfAnUnknownAccountStopsTheRun) {
   transactions.push_back(posted("BX99", "960701", "LOST", 1.00, 9));
   writeFiles();
-  h.type(BILL_ALL_DEFAULTS);
+  h.type(BILL_ALL_DEFAULTS " ");  // past the notice of the snapshot of unsound files
   ASSERT_TRUE(run());
   EXPECT_EQ(at(7, 28, "Customer BX99 Not Found!!"), "Customer BX99 Not Found!!");
   EXPECT_EQ(at(8, 23, "cannot proceed ... Key to Continue"), "cannot proceed ... Key to Continue");
   h.terminal = HeadlessTerminal();
   writeFiles();
-  h.type(BILL_ALL_DEFAULTS "x");
+  h.type(BILL_ALL_DEFAULTS " " "x");
   ASSERT_TRUE(run());
   EXPECT_EQ(at(6, 32, "RECEIVABLES MENU"), "RECEIVABLES MENU");
 }
@@ -322,7 +322,7 @@ TEST_F(BillingDialogue, MessageBeginningWithADashUsesTheReference) {
 TEST_F(BillingDialogue, LabelsAndDiskOnlyWithTheDateOrderDayFirst) {
   system.dateOrder = "B";
   writeFiles();
-  h.type(TO_ALL_OR_SPECIFIC ENTER ENTER "N" ENTER ENTER "N" ENTER "Y" ENTER ESC);
+  h.type(TO_ALL_OR_SPECIFIC ENTER ENTER "N" ENTER ENTER "N" ENTER "Y" ENTER " " ESC);  // " ": the notice of unsound files
   EXPECT_FALSE(run());
   EXPECT_TRUE(h.printer.jobs.empty());
   EXPECT_NE(fileBytes("MAY.BLL").find("04/07/96"), std::string::npos);

@@ -46,7 +46,7 @@ TEST_F(DamagedBilling, AnAccountToBillWithANaNOrInfBalanceStopsThePass) {
     transactions = {posted("AB12", "960701", "HARDWARE", 25, 9),
                     posted("CD34", "960701", "PARTS", 3, 9)};
     writeFiles();
-    h.type(BILL_ALL_DEFAULTS);
+    h.type(BILL_ALL_DEFAULTS " ");  // past the notice of the snapshot of unsound files
     ASSERT_TRUE(h.waitsForKey(receivables::run));
     EXPECT_EQ(centred(7, "CUSTOMER.MAS Record 2, Customer CD34:"),
               "CUSTOMER.MAS Record 2, Customer CD34:")

@@ -211,10 +211,11 @@ TEST_P(PendingFlags, AreSetAgainAndTheUnmappedBytesKept) {
   }
   h.fixture.raw(kCategoryFileName, file);
 
+  // " ": past the notice of the snapshot of files the check finds unsound (the billing day).
   if (yearEnd)
-    runToMenu(YEAR_END_KEEP);
+    runToMenu(YEAR_END_KEEP " ");
   else
-    runToMenu(BILLING_CLOSE);
+    runToMenu(BILLING_CLOSE " ");
 
   const std::string after = fileBytes(kCategoryFileName);
   ASSERT_EQ(after.size(), file.size());

@@ -208,7 +208,10 @@ TEST(ReceivablesToday, TodayTextFollowsTheDateOrder) {
     h.fixture.accounts({account("AB12", "ANN")});
     Transaction t = posted("AB12", "920301", "HARDWARE", 1, 9);
     h.fixture.transactions("MAY.TRN", {t});
-    h.type("2" ENTER "Y" ENTER "MAY" ENTER ENTER ENTER "N" ENTER ENTER "N" ENTER ENTER ESC);
+    h.type("2" ENTER "Y" ENTER "MAY" ENTER ENTER ENTER "N" ENTER ENTER "N" ENTER ENTER);
+    // Past the notice of the snapshot: the check knows no date order but A and E.
+    if (std::string(c.order) != "A") h.type(" ");
+    h.type(ESC);
     Platform platform = h.platform();
     receivables::run(platform);
     EXPECT_NE(fileBytes("MAY.BLL").find(std::string("  ") + c.text + " No. "), std::string::npos)

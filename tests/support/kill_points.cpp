@@ -86,6 +86,11 @@ bool KillPointFileSystem::rename(const std::string& from, const std::string& to)
   return PosixFileSystem::rename(from, to);
 }
 
+bool KillPointFileSystem::removeFolder(const std::string& path) {
+  point();
+  return PosixFileSystem::removeFolder(path);
+}
+
 bool KillPointFileSystem::syncFolder(const std::string& /*folder*/) {
   point();
   return true;
@@ -165,7 +170,7 @@ int KillPointTrial::countPoints() {
     {
       JournaledFileSystem engine(files);
       engine.setSizes(sizes);
-      work(engine);
+      work(engine, files);
     }
     FILE* out = std::fopen(countFile.c_str(), "w");
     if (out == nullptr) return 3;
@@ -185,12 +190,16 @@ int KillPointTrial::countPoints() {
 
 bool killRunAt(const std::function<void(FileSystem& fs)>& work, int killAt,
                const EngineSizes& sizes) {
+  return killRunAt([&](FileSystem& engine, FileSystem&) { work(engine); }, killAt, sizes);
+}
+
+bool killRunAt(const EngineAndDiskWork& work, int killAt, const EngineSizes& sizes) {
   const int status = inChild([&] {
     KillPointFileSystem files;
     files.killAt = killAt;
     JournaledFileSystem engine(files);
     engine.setSizes(sizes);
-    work(engine);
+    work(engine, files);
     return 0;
   });
   return status == -SIGKILL;

@@ -25,6 +25,11 @@ class KillPointFileSystem : public PosixFileSystem {
   bool remove(const std::string& path) override;
   bool rename(const std::string& from, const std::string& to) override;
   bool syncFolder(const std::string& folder) override;
+  bool removeFolder(const std::string& path) override;
+  // Read and written through open(), so that the file made and each write are points.
+  bool copyFile(const std::string& from, const std::string& to) override {
+    return FileSystem::copyFile(from, to);
+  }
 
   int killAt = 0;  // 0: never
   int points = 0;  // changes so far
@@ -49,13 +54,21 @@ void eachFailingCall(
     const FaultyFileSystem& counted,
     const std::function<void(FaultyFileSystem& faulty, const std::string& what)>& trial);
 
+// A run given the engine and the killing disk beneath it (a snapshot is made on the disk).
+using EngineAndDiskWork = std::function<void(FileSystem& engine, FileSystem& disk)>;
+
 struct KillPointTrial {
   KillPointTrial(std::function<void()> setUp, std::function<void(FileSystem& fs)> work,
                  std::function<std::string()> check = {})
+      : setUp(std::move(setUp)),
+        work([work = std::move(work)](FileSystem& engine, FileSystem&) { work(engine); }),
+        check(std::move(check)) {}
+  KillPointTrial(std::function<void()> setUp, EngineAndDiskWork work,
+                 std::function<std::string()> check = {})
       : setUp(std::move(setUp)), work(std::move(work)), check(std::move(check)) {}
 
-  std::function<void()> setUp;               // writes the installation before the run
-  std::function<void(FileSystem& fs)> work;  // the run, on the engine over the killing files
+  std::function<void()> setUp;  // writes the installation before the run
+  EngineAndDiskWork work;       // the run, on the engine over the killing files
   // Asked after each recovery (soundness checks): "" when sound, else what is wrong.
   std::function<std::string()> check;
   // Work files left out of the comparison.
@@ -84,5 +97,6 @@ struct KillPointTrial {
 // change; true when the kill came (the journal and files are left as the kill left them).
 bool killRunAt(const std::function<void(FileSystem& fs)>& work, int killAt,
                const EngineSizes& sizes = {});
+bool killRunAt(const EngineAndDiskWork& work, int killAt, const EngineSizes& sizes = {});
 
 }  // namespace drav::test

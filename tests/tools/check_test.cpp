@@ -245,12 +245,12 @@ TEST_F(Repair, CutsTheTornTailsAfterASnapshot) {
   EXPECT_EQ(test::fileBytes("DATA/DEMO.TRN"), transactions);
 
   // The snapshot holds the files as they were, torn tails and all.
-  const std::vector<SnapshotInfo> snapshots = listSnapshots("DATA/");
+  const std::vector<SnapshotInfo> snapshots = listSnapshots(fs, "DATA/");
   ASSERT_EQ(snapshots.size(), 1u);
   EXPECT_EQ(snapshots[0].run, "repair");
   std::vector<SnapshotFile> kept;
   std::string problem;
-  ASSERT_TRUE(readSnapshot("DATA/", snapshots[0].id, kept, problem)) << problem;
+  ASSERT_TRUE(readSnapshot(fs, "DATA/", snapshots[0].id, kept, problem)) << problem;
   for (const SnapshotFile& file : kept) {
     if (file.name == "CUSTOMER.MAS") EXPECT_EQ(file.bytes, tornAccounts);
     if (file.name == "DEMO.TRN") EXPECT_EQ(file.bytes, tornTransactions);
@@ -262,7 +262,7 @@ TEST_F(Repair, SoundFilesAreLeftAloneWithoutASnapshot) {
   EXPECT_EQ(run({"check", "--repair"}), 0) << out.str() << err.str();
   EXPECT_NE(out.str().find("repair: no torn record files"), std::string::npos);
   EXPECT_EQ(test::fileBytes("DATA/CUSTOMER.MAS"), accounts);
-  EXPECT_TRUE(listSnapshots("DATA/").empty());
+  EXPECT_TRUE(listSnapshots(fs, "DATA/").empty());
 }
 
 // With --json, stdout stays one JSON object: the repair is told on stderr.

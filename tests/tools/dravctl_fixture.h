@@ -34,6 +34,7 @@ class DravctlTest : public ::testing::Test {
 
   test::TempFolder temp;
   PosixFileSystem fs;
+  FixedClock clock;  // for the snapshots a test takes itself
   std::ostringstream out, err;
 };
 

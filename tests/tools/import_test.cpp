@@ -59,7 +59,7 @@ TEST_F(Import, AddsTheAccountsInIdOrderAfterASnapshot) {
   EXPECT_EQ(zed.paymentDate, "07/03/96");
   EXPECT_EQ(zed.monthlyFinanceCharge, 0.015);
   EXPECT_EQ(zed.status, "A");
-  const auto snapshots = listSnapshots("DATA/");
+  const auto snapshots = listSnapshots(fs, "DATA/");
   ASSERT_EQ(snapshots.size(), 1u);
   EXPECT_EQ(snapshots[0].run, "import");
   // What export writes, import reads: the demo's own rows are refused only for being on file.
@@ -174,7 +174,7 @@ TEST_F(Import, EachFaultIsRefusedWithItsRowAndColumnAndNothingIsWritten) {
     EXPECT_NE(err.str().find("dravctl: nothing was imported"), std::string::npos);
     EXPECT_EQ(test::fileBytes("DATA/CUSTOMER.MAS"), before);
   }
-  EXPECT_TRUE(listSnapshots("DATA/").empty());
+  EXPECT_TRUE(listSnapshots(fs, "DATA/").empty());
   // Every fault of a file is listed, not only the first.
   EXPECT_EQ(import(kHeader + row("MILLER") + row("x y")), 1);
   EXPECT_NE(err.str().find("row 2, column 1"), std::string::npos);

@@ -30,7 +30,7 @@ class NotPlainFiles : public DemoTest {
   std::string takeSnapshotNow() {
     const test::BoundedRun taken = bounded({"snapshot"});
     EXPECT_EQ(taken.status, 0) << taken.output;
-    const auto all = listSnapshots("DATA/");
+    const auto all = listSnapshots(fs, "DATA/");
     return all.empty() ? "" : all.back().id;
   }
 };
@@ -103,7 +103,7 @@ TEST_F(NotPlainFiles, AFifoInsideASnapshotIsRefusedNotWaitedOn) {
   ASSERT_EQ(::mkfifo("DRAV.SYS", 0644), 0);
   PosixFileSystem disk;
   const test::BoundedRun taken = test::runWithin(10s, [&](std::string& output) {
-    const SnapshotResult result = takeSnapshot(disk, "DATA/", "posting");
+    const SnapshotResult result = takeSnapshot(disk, clock, "DATA/", "posting");
     output = result.problem;
     return result.taken ? 1 : 0;
   });
@@ -132,7 +132,7 @@ TEST_F(NotPlainFiles, HalfMadeSnapshotsLeftByAKillAreRemoved) {
     // While another process holds the installation its snapshot may be in the making.
     test::BoundedRun held = test::runWithin(10s, [&](std::string&) {
       if (takeInstallationLock("", "DRAVTMU3").state != LockState::Taken) return 2;
-      listSnapshots("DATA/");  // this process's own lock: it may tidy
+      listSnapshots(fs, "DATA/");  // this process's own lock: it may tidy
       return fsys::exists(snapshots / first) ? 1 : 0;
     });
     ASSERT_TRUE(held.finished);

@@ -77,7 +77,7 @@ class Journals : public DravctlTest {
   // The demo, with a snapshot taken before the run.
   void setUpDemo() {
     makeDemo();
-    ASSERT_TRUE(takeSnapshot(fs, "DATA/", "posting").taken);
+    ASSERT_TRUE(takeSnapshot(fs, clock, "DATA/", "posting").taken);
   }
   // The folder as a kill late in the run leaves it: the journal there, the files half changed.
   void leaveJournal() {
@@ -252,12 +252,12 @@ TEST_F(Journals, RecoverSetsAnUntrustedJournalAsideAfterASnapshot) {
       ASSERT_EQ(run({"check"}), 1);
     }
     const test::FolderState left = state();
-    const std::string older = listSnapshots("DATA/").back().id;
+    const std::string older = listSnapshots(fs, "DATA/").back().id;
     const std::string journal = c.checkedFirst ? kKept : kJournalFileName;
     const std::string bytes = test::fileBytes(journal);
 
     EXPECT_EQ(run({"recover"}), 0) << c.what << ": " << err.str();
-    const std::vector<SnapshotInfo> snapshots = listSnapshots("DATA/");
+    const std::vector<SnapshotInfo> snapshots = listSnapshots(fs, "DATA/");
     ASSERT_EQ(snapshots.size(), 2u) << c.what;
     const std::string taken = snapshots.back().id;
     EXPECT_EQ(snapshots.back().run, "recover");

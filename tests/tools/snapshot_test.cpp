@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -34,7 +36,7 @@ std::map<std::string, std::string> installationFiles() {
 
 class Snapshots : public DemoTest {
  protected:
-  std::vector<SnapshotInfo> all() { return listSnapshots("DATA/"); }
+  std::vector<SnapshotInfo> all() { return listSnapshots(fs, "DATA/"); }
 };
 
 TEST_F(Snapshots, RestoreRoundTripsEveryFileByteForByte) {
@@ -72,7 +74,7 @@ TEST_F(Snapshots, TheJournalLockPrinterAndSnapshotsAreLeftOut) {
   files.raw("DATA/OLD.TRN.JBK", "moved aside");
   files.raw("DATA/LPT1", "printed");
   files.raw("DATA/DRAV.LCK", "lock");
-  const SnapshotResult result = takeSnapshot(fs, "DATA/", "posting");
+  const SnapshotResult result = takeSnapshot(fs, clock, "DATA/", "posting");
   ASSERT_TRUE(result.taken) << result.problem;
   std::vector<std::string> names;
   for (const auto& entry : fsys::directory_iterator("DATA/SNAPSHOTS/" + result.info.id))
@@ -91,7 +93,7 @@ TEST_F(Snapshots, TheJournalLockPrinterAndSnapshotsAreLeftOut) {
 TEST_F(Snapshots, TheNewestAreKeptAndListedOldestFirst) {
   ASSERT_EQ(run({"set", "snapshots=3"}), 0);
   for (int n = 0; n < 5; ++n)
-    ASSERT_TRUE(takeSnapshot(fs, "DATA/", "run " + std::to_string(n)).taken);
+    ASSERT_TRUE(takeSnapshot(fs, clock, "DATA/", "run " + std::to_string(n)).taken);
   const auto kept = all();
   ASSERT_EQ(kept.size(), 3u);
   EXPECT_EQ(kept[0].run, "run 2");
@@ -105,14 +107,14 @@ TEST_F(Snapshots, TheNewestAreKeptAndListedOldestFirst) {
   EXPECT_GT(kept[0].bytes, 6000u);
 
   ASSERT_EQ(run({"set", "snapshots=0"}), 0);
-  EXPECT_TRUE(takeSnapshot(fs, "DATA/", "posting").turnedOff);
+  EXPECT_TRUE(takeSnapshot(fs, clock, "DATA/", "posting").turnedOff);
   EXPECT_EQ(all().size(), 3u);
   EXPECT_EQ(run({"snapshot"}), 1);
   EXPECT_NE(err.str().find("no snapshot is kept while snapshots=0"), std::string::npos);
 }
 
 TEST_F(Snapshots, RestoreRefusesWhatIsNotAWholeSnapshot) {
-  ASSERT_TRUE(takeSnapshot(fs, "DATA/", "posting").taken);
+  ASSERT_TRUE(takeSnapshot(fs, clock, "DATA/", "posting").taken);
   const std::string id = all()[0].id;
   const auto before = installationFiles();
   fsys::resize_file("DATA/SNAPSHOTS/" + id + "/CUSTOMER.MAS", 100);
@@ -142,7 +144,7 @@ TEST_F(Snapshots, ARunIsToldWhenNoneCanBeMadeAndGoesOn) {
   HeadlessTerminal terminal("x");
   Console console(terminal);
   console.write(1, 1, "TITLE ROW");
-  snapshotBeforeRun(console, fs, "DATA/", "posting");
+  snapshotBeforeRun(console, fs, clock, "DATA/", "posting");
   EXPECT_EQ(terminal.bells, 1);
   EXPECT_EQ(terminal.keysLeft(), 0u);
   EXPECT_NE(terminal.shown.rowText(1).find("No snapshot before posting: "), std::string::npos)
@@ -157,9 +159,69 @@ TEST_F(Snapshots, ARunIsToldWhenNoneCanBeMadeAndGoesOn) {
   fsys::remove("DATA/SNAPSHOTS");
   HeadlessTerminal quiet;
   Console quietConsole(quiet);
-  snapshotBeforeRun(quietConsole, fs, "DATA/", "billing");
+  snapshotBeforeRun(quietConsole, fs, clock, "DATA/", "billing");
   EXPECT_EQ(quiet.bells, 0);
   EXPECT_EQ(all().size(), 1u);
+}
+
+// A torn account file and a damaged number: the snapshot is kept all the same, with what the
+// check found beside it, and both the run and the list say so.
+TEST_F(Snapshots, AnUnsoundInstallationIsKeptAndSaysSo) {
+  const struct {
+    const char* damage;
+    std::function<void(const std::string& accounts)> apply;
+    const char* finding;  // of the first finding, as dravctl check words it
+  } cases[] = {
+      {"torn", [this](const std::string& accounts) {
+         test::FixtureBuilder(fs).raw("DATA/CUSTOMER.MAS", accounts.substr(0, accounts.size() - 100));
+       },
+       "DATA/CUSTOMER.MAS: record "},
+      {"no number",
+       [this](const std::string& accounts) {
+         Account damaged = test::account("NAN1", "DAMAGED");
+         damaged.presentBalance = std::numeric_limits<double>::quiet_NaN();
+         test::FixtureBuilder(fs).raw("DATA/CUSTOMER.MAS", accounts + encodeAccount(damaged));
+       },
+       "DATA/CUSTOMER.MAS: record "},
+  };
+  const std::string accounts = test::fileBytes("DATA/CUSTOMER.MAS");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    c.apply(accounts);
+    const auto before = installationFiles();
+    HeadlessTerminal terminal("x");
+    Console console(terminal);
+    snapshotBeforeRun(console, fs, clock, "DATA/", "posting");
+    EXPECT_EQ(terminal.bells, 1);
+    EXPECT_NE(terminal.shown.rowText(1).find("Snapshot taken; unsound: DATA/CUSTOMER.MAS"),
+              std::string::npos)
+        << terminal.shown.rowText(1);
+    ASSERT_EQ(all().size(), 1u);
+    const SnapshotInfo kept = all()[0];
+    EXPECT_EQ(kept.unsound.rfind(c.finding, 0), 0u) << kept.unsound;
+    EXPECT_TRUE(test::fileExists("DATA/SNAPSHOTS/" + kept.id + "/UNSOUND.TXT"));
+    // The files are kept as they stood, damage and all.
+    std::vector<SnapshotFile> files;
+    std::string problem;
+    ASSERT_TRUE(readSnapshot(fs, "DATA/", kept.id, files, problem)) << problem;
+    for (const SnapshotFile& file : files)
+      if (file.name == "CUSTOMER.MAS") EXPECT_EQ(file.bytes, before.at("DATA/CUSTOMER.MAS"));
+    out.str("");
+    ASSERT_EQ(run({"snapshots"}), 0) << err.str();
+    EXPECT_NE(out.str().find("  unsound: " + kept.unsound), std::string::npos) << out.str();
+    fsys::remove_all("DATA/SNAPSHOTS");
+  }
+  // A sound installation's snapshot says nothing of it.
+  test::FixtureBuilder(fs).raw("DATA/CUSTOMER.MAS", accounts);
+  HeadlessTerminal quiet;
+  Console quietConsole(quiet);
+  snapshotBeforeRun(quietConsole, fs, clock, "DATA/", "posting");
+  EXPECT_EQ(quiet.bells, 0);
+  ASSERT_EQ(all().size(), 1u);
+  EXPECT_EQ(all()[0].unsound, "");
+  out.str("");
+  ASSERT_EQ(run({"snapshots"}), 0);
+  EXPECT_EQ(out.str().find("unsound"), std::string::npos) << out.str();
 }
 
 }  // namespace

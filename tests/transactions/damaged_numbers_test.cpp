@@ -59,7 +59,7 @@ TEST(DamagedNumbers, PostingStopsAtTheAccountBeforeChangingIt) {
     install(h, damage);
     // Record 1 (AB12) is posted; record 2 stops the run there, as an inactive account does.
     const std::string accountsBefore = fileBytes(kAccountFileName);
-    h.type("5" ENTER "JUNE" ENTER "N" ENTER);
+    h.type("5" ENTER "JUNE" ENTER "N" ENTER " ");  // the notice of the snapshot of unsound files
     ASSERT_TRUE(h.waitsForKey(transactions::run));
     EXPECT_EQ(h.text(6, 10, 37), "CUSTOMER.MAS Record 2, Customer CD34:") << h.picture();
     const std::string field = std::isnan(damage.presentBalance)
@@ -84,10 +84,10 @@ TEST(DamagedNumbers, AppendingRunsAreRefusedWithTheRecordNamed) {
     const char* place;
     const char* message;
   } cases[] = {
-      {kDamages[0], "3" ENTER "JULY" ENTER "N" ENTER "Y" ENTER " ",
+      {kDamages[0], "3" ENTER "JULY" ENTER "N" ENTER "Y" ENTER " " " ",
        "CUSTOMER.MAS Record 2, Customer CD34:",
        "present balance is no number (NaN) ... Key to CONTINUE"},
-      {kDamages[1], "3" ENTER "JULY" ENTER "N" ENTER "Y" ENTER " ",
+      {kDamages[1], "3" ENTER "JULY" ENTER "N" ENTER "Y" ENTER " " " ",
        "CUSTOMER.MAS Record 2, Customer CD34:",
        "present balance inf is out of range ... Key to CONTINUE"},
       {kDamages[2], "2" ENTER "JULY" ENTER "N" ENTER ENTER "N" ENTER, "DRAV.SYS:",

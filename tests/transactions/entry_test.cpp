@@ -302,7 +302,7 @@ TEST_F(EntryRecord, MemoLeavesTheAmountRowEmpty) {
 // are now: posting in between has added the charge of 2.00 and its 0.10 of sales tax.
 TEST_F(EntryRecord, LastAccountOfferedAfterPostingShowsTheNewBalances) {
   h.type(ENTER_NEW_FILE "AB12" ENTER ENTER "1" ENTER "1" ENTER ENTER ENTER ESC  // back to the menu
-         "5" ENTER "JUNE" ENTER "N" ENTER " "                                   // post all
+         "5" ENTER "JUNE" ENTER "N" ENTER " " " "  // post all, past the notice of unsound files
          "1" ENTER "JUNE" ENTER "A" ENTER "N" ENTER ENTER);
   runToWait();
   EXPECT_EQ(h.text(5, 33, 4), "AB12");

@@ -106,7 +106,8 @@ TEST(TransactionsCommands, EachCommandReachesItsOperation) {
     ProgramHarness h;
     installEntryFixture(h);
     h.fixture.transactions("JUNE.TRN", {txn("AB12", 1, 10), txn("AB12", 12, 40)});
-    h.typeText(std::string(c.command) + ENTER "JUNE" ENTER "N" ENTER);
+    // " ": past the notice of the snapshot (the check finds the entry fixture unsound).
+    h.typeText(std::string(c.command) + ENTER "JUNE" ENTER "N" ENTER " ");
     EXPECT_TRUE(h.waitsForKey(transactions::run)) << c.command;
     EXPECT_EQ(recordOf(h.files, "JUNE.TRN", 1).posted, c.paymentPosted) << c.command;
     EXPECT_EQ(recordOf(h.files, "JUNE.TRN", 2).posted, c.chargePosted) << c.command;

@@ -140,7 +140,7 @@ TEST_F(PostingScreen, MissingAccountStopsPostingAndReturnsToTheMenu) {
 
 TEST_F(PostingScreen, MissingAccountEndsTheRegisterAfterTheKey) {
   h.fixture.transactions("JUNE.TRN", {txn("AB12", 10, 20), txn("ZZ99", 10, 30)});
-  h.type("5" ENTER "JUNE" ENTER "Y" ENTER);
+  h.type("5" ENTER "JUNE" ENTER "Y" ENTER " ");  // the notice of the snapshot of unsound files
   EXPECT_THROW(run(), KeyScriptExhausted);
   // Waiting at the message: the register holds the first record's line and no form feed yet.
   EXPECT_NE(h.printer.bytes.find("    1 07/04/96 AB12"), std::string::npos);
@@ -153,6 +153,7 @@ TEST_F(PostingScreen, MissingAccountEndsTheRegisterAfterTheKey) {
   after.fixture.accounts({account("AB12", "ANN BROWN")});
   after.fixture.transactions("JUNE.TRN", {txn("AB12", 10, 20), txn("ZZ99", 10, 30)});
   after.type("5" ENTER "JUNE" ENTER "Y" ENTER
+             " "  // the notice of the snapshot of unsound files
              " "
              "0" ENTER);
   Platform p = after.platform();
@@ -175,7 +176,7 @@ TEST_F(PostingScreen, AFailedWriteStopsPostingWithItsOwnMessage) {
 
 TEST_F(PostingScreen, MissingAccountMessageNamesTheSqueezedId) {
   h.fixture.transactions("JUNE.TRN", {txn("ZZ 99", 10, 20)});
-  h.type("5" ENTER "JUNE" ENTER "N" ENTER);
+  h.type("5" ENTER "JUNE" ENTER "N" ENTER " ");  // the notice of the snapshot of unsound files
   EXPECT_THROW(run(), KeyScriptExhausted);
   EXPECT_EQ(h.text(7, 10, 39), "Customer ZZ99 not found.  Transactions ");
   EXPECT_EQ(h.text(8, 10, 36), "cannot be posted ... Key to CONTINUE");

@@ -47,7 +47,7 @@ TEST_F(DataFilesScreens, ASnapshotIsTakenAndPutBack) {
   const std::string accounts = fileBytes("CUSTOMER.MAS");
   h.type("5" ENTER "1" ENTER);
   ASSERT_TRUE(waits());
-  const auto taken = listSnapshots("");
+  const auto taken = listSnapshots(h.files, "");
   ASSERT_EQ(taken.size(), 1u);
   EXPECT_EQ(h.text(6, 2, 26), "  1  " + taken[0].when + "  ");
   EXPECT_EQ(h.text(6, 35, 7), "utility");
@@ -61,12 +61,12 @@ TEST_F(DataFilesScreens, ASnapshotIsTakenAndPutBack) {
   EXPECT_EQ(message().rfind("Restored; what stood before is kept as snapshot ", 0), 0u)
       << message();
   EXPECT_EQ(fileBytes("CUSTOMER.MAS"), accounts);
-  EXPECT_EQ(listSnapshots("").size(), 2u);
-  EXPECT_EQ(listSnapshots("")[1].run, "restore");
+  EXPECT_EQ(listSnapshots(h.files, "").size(), 2u);
+  EXPECT_EQ(listSnapshots(h.files, "")[1].run, "restore");
 }
 
 TEST_F(DataFilesScreens, ANumberThatNamesNoSnapshotIsRefused) {
-  ASSERT_TRUE(takeSnapshot(h.files, "", "posting").taken);
+  ASSERT_TRUE(takeSnapshot(h.files, h.clock, "", "posting").taken);
   h.type("5" ENTER "2" ENTER "7" ENTER);
   ASSERT_TRUE(waits());
   EXPECT_EQ(message(), "There is no snapshot 7 ... Key to CONTINUE");
@@ -74,7 +74,7 @@ TEST_F(DataFilesScreens, ANumberThatNamesNoSnapshotIsRefused) {
   h.type("5" ENTER "2" ENTER "1" ENTER "N" ENTER "0" ENTER);
   ASSERT_TRUE(waits());
   EXPECT_EQ(h.text(8, 27, 12), "UTILITY MENU");
-  EXPECT_EQ(listSnapshots("").size(), 1u);  // nothing put back
+  EXPECT_EQ(listSnapshots(h.files, "").size(), 1u);  // nothing put back
 }
 
 }  // namespace

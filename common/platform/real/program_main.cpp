@@ -5,8 +5,10 @@
 
 #include "common/console/console.h"
 #include "common/console/installation_screens.h"
+#include "common/data/history.h"
 #include "common/data/installation_hold.h"
 #include "common/platform/real/program_options.h"
+#include "common/platform/real/real_environment.h"
 #include "common/platform/real/real_platform.h"
 
 namespace drav {
@@ -37,6 +39,9 @@ int programMain(int argc, char** argv, const ProgramIdentity& identity, ProgramR
   // the terminal is taken, and kept ignored across exec.
   std::signal(SIGQUIT, SIG_IGN);
   RealPlatform real;
+  // The history's audit records name the program, its host, operator, process and times.
+  static RealEnvironment environment;
+  setHistoryEnvironment(environment, identity.name);
   try {
     if (!takeInstallation(real, identity)) return 1;
   } catch (const ProgramInterrupted& stop) {

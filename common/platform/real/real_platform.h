@@ -25,7 +25,7 @@ struct RealPlatform {
   Platform& platform() { return platform_; }
 
  private:
-  Platform platform_{screen, printer, starter, clock, files};
+  Platform platform_{screen, printer, starter, clock, files, &disk};
 };
 
 }  // namespace drav

@@ -1,5 +1,5 @@
 #pragma once
-// Today's date from the system clock, in local time.
+// Today's date and the time of day from the system clock, in local time.
 #include "common/platform/clock.h"
 
 namespace drav {
@@ -7,6 +7,7 @@ namespace drav {
 class SystemClock : public Clock {
  public:
   Date today() override;
+  Moment now() override;
 };
 
 }  // namespace drav

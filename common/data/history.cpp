@@ -1,0 +1,657 @@
+#include "common/data/history.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "common/data/history_vfs.h"
+#include "common/data/sha256.h"
+
+namespace drav {
+namespace {
+
+constexpr const char* kFormat = "DRAV history 1";
+
+FixedEnvironment gFixedEnvironment;
+Environment* gEnvironment = &gFixedEnvironment;
+std::string gProgram = "DRAV";
+
+const char* kSchema = R"(
+CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE runs(id INTEGER PRIMARY KEY, run TEXT NOT NULL, program TEXT NOT NULL,
+  host TEXT NOT NULL, login TEXT NOT NULL, pid INTEGER NOT NULL, started TEXT NOT NULL,
+  ended TEXT NOT NULL, files TEXT NOT NULL, records INTEGER NOT NULL, total TEXT NOT NULL,
+  content TEXT NOT NULL, previous_hash TEXT NOT NULL, hash TEXT NOT NULL);
+CREATE TABLE transactions(id INTEGER PRIMARY KEY, run INTEGER NOT NULL, file TEXT NOT NULL,
+  record_number INTEGER NOT NULL, account TEXT NOT NULL, date TEXT NOT NULL, record BLOB NOT NULL);
+CREATE INDEX transactions_by_account ON transactions(account, date);
+CREATE TABLE statements(id INTEGER PRIMARY KEY, run INTEGER NOT NULL, account TEXT NOT NULL,
+  number INTEGER NOT NULL, date TEXT NOT NULL, previous_balance REAL NOT NULL,
+  payments REAL NOT NULL, charges REAL NOT NULL, amount_due REAL NOT NULL,
+  transaction_file TEXT NOT NULL, record_numbers TEXT NOT NULL, printed BLOB NOT NULL);
+CREATE INDEX statements_by_account ON statements(account, number);
+CREATE TABLE statement_lines(statement INTEGER NOT NULL, line INTEGER NOT NULL,
+  record BLOB NOT NULL, PRIMARY KEY(statement, line));
+CREATE TABLE balances(id INTEGER PRIMARY KEY, run INTEGER NOT NULL, account TEXT NOT NULL,
+  close TEXT NOT NULL, date TEXT NOT NULL, record BLOB NOT NULL);
+)";
+
+std::string isoOf(const Date& d) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+  return text;
+}
+
+// A stored YYMMDD as ISO 8601 with the exports' century rule (50-99 the 1900s); "" when it is
+// no date.
+std::string isoOfStored(std::string_view yymmdd) {
+  if (yymmdd.size() < 6) return "";
+  int n[3];
+  for (int i = 0; i < 3; ++i) {
+    const char a = yymmdd[2 * i], b = yymmdd[2 * i + 1];
+    if (a < '0' || a > '9' || b < '0' || b > '9') return "";
+    n[i] = (a - '0') * 10 + (b - '0');
+  }
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int year = n[0] < 50 ? 2000 + n[0] : 1900 + n[0];
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  if (n[1] < 1 || n[1] > 12 || n[2] < 1 || n[2] > kDays[n[1] - 1] ||
+      (n[1] == 2 && n[2] == 29 && !leap))
+    return "";
+  return isoOf({year, n[1], n[2]});
+}
+
+// The squeezed account ID of a record whose first 12 bytes are the ID.
+std::string accountOfRecord(std::string_view record) {
+  std::string id;
+  for (char c : record.substr(0, std::min<std::size_t>(12, record.size())))
+    if (c != ' ') id += c;
+  return id;
+}
+
+// The installation folder's identity on its disk, as the journal names it. The engine does not
+// answer identity(), so the disk is asked directly (a read that changes nothing).
+std::string installationIdentity() {
+  PosixFileSystem disk;
+  const FileIdentity id = disk.identity("");
+  return std::to_string(id.device) + ":" + std::to_string(id.inode);
+}
+
+std::string moneyText(double amount) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", amount);
+  return text;
+}
+
+}  // namespace
+
+// ---- The connection ----
+
+// One prepared statement; finalized on leaving its scope.
+class Query {
+ public:
+  Query(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) statement_ = nullptr;
+  }
+  ~Query() { sqlite3_finalize(statement_); }
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+  bool ok() const { return statement_ != nullptr; }
+
+  Query& bind(int i, long long value) {
+    if (statement_) sqlite3_bind_int64(statement_, i, value);
+    return *this;
+  }
+  Query& bind(int i, double value) {
+    if (statement_) sqlite3_bind_double(statement_, i, value);
+    return *this;
+  }
+  Query& bind(int i, std::string_view text) {
+    if (statement_)
+      sqlite3_bind_text(statement_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Query& bindBlob(int i, std::string_view bytes) {
+    if (statement_)
+      sqlite3_bind_blob(statement_, i, bytes.data(), static_cast<int>(bytes.size()),
+                        SQLITE_TRANSIENT);
+    return *this;
+  }
+  // True while a row is there.
+  bool step() {
+    if (!statement_) return false;
+    last_ = sqlite3_step(statement_);
+    return last_ == SQLITE_ROW;
+  }
+  // Runs a statement that returns no rows; it may be bound and run again.
+  bool run() {
+    step();
+    const bool done = last_ == SQLITE_DONE;
+    if (statement_) sqlite3_reset(statement_);
+    return done;
+  }
+  long long integer(int column) { return sqlite3_column_int64(statement_, column); }
+  double real(int column) { return sqlite3_column_double(statement_, column); }
+  std::string text(int column) {
+    const void* bytes = sqlite3_column_blob(statement_, column);
+    const int size = sqlite3_column_bytes(statement_, column);
+    return bytes ? std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(size))
+                 : std::string();
+  }
+
+ private:
+  sqlite3_stmt* statement_ = nullptr;
+  int last_ = SQLITE_OK;
+};
+
+class HistoryDatabase {
+ public:
+  explicit HistoryDatabase(FileSystem& fs) : vfs_(fs) {}
+  ~HistoryDatabase() { sqlite3_close_v2(db_); }
+  HistoryDatabase(const HistoryDatabase&) = delete;
+  HistoryDatabase& operator=(const HistoryDatabase&) = delete;
+
+  // Opens the store at `path`; "" when it is sound and this installation's (or, for reading,
+  // not there), else what is wrong. Writing makes a store that is missing or empty.
+  std::string open(const std::string& path, bool writing, bool checkOwner = true) {
+    path_ = path;
+    FileSystem& fs = vfs_.files();
+    bool fresh = !fs.exists(path);
+    if (!fresh) {
+      auto file = fs.open(path, OpenMode::Read);
+      if (!file) return path + " cannot be read: the record files are untouched";
+      fresh = file->size() == 0;
+    }
+    if (fresh && !writing) return "";
+    const int flags = writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, vfs_.name()) != SQLITE_OK)
+      return path + " cannot be opened (" + message() + "): the record files are untouched";
+    // Crash safety and locking are the engine's and the installation lock's.
+    if (!execute("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=MEMORY;"
+                 "PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY;"))
+      return damaged();
+    if (fresh) return create();
+    return checkOwner ? owner() : known();
+  }
+
+  bool execute(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  std::string message() const { return db_ ? sqlite3_errmsg(db_) : "out of memory"; }
+  sqlite3* handle() { return db_; }
+  void discardWrites() { vfs_.discardWrites(); }
+
+ private:
+  std::string damaged() const {
+    return path_ + " is damaged or no history store (" + message() +
+           "): the record files are untouched";
+  }
+
+  std::string create() {
+    if (!execute("BEGIN") || !execute(kSchema)) return path_ + " cannot be made: " + message();
+    Query meta(db_, "INSERT INTO meta(key, value) VALUES (?, ?)");
+    if (!meta.bind(1, "format").bind(2, kFormat).run() ||
+        !meta.bind(1, "installation").bind(2, installationIdentity()).run() ||
+        !execute("COMMIT"))
+      return path_ + " cannot be made: " + message();
+    return "";
+  }
+
+  // A store of ours, whoever's.
+  std::string known() {
+    Query format(db_, "SELECT value FROM meta WHERE key = 'format'");
+    if (!format.ok() || !format.step()) return damaged();
+    if (format.text(0) != kFormat)
+      return path_ + " is a history store of another kind (\"" + format.text(0) + "\")";
+    if (Query check(db_, "PRAGMA quick_check"); !check.step() || check.text(0) != "ok")
+      return damaged();
+    return "";
+  }
+
+  std::string owner() {
+    if (std::string problem = known(); !problem.empty()) return problem;
+    Query owner(db_, "SELECT value FROM meta WHERE key = 'installation'");
+    if (!owner.ok() || !owner.step()) return damaged();
+    if (owner.text(0) != installationIdentity())
+      return path_ + " was made for another installation: it is left as it is, and no run that "
+                     "keeps history starts (dravctl history adopt takes it as this "
+                     "installation's, when the installation was moved here)";
+    return "";
+  }
+
+  HistoryVfs vfs_;
+  sqlite3* db_ = nullptr;
+  std::string path_;
+};
+
+void setHistoryEnvironment(Environment& environment, std::string program) {
+  gEnvironment = &environment;
+  gProgram = std::move(program);
+}
+
+std::string historyFileIn(const std::string& dataPath) {
+  return dataPath + kHistoryFileName;
+}
+
+std::string dataPathOf(const std::string& dataFile) {
+  const std::size_t slash = dataFile.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : dataFile.substr(0, slash + 1);
+}
+
+// ---- The audit chain ----
+
+namespace {
+
+std::string filesText(const std::vector<AuditFile>& files) {
+  std::string text;
+  for (const AuditFile& f : files) text += f.path + "\t" + f.before + "\t" + f.after + "\n";
+  return text;
+}
+
+std::vector<AuditFile> parseFiles(const std::string& text) {
+  std::vector<AuditFile> files;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    const std::size_t a = line.find('\t');
+    const std::size_t b = a == std::string::npos ? a : line.find('\t', a + 1);
+    if (b == std::string::npos) continue;
+    files.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+  }
+  return files;
+}
+
+// The hash of every row a run added, in the order it added them.
+std::string runContent(sqlite3* db, long long run) {
+  Sha256 hash;
+  const char* queries[] = {
+      "SELECT file || '|' || record_number || '|' || account || '|' || date, record "
+      "FROM transactions WHERE run = ? ORDER BY id",
+      "SELECT account || '|' || number || '|' || date || '|' || previous_balance || '|' || "
+      "payments || '|' || charges || '|' || amount_due || '|' || transaction_file || '|' || "
+      "record_numbers, printed FROM statements WHERE run = ? ORDER BY id",
+      "SELECT l.statement || '|' || l.line, l.record FROM statement_lines l JOIN statements s "
+      "ON s.id = l.statement WHERE s.run = ? ORDER BY l.statement, l.line",
+      "SELECT account || '|' || close || '|' || date, record FROM balances WHERE run = ? "
+      "ORDER BY id"};
+  for (const char* sql : queries) {
+    Query rows(db, sql);
+    rows.bind(1, run);
+    while (rows.step()) {
+      const std::string key = rows.text(0), bytes = rows.text(1);
+      hash.add(std::to_string(key.size()) + ":" + key + std::to_string(bytes.size()) + ":");
+      hash.add(bytes);
+    }
+  }
+  return hash.hex();
+}
+
+}  // namespace
+
+std::string auditHash(const AuditRecord& r) {
+  Sha256 hash;
+  const std::string fields[] = {r.previousHash, std::to_string(r.id), r.run, r.program, r.host,
+                                r.login, std::to_string(r.processId), r.started, r.ended,
+                                filesText(r.files), std::to_string(r.records),
+                                moneyText(r.total), r.content};
+  for (const std::string& f : fields) hash.add(std::to_string(f.size()) + ":" + f);
+  return hash.hex();
+}
+
+// ---- A run ----
+
+HistoryRun::HistoryRun(FileSystem& fs, const std::string& dataPath, std::string runName,
+                       std::vector<std::string> files)
+    : fs_(fs),
+      path_(historyFileIn(dataPath)),
+      runName_(std::move(runName)),
+      files_(std::move(files)),
+      started_(gEnvironment->timestamp()) {
+  for (const std::string& file : files_) hashesBefore_.push_back(sha256OfFile(fs_, file));
+  // A store that is there is judged now, before the run changes anything; a missing one is
+  // made with the run's first record, so that a run that changes nothing makes none.
+  if (fs_.exists(path_) && !ensureOpen()) refused_ = true;
+}
+
+bool HistoryRun::ensureOpen() {
+  if (db_) return true;
+  if (!problem_.empty() || finished_) return false;
+  db_ = std::make_unique<HistoryDatabase>(fs_);
+  problem_ = db_->open(path_, true);
+  if (problem_.empty() && !db_->execute("BEGIN")) fail("cannot begin");
+  if (problem_.empty()) return true;
+  db_->discardWrites();
+  db_.reset();
+  return false;
+}
+
+HistoryRun::~HistoryRun() {
+  abandon();
+}
+
+void HistoryRun::abandon() {
+  finished_ = true;
+  if (!db_) return;
+  db_->discardWrites();
+  db_.reset();
+}
+
+void HistoryRun::fail(const std::string& what) {
+  if (problem_.empty())
+    problem_ = path_ + " could not be written (" + what + ": " +
+               (db_ ? db_->message() : std::string("closed")) + ")";
+}
+
+long long HistoryRun::ensureRunRow() {
+  if (runRow_ != 0) return runRow_;
+  Query insert(db_->handle(),
+               "INSERT INTO runs(run, program, host, login, pid, started, ended, files, records, "
+               "total, content, previous_hash, hash) VALUES (?, '', '', '', 0, '', '', '', 0, "
+               "'', '', '', '')");
+  if (insert.bind(1, runName_).run()) runRow_ = sqlite3_last_insert_rowid(db_->handle());
+  return runRow_;
+}
+
+void HistoryRun::transaction(const std::string& file, int recordNumber,
+                             std::string_view recordBytes) {
+  if (!ensureOpen()) return;
+  const long long run = ensureRunRow();
+  Query insert(db_->handle(),
+               "INSERT INTO transactions(run, file, record_number, account, date, record) "
+               "VALUES (?, ?, ?, ?, ?, ?)");
+  if (run == 0 ||
+      !insert.bind(1, run)
+           .bind(2, file)
+           .bind(3, static_cast<long long>(recordNumber))
+           .bind(4, accountOfRecord(recordBytes))
+           .bind(5, isoOfStored(recordBytes.size() >= 18 ? recordBytes.substr(12, 6) : ""))
+           .bindBlob(6, recordBytes)
+           .run())
+    fail("a transaction");
+}
+
+void HistoryRun::statement(const KeptStatement& s) {
+  if (!ensureOpen()) return;
+  const long long run = ensureRunRow();
+  std::string numbers;
+  for (int n : s.recordNumbers) numbers += (numbers.empty() ? "" : " ") + std::to_string(n);
+  Query insert(db_->handle(),
+               "INSERT INTO statements(run, account, number, date, previous_balance, payments, "
+               "charges, amount_due, transaction_file, record_numbers, printed) "
+               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  if (run == 0 || !insert.bind(1, run)
+                       .bind(2, s.account)
+                       .bind(3, s.number)
+                       .bind(4, isoOf(s.date))
+                       .bind(5, s.previousBalance)
+                       .bind(6, s.payments)
+                       .bind(7, s.charges)
+                       .bind(8, s.amountDue)
+                       .bind(9, s.transactionFile)
+                       .bind(10, numbers)
+                       .bindBlob(11, s.printed)
+                       .run())
+    return fail("a statement");
+  const long long id = sqlite3_last_insert_rowid(db_->handle());
+  Query line(db_->handle(),
+             "INSERT INTO statement_lines(statement, line, record) VALUES (?, ?, ?)");
+  for (std::size_t i = 0; i < s.lineBytes.size(); ++i)
+    if (!line.bind(1, id).bind(2, static_cast<long long>(i + 1)).bindBlob(3, s.lineBytes[i]).run())
+      return fail("a statement line");
+}
+
+void HistoryRun::balances(std::string_view close, const Date& date, std::string_view record) {
+  if (!ensureOpen()) return;
+  const long long run = ensureRunRow();
+  Query insert(db_->handle(),
+               "INSERT INTO balances(run, account, close, date, record) VALUES (?, ?, ?, ?, ?)");
+  if (run == 0 || !insert.bind(1, run)
+                       .bind(2, accountOfRecord(record))
+                       .bind(3, close)
+                       .bind(4, isoOf(date))
+                       .bindBlob(5, record)
+                       .run())
+    fail("an account's balances");
+}
+
+void HistoryRun::counted(int records, double total) {
+  records_ += records;
+  total_ += total;
+}
+
+bool HistoryRun::finish() {
+  if (!ready() || finished_) return false;
+  std::vector<AuditFile> files;
+  bool changed = runRow_ != 0;
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    files.push_back({files_[i], hashesBefore_[i], sha256OfFile(fs_, files_[i])});
+    changed = changed || files.back().before != files.back().after;
+  }
+  // A run that changed nothing and kept nothing has nothing to audit.
+  if (!changed) {
+    abandon();
+    return true;
+  }
+  if (!ensureOpen()) return false;
+  AuditRecord r;
+  r.id = ensureRunRow();
+  if (r.id == 0) {
+    fail("the audit record");
+    return false;
+  }
+  {
+    Query previous(db_->handle(), "SELECT hash FROM runs WHERE id < ? ORDER BY id DESC LIMIT 1");
+    previous.bind(1, r.id);
+    if (previous.step()) r.previousHash = previous.text(0);
+  }
+  r.run = runName_;
+  r.program = gProgram;
+  r.host = gEnvironment->hostName();
+  r.login = gEnvironment->loginName();
+  r.processId = gEnvironment->processId();
+  r.started = started_;
+  r.ended = gEnvironment->timestamp();
+  r.files = files;
+  r.records = records_;
+  r.total = total_;
+  r.content = runContent(db_->handle(), r.id);
+  r.hash = auditHash(r);
+  Query update(db_->handle(),
+               "UPDATE runs SET program = ?, host = ?, login = ?, pid = ?, started = ?, ended = ?, "
+               "files = ?, records = ?, total = ?, content = ?, previous_hash = ?, hash = ? "
+               "WHERE id = ?");
+  if (!update.bind(1, r.program)
+           .bind(2, r.host)
+           .bind(3, r.login)
+           .bind(4, static_cast<long long>(r.processId))
+           .bind(5, r.started)
+           .bind(6, r.ended)
+           .bind(7, filesText(r.files))
+           .bind(8, static_cast<long long>(r.records))
+           .bind(9, moneyText(r.total))
+           .bind(10, r.content)
+           .bind(11, r.previousHash)
+           .bind(12, r.hash)
+           .bind(13, r.id)
+           .run()) {
+    fail("the audit record");
+    return false;
+  }
+  if (!db_->execute("COMMIT")) {
+    fail("its pages");
+    return false;
+  }
+  db_.reset();  // every page is in the unit now
+  finished_ = true;
+  return true;
+}
+
+// ---- Reading ----
+
+HistoryReader::HistoryReader(FileSystem& fs, const std::string& dataPath)
+    : db_(std::make_unique<HistoryDatabase>(fs)) {
+  present_ = fs.exists(historyFileIn(dataPath));
+  if (!present_) return;
+  problem_ = db_->open(historyFileIn(dataPath), false);
+  if (problem_.empty() && !db_->handle()) present_ = false;  // an empty file: no history yet
+}
+
+HistoryReader::~HistoryReader() = default;
+
+namespace {
+
+std::vector<int> numbersOf(const std::string& text) {
+  std::vector<int> numbers;
+  int n = 0;
+  bool in = false;
+  for (char c : text + " ") {
+    if (c >= '0' && c <= '9') {
+      n = n * 10 + (c - '0');
+      in = true;
+    } else if (in) {
+      numbers.push_back(n);
+      n = 0;
+      in = false;
+    }
+  }
+  return numbers;
+}
+
+HistoryStatement statementOf(Query& q) {
+  HistoryStatement s;
+  s.id = q.integer(0);
+  s.run = q.integer(1);
+  s.account = q.text(2);
+  s.number = q.integer(3);
+  s.date = q.text(4);
+  s.previousBalance = q.real(5);
+  s.payments = q.real(6);
+  s.charges = q.real(7);
+  s.amountDue = q.real(8);
+  s.transactionFile = q.text(9);
+  s.recordNumbers = numbersOf(q.text(10));
+  s.printed = q.text(11);
+  return s;
+}
+
+constexpr const char* kStatementColumns =
+    "SELECT id, run, account, number, date, previous_balance, payments, charges, amount_due, "
+    "transaction_file, record_numbers, printed FROM statements ";
+
+std::string upperEnd(const std::string& to) {
+  return to.empty() ? std::string("9999-99-99") : to;
+}
+
+}  // namespace
+
+std::vector<HistoryTransaction> HistoryReader::transactions(const std::string& account,
+                                                            const std::string& from,
+                                                            const std::string& to) {
+  std::vector<HistoryTransaction> out;
+  if (!present_ || !ready()) return out;
+  Query q(db_->handle(),
+          "SELECT id, run, file, record_number, account, date, record FROM transactions "
+          "WHERE (?1 = '' OR account = ?1) AND date >= ?2 AND date <= ?3 ORDER BY date, id");
+  q.bind(1, account).bind(2, from).bind(3, upperEnd(to));
+  while (q.step())
+    out.push_back({q.integer(0), q.integer(1), q.text(2), static_cast<int>(q.integer(3)),
+                   q.text(4), q.text(5), q.text(6)});
+  return out;
+}
+
+std::vector<HistoryStatement> HistoryReader::statements(const std::string& account,
+                                                        const std::string& from,
+                                                        const std::string& to) {
+  std::vector<HistoryStatement> out;
+  if (!present_ || !ready()) return out;
+  const std::string sql = std::string(kStatementColumns) +
+                          "WHERE (?1 = '' OR account = ?1) AND date >= ?2 AND date <= ?3 "
+                          "ORDER BY date, number, id";
+  Query q(db_->handle(), sql.c_str());
+  q.bind(1, account).bind(2, from).bind(3, upperEnd(to));
+  while (q.step()) out.push_back(statementOf(q));
+  return out;
+}
+
+std::optional<HistoryStatement> HistoryReader::statement(const std::string& account,
+                                                         long long number) {
+  if (!present_ || !ready()) return std::nullopt;
+  const std::string sql =
+      std::string(kStatementColumns) + "WHERE account = ? AND number = ? ORDER BY id DESC LIMIT 1";
+  Query q(db_->handle(), sql.c_str());
+  q.bind(1, account).bind(2, number);
+  if (!q.step()) return std::nullopt;
+  return statementOf(q);
+}
+
+std::vector<HistoryBalance> HistoryReader::balances(const std::string& account) {
+  std::vector<HistoryBalance> out;
+  if (!present_ || !ready()) return out;
+  Query q(db_->handle(),
+          "SELECT run, account, close, date, record FROM balances "
+          "WHERE (?1 = '' OR account = ?1) ORDER BY date, id");
+  q.bind(1, account);
+  while (q.step()) out.push_back({q.integer(0), q.text(1), q.text(2), q.text(3), q.text(4)});
+  return out;
+}
+
+std::vector<AuditRecord> HistoryReader::audit() {
+  std::vector<AuditRecord> out;
+  if (!present_ || !ready()) return out;
+  Query q(db_->handle(),
+          "SELECT id, run, program, host, login, pid, started, ended, files, records, total, "
+          "content, previous_hash, hash FROM runs ORDER BY id");
+  while (q.step()) {
+    AuditRecord r;
+    r.id = q.integer(0);
+    r.run = q.text(1);
+    r.program = q.text(2);
+    r.host = q.text(3);
+    r.login = q.text(4);
+    r.processId = q.integer(5);
+    r.started = q.text(6);
+    r.ended = q.text(7);
+    r.files = parseFiles(q.text(8));
+    r.records = static_cast<int>(q.integer(9));
+    r.total = std::atof(q.text(10).c_str());
+    r.content = q.text(11);
+    r.previousHash = q.text(12);
+    r.hash = q.text(13);
+    out.push_back(r);
+  }
+  return out;
+}
+
+std::string HistoryReader::contentOf(long long run) {
+  if (!present_ || !ready()) return "";
+  return runContent(db_->handle(), run);
+}
+
+bool HistoryReader::holds(const std::string& file, int recordNumber, std::string_view record) {
+  if (!present_ || !ready()) return false;
+  Query q(db_->handle(),
+          "SELECT 1 FROM transactions WHERE file = ? AND record_number = ? AND record = ? LIMIT 1");
+  q.bind(1, file).bind(2, static_cast<long long>(recordNumber)).bindBlob(3, record);
+  return q.step();
+}
+
+std::string historyStopText(const std::string& problem) {
+  constexpr std::size_t kWidth = 60;
+  const std::string more = " (dravctl check)";
+  const std::size_t cut = problem.find_first_of("(:");
+  std::string head = problem.substr(0, cut == std::string::npos ? problem.size() : cut);
+  while (!head.empty() && head.back() == ' ') head.pop_back();
+  if (head.size() + more.size() > kWidth) head = head.substr(0, kWidth - more.size());
+  return head + more;
+}
+
+std::string historyProblem(FileSystem& fs, const std::string& dataPath) {
+  return HistoryReader(fs, dataPath).problem();
+}
+
+}  // namespace drav

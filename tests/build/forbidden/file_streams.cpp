@@ -1,0 +1,3 @@
+// refused, naming: FileSystem
+#include <fstream>
+int f() { return 0; }

@@ -1,0 +1,3 @@
+// refused, naming: FileSystem
+#include <filesystem>
+int f() { return 0; }

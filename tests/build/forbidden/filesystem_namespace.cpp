@@ -1,0 +1,3 @@
+// refused, naming: FileSystem
+#include <string>
+bool f() { return std::filesystem::exists("a"); }

@@ -1,0 +1,3 @@
+// refused, naming: FileSystem
+#include <stdio.h>
+bool f() { return fopen("a", "r") != nullptr; }

@@ -1,0 +1,3 @@
+// refused, naming: real_platform
+#include <cstdlib>
+const char* f() { return std::getenv("HOME"); }

@@ -1,0 +1,3 @@
+// refused, naming: ProgramStarter
+#include <stdio.h>
+FILE* f() { return popen("ls", "r"); }

@@ -1,0 +1,3 @@
+// refused, naming: ProgramStarter
+#include <cstdlib>
+int f() { return std::system("ls"); }

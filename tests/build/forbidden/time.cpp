@@ -1,0 +1,3 @@
+// refused, naming: Clock
+#include <ctime>
+long f() { return std::time(nullptr); }

@@ -1,0 +1,195 @@
+// The history store: what a run keeps reaches HISTORY.DB with the run's unit or not at all, a
+// store that is damaged or another installation's refuses the run, and the audit records chain.
+#include "common/data/history.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+
+#include "common/data/journaled_file_system.h"
+#include "common/data/sha256.h"
+#include "common/platform/test_platform.h"
+#include "tests/support/harness.h"
+#include "tests/support/kill_points.h"
+
+namespace drav {
+namespace {
+
+using test::fileBytes;
+using test::fileExists;
+
+void put(const std::string& path, const std::string& bytes) {
+  PosixFileSystem posix;
+  auto file = posix.open(path, OpenMode::Truncate);
+  ASSERT_TRUE(file && file->writeAt(0, std::span<const char>(bytes.data(), bytes.size())));
+}
+
+std::string record(const std::string& account, const std::string& yymmdd, char fill) {
+  std::string bytes = account;
+  bytes.resize(12, ' ');
+  bytes += yymmdd + "  ";
+  bytes.resize(117, fill);
+  return bytes;
+}
+
+// A run that changes a record file and keeps `count` transactions of it.
+bool keepingRun(FileSystem& fs, int count) {
+  WorkUnit unit(fs, "posting");
+  HistoryRun history(fs, "", "posting", {"FILE.TRN"});
+  if (!history.ready()) return false;
+  appendToFile(fs, "FILE.TRN", "changed");
+  for (int n = 1; n <= count; ++n)
+    history.transaction("FILE.TRN", n, record("ADAMS", "240315", static_cast<char>('a' + n % 26)));
+  history.counted(count, 12.5 * count);
+  return history.finish() && unit.commit();
+}
+
+TEST(Sha256, KnownDigests) {
+  struct Case {
+    std::string input, digest;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sha256Hex(c.input), c.digest) << c.input.size();
+}
+
+TEST(History, KeptRunIsReadBackWithItsAuditRecord) {
+  test::TempFolder folder;
+  put("FILE.TRN", "before");
+  PosixFileSystem disk;
+  JournaledFileSystem fs(disk);
+  ASSERT_TRUE(keepingRun(fs, 3));
+  HistoryReader reader(fs, "");
+  ASSERT_TRUE(reader.present());
+  ASSERT_EQ(reader.problem(), "");
+  const auto kept = reader.transactions("ADAMS");
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[0].date, "2024-03-15");
+  EXPECT_EQ(kept[2].recordNumber, 3);
+  EXPECT_EQ(kept[1].record, record("ADAMS", "240315", 'c'));
+  const auto audit = reader.audit();
+  ASSERT_EQ(audit.size(), 1u);
+  EXPECT_EQ(audit[0].run, "posting");
+  EXPECT_EQ(audit[0].records, 3);
+  ASSERT_EQ(audit[0].files.size(), 1u);
+  EXPECT_EQ(audit[0].files[0].before, sha256Hex("before"));
+  EXPECT_EQ(audit[0].files[0].after, sha256Hex("beforechanged"));
+  EXPECT_EQ(audit[0].hash, auditHash(audit[0]));
+  EXPECT_EQ(audit[0].content, reader.contentOf(audit[0].id));
+}
+
+TEST(History, EachAuditRecordChainsThePrevious) {
+  test::TempFolder folder;
+  put("FILE.TRN", "");
+  PosixFileSystem disk;
+  JournaledFileSystem fs(disk);
+  for (int run = 0; run < 3; ++run) ASSERT_TRUE(keepingRun(fs, 2));
+  const auto audit = HistoryReader(fs, "").audit();
+  ASSERT_EQ(audit.size(), 3u);
+  EXPECT_EQ(audit[0].previousHash, "");
+  EXPECT_EQ(audit[1].previousHash, audit[0].hash);
+  EXPECT_EQ(audit[2].previousHash, audit[1].hash);
+}
+
+TEST(History, RolledBackRunLeavesNoHistory) {
+  test::TempFolder folder;
+  put("FILE.TRN", "before");
+  PosixFileSystem disk;
+  {
+    JournaledFileSystem fs(disk);
+    ASSERT_TRUE(keepingRun(fs, 1));
+    const std::string kept = fileBytes(kHistoryFileName);
+    {
+      WorkUnit unit(fs, "posting");
+      HistoryRun history(fs, "", "posting", {"FILE.TRN"});
+      ASSERT_TRUE(history.ready());
+      for (int n = 1; n <= 500; ++n)
+        history.transaction("FILE.TRN", n, record("BAKER", "240401", 'x'));
+      history.abandon();
+      unit.rollback();
+    }
+    EXPECT_EQ(fileBytes(kHistoryFileName), kept);
+  }
+  // The first run ever, rolled back, leaves no store at all.
+  test::TempFolder other;
+  JournaledFileSystem fresh(disk);
+  {
+    WorkUnit unit(fresh, "posting");
+    HistoryRun history(fresh, "", "posting", {});
+    history.transaction("FILE.TRN", 1, record("BAKER", "240401", 'x'));
+    ASSERT_TRUE(history.finish());
+  }
+  EXPECT_FALSE(fileExists(kHistoryFileName));
+}
+
+// Killed anywhere, a run that grows the store past the engine's chunk leaves the store and the
+// record file both as they were or both as the run leaves them.
+TEST(History, KilledRunLeavesStoreAndFileInStep) {
+  test::TempFolder folder;
+  test::KillPointTrial trial(
+      [] {
+        put("FILE.TRN", "before");
+        PosixFileSystem disk;
+        JournaledFileSystem fs(disk);
+        ASSERT_TRUE(keepingRun(fs, 40));
+      },
+      [](FileSystem& fs) {
+        if (!keepingRun(fs, 400)) std::abort();
+      });
+  trial.sizes.chunk = 16 * 1024;
+  trial.sizes.directWrite = 8 * 1024;
+  EXPECT_EQ(trial.run(), "");
+}
+
+// A store that cannot be trusted refuses the run and is left as it is.
+TEST(History, UntrustedStoreRefusesTheRun) {
+  auto sql = [](const char* statements) {
+    sqlite3* db = nullptr;
+    sqlite3_open(kHistoryFileName, &db);
+    sqlite3_exec(db, statements, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    const char* says;
+  } cases[] = {
+      {"not a database", [] { put(kHistoryFileName, std::string(5000, 'z')); }, "is damaged"},
+      {"cut short", [] { put(kHistoryFileName, fileBytes(kHistoryFileName).substr(0, 5000)); },
+       "is damaged"},
+      {"another installation's",
+       [&] { sql("UPDATE meta SET value = '1:2' WHERE key = 'installation'"); },
+       "another installation"},
+      {"another kind of database", [&] { sql("DROP TABLE meta; CREATE TABLE other(x)"); },
+       "is damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder folder;
+    put("FILE.TRN", "before");
+    PosixFileSystem disk;
+    JournaledFileSystem fs(disk);
+    ASSERT_TRUE(keepingRun(fs, 300));
+    c.spoil();
+    const std::string spoiled = fileBytes(kHistoryFileName);
+    const std::string recordFile = fileBytes("FILE.TRN");
+    {
+      HistoryRun history(fs, "", "posting", {});
+      EXPECT_FALSE(history.ready());
+      EXPECT_NE(history.problem().find(c.says), std::string::npos) << history.problem();
+    }
+    EXPECT_NE(historyProblem(fs, "").find(c.says), std::string::npos);
+    EXPECT_FALSE(keepingRun(fs, 1));
+    EXPECT_EQ(fileBytes(kHistoryFileName), spoiled);
+    EXPECT_EQ(fileBytes("FILE.TRN"), recordFile);
+  }
+}
+
+}  // namespace
+}  // namespace drav
