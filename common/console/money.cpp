@@ -364,10 +364,12 @@ DateCheck dateCheck(std::string_view typed, char dateOrder) {
 }
 
 std::string showDate(std::string_view yymmdd, char dateOrder) {
-  std::string date(yymmdd.substr(0, 6));
-  date.resize(6, ' ');
-  const std::string year = date.substr(0, 2), month = date.substr(2, 2), day = date.substr(4, 2);
-  return dateOrder == 'A' ? month + "/" + day + "/" + year : day + "/" + month + "/" + year;
+  // The first six characters, blanks for any missing: YY MM DD.
+  char date[6] = {' ', ' ', ' ', ' ', ' ', ' '};
+  yymmdd.substr(0, 6).copy(date, 6);
+  const char* first = dateOrder == 'A' ? date + 2 : date + 4;
+  const char* second = dateOrder == 'A' ? date + 4 : date + 2;
+  return {first[0], first[1], '/', second[0], second[1], '/', date[0], date[1]};
 }
 
 }  // namespace drav
