@@ -113,6 +113,26 @@ bool selected(const Transaction& t) {
   return t.posted == '0' && t.billed != '0' && t.deleted != '0';
 }
 
+// The fields the check before a statement reads of each record, decoded alone (the pass decodes
+// each record whole once more when it bills it).
+Transaction checkedFields(std::string_view bytes) {
+  static const auto field = [](std::string_view name) {
+    for (const FieldSpec& spec : transactionRecordFields())
+      if (spec.name == name) return spec;
+    return FieldSpec{};
+  };
+  static const FieldSpec kFields[] = {field("account ID"), field("record number"),
+                                      field("posted flag"), field("billed flag"),
+                                      field("deleted flag")};
+  Transaction t;
+  getField(bytes, kFields[0], t.accountId);
+  getField(bytes, kFields[1], t.recordNumber);
+  getField(bytes, kFields[2], t.posted);
+  getField(bytes, kFields[3], t.billed);
+  getField(bytes, kFields[4], t.deleted);
+  return t;
+}
+
 // The first unsound number among the account and the records of it the pass would bill, which
 // follow record `first` of the work file (in account order); checked before its statement
 // begins, so that no part of it is printed or marked.
@@ -122,10 +142,13 @@ std::optional<RecordFault> unsoundStatement(const AccountSearch& search, const s
   if (auto bad = unsoundNumber(search.account))
     return recordFault(kAccountFileName, search.recordNumber, id, *bad);
   for (int n = first; n <= count; ++n) {
-    const Transaction t = decodeTransaction(reader.record(n));
+    const std::string_view bytes = reader.record(n);
+    const Transaction t = checkedFields(bytes);
     if (squeeze(t.accountId) != id) break;
     if (!selected(t)) continue;
-    if (auto bad = unsoundNumber(t)) return recordFault(transactionFile, t.recordNumber, id, *bad);
+    // The numbers as stored are the numbers the decoded record holds.
+    if (auto bad = unsoundNumber(transactionRecordFields(), bytes))
+      return recordFault(transactionFile, t.recordNumber, id, *bad);
   }
   return std::nullopt;
 }
