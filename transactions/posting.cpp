@@ -315,10 +315,9 @@ bool postToAccounts(RandomFile& accounts, const AccountIndex& index, const Posti
   });
   posted.totals.resize(postings.size());
   SequentialRecords records(accounts, 512);
-  Account account;  // one for every account posted to: its strings keep their room
   for (std::size_t i = 0; i < byAccount.size();) {
     const int number = postings.account(byAccount[i]);
-    decodeAccountInto(records.record(number), account);
+    Account account = decodeAccount(records.record(number));
     std::string squeezedId(index.squeezedId(number));
     squeezedId.resize(account.id.size(), ' ');
     if (account.id != squeezedId) posted.storedIds[number] = account.id;

@@ -64,10 +64,6 @@ Account decodeAccount(std::string_view bytes) {
   return account;
 }
 
-void decodeAccountInto(std::string_view bytes, Account& account) {
-  decodeFields(kAccountBindings, bytes, account);
-}
-
 std::string encodeAccount(const Account& account) {
   return encodeFields(kAccountBindings, account);
 }

@@ -36,8 +36,6 @@ struct Account {
 
 // Texts are read as stored (blank-padded to their widths).
 Account decodeAccount(std::string_view bytes);
-// The same into an account read before: every field is replaced, its strings' room reused.
-void decodeAccountInto(std::string_view bytes, Account& account);
 // Texts cut or padded to their widths; the reserved field always 24 blanks.
 std::string encodeAccount(const Account& account);
 // The first amount or rate of the record no run may compute with (see NumberRange).
