@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bench/generate.h"
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/account_file.h"
 #include "common/data/transaction_file.h"
 #include "common/platform/file_system.h"

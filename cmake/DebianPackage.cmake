@@ -30,11 +30,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The shared libraries the programs link (ncurses, libhpdf, the C++ runtime) are found by
-# dpkg-shlibdeps; the programs run nothing else but each other and the printer command the
-# operator sets.
+# The shared libraries the programs link (ncurses, libhpdf, SQLite, GMime, libcurl, the C++
+# runtime) are found by dpkg-shlibdeps; the programs run nothing else but each other, the printer
+# command, the mail program and the password command the operator sets.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion, hledger | ledger")
+# Statements by e-mail go to a mail server, or through a local mail program when set so.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion, hledger | ledger, default-mta | mail-transport-agent")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keyboard-driven accounts receivable for small businesses")
 # The long description, after the summary line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -43,8 +44,8 @@ recurring and late charges, posts them, prints statements and reports, and
 closes periods and years, from menus in an 80x25 colour terminal.
 The programs DRAV, DRAVCMU3, DRAVTMU3, DRAVARM3 and DRAVUMU3 share one data
 folder in binary, fixed-length records; dravctl makes installations, changes
-settings, checks, exports and imports data, keeps snapshots and turns
-statements into PDF.")
+settings, checks, exports and imports data, keeps snapshots, turns
+statements into PDF and e-mails them.")
 
 # Debian compresses the manual pages, the changelog and documents over 4 kB in the package.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianCompress.cmake)

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "common/console/editors.h"
-#include "common/console/text.h"
+#include "common/text/text.h"
 
 namespace drav::maintenance {
 namespace {

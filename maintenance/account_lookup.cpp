@@ -2,7 +2,7 @@
 #include "maintenance/account_lookup.h"
 
 #include "common/console/editors.h"
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/random_file.h"
 #include "maintenance/account_form.h"
 

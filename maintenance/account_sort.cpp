@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "common/data/account_file.h"
 #include "common/data/random_file.h"
 #include "maintenance/account_lookup.h"

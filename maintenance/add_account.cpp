@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/console/editors.h"
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/random_file.h"
 #include "maintenance/account_form.h"
 #include "maintenance/account_lookup.h"

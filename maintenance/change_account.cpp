@@ -4,8 +4,8 @@
 #include <string>
 
 #include "common/console/editors.h"
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "maintenance/account_form.h"
 #include "maintenance/account_lookup.h"
 #include "maintenance/account_screens.h"

@@ -3,8 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/program/installation_screens.h"
 #include "common/console/editors.h"
-#include "common/console/hand_over.h"
+#include "common/program/hand_over.h"
 #include "common/console/menu_table.h"
 #include "maintenance/account_screens.h"
 #include "maintenance/maintenance.h"

@@ -7,7 +7,7 @@
 #include "common/data/history.h"
 #include "common/console/editors.h"
 #include "common/console/snapshot_notice.h"
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/random_file.h"
 #include "common/data/transaction_file.h"
 #include "receivables/billing_pass.h"

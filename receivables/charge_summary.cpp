@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "common/data/billing_register.h"
 #include "common/data/summary_categories.h"
 #include "receivables/receivables_state.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/console/snapshot_notice.h"
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/history.h"
 #include "common/data/random_file.h"
 #include "receivables/billing_files.h"

@@ -1,4 +1,4 @@
-#include "common/platform/real/program_main.h"
+#include "common/program/program_main.h"
 #include "receivables/receivables.h"
 
 int main(int argc, char** argv) {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "common/console/editors.h"
-#include "common/console/text.h"
+#include "common/text/text.h"
 
 namespace drav::receivables {
 

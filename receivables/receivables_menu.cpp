@@ -4,10 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/program/installation_screens.h"
 #include "common/console/editors.h"
-#include "common/console/hand_over.h"
+#include "common/program/hand_over.h"
 #include "common/console/menu_table.h"
-#include "common/console/money.h"
+#include "common/text/money.h"
 #include "receivables/operations.h"
 #include "receivables/receivables.h"
 

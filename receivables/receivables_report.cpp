@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "receivables/one_key_answer.h"
 #include "receivables/operations.h"
 

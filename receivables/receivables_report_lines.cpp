@@ -1,8 +1,8 @@
 // The receivables report's lines, its page control and its paper output.
 #include <optional>
 
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "common/data/random_file.h"
 #include "common/data/record_codec.h"
 #include "receivables/receivables_report.h"

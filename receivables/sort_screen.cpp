@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "receivables/statement.h"
 
 namespace drav::receivables {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "common/data/label_file.h"
 #include "common/data/summary_categories.h"
 #include "receivables/receivables_state.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/printer_stream.h"
 
 namespace drav::receivables {

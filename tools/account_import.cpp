@@ -3,9 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <set>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/random_file.h"
 #include "tools/csv.h"
 #include "tools/exports.h"
@@ -157,6 +158,90 @@ class RowReader {
 
 }  // namespace
 
+AccountRows::AccountRows(std::vector<std::string> onFile, char dateOrder,
+                         std::vector<ImportProblem>& problems)
+    : onFile_(std::move(onFile)), dateOrder_(dateOrder), problems_(problems) {
+  std::sort(onFile_.begin(), onFile_.end());
+  onFile_.erase(std::unique(onFile_.begin(), onFile_.end()), onFile_.end());
+}
+
+std::optional<Account> AccountRows::row(std::vector<std::string>& fields) {
+  const std::size_t rowNumber = ++rows_;
+  const auto columns = accountColumns();
+  if (rowNumber == 1) {
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      if (c >= fields.size() || fields[c] != columns[c]) {
+        problems_.push_back({1, c + 1,
+                             "the header must name the columns of dravctl export csv "
+                             "accounts; column " +
+                                 std::to_string(c + 1) + " is \"" + std::string(columns[c]) +
+                                 "\""});
+        headerUnsound_ = true;
+        return std::nullopt;
+      }
+    if (fields.size() != columns.size()) {
+      problems_.push_back({1, columns.size() + 1, "the header has more columns than the accounts"});
+      headerUnsound_ = true;
+    }
+    return std::nullopt;
+  }
+  if (headerUnsound_) return std::nullopt;
+  if (fields.size() == 1 && fields[0].empty()) return std::nullopt;  // an empty line
+  if (fields.size() != columns.size()) {
+    if (problems_.size() < kMostProblems)
+      problems_.push_back({rowNumber, std::min(fields.size(), columns.size()) + 1,
+                           std::to_string(fields.size()) + " columns; the header has " +
+                               std::to_string(columns.size())});
+    return std::nullopt;
+  }
+  RowReader read(rowNumber, fields, problems_);
+  Account a;
+  a.id = read.text(0);
+  const std::string id = a.id;
+  if (read.ok()) {
+    if (id.empty())
+      read.problem(0, "an account needs an ID");
+    else if (squeeze(id) != id || upperCaseId(id) != id)
+      read.problem(0, quotedInput(fields[0]) + " is not an ID: upper case, no blanks");
+    else if (std::binary_search(onFile_.begin(), onFile_.end(), id))
+      read.problem(0, "\"" + id + "\" is on file already");
+    else if (!seen_.insert(id).second)
+      read.problem(0, "\"" + id + "\" comes twice in the file");
+  }
+  a.name = read.text(1);
+  a.address1 = read.text(2);
+  a.address2 = read.text(3);
+  a.city = read.text(4);
+  a.state = read.text(5);
+  a.zip = read.text(6);
+  a.telephone = read.text(7);
+  a.taxExempt = read.flag(8, "YN", true);
+  a.charges = read.money(9);
+  a.presentBalance = read.money(10);
+  a.pastDue = read.money(11);
+  a.ytd = read.money(12);
+  a.paymentDate = read.date(13, dateOrder_);
+  a.checkNo = read.text(14);
+  a.lastPayment = read.money(15);
+  a.monthlyFinanceCharge = read.rate(16);
+  a.status = read.flag(17, "AI", false);
+  a.contact = read.text(18);
+  a.payments = read.money(19);
+  a.reference = read.text(20);
+  if (!read.ok()) return std::nullopt;
+  ++added_;
+  return a;
+}
+
+void AccountRows::finish() {
+  if (rows_ == 0) {
+    problems_.push_back({0, 0, "the file is empty; its first row names the columns"});
+    return;
+  }
+  if (problems_.empty() && onFile_.size() + added_ > static_cast<std::size_t>(kMaxRecords))
+    problems_.push_back({0, 0, "the account file would hold more than 32,767 accounts"});
+}
+
 std::vector<Account> readAccountsCsv(std::string_view csv, const std::vector<std::string>& onFile,
                                      char dateOrder, std::vector<ImportProblem>& problems) {
   // Spreadsheets may begin UTF-8 with its byte-order mark.
@@ -167,75 +252,11 @@ std::vector<Account> readAccountsCsv(std::string_view csv, const std::vector<std
     problems.push_back({error.row, error.column, error.what});
     return {};
   }
-  const auto columns = accountColumns();
-  if (rows.empty()) {
-    problems.push_back({0, 0, "the file is empty; its first row names the columns"});
-    return {};
-  }
-  for (std::size_t c = 0; c < columns.size(); ++c)
-    if (c >= rows[0].size() || rows[0][c] != columns[c]) {
-      problems.push_back({1, c + 1,
-                          "the header must name the columns of dravctl export csv "
-                          "accounts; column " +
-                              std::to_string(c + 1) + " is \"" + std::string(columns[c]) + "\""});
-      return {};
-    }
-  if (rows[0].size() != columns.size()) {
-    problems.push_back({1, columns.size() + 1, "the header has more columns than the accounts"});
-    return {};
-  }
-
-  const std::set<std::string> existing(onFile.begin(), onFile.end());
-  std::set<std::string> seen;
+  AccountRows read(onFile, dateOrder, problems);
   std::vector<Account> accounts;
-  for (std::size_t r = 1; r < rows.size(); ++r) {
-    const std::vector<std::string>& fields = rows[r];
-    if (fields.size() == 1 && fields[0].empty()) continue;  // an empty line
-    if (fields.size() != columns.size()) {
-      if (problems.size() < kMostProblems)
-        problems.push_back({r + 1, std::min(fields.size(), columns.size()) + 1,
-                            std::to_string(fields.size()) + " columns; the header has " +
-                                std::to_string(columns.size())});
-      continue;
-    }
-    RowReader read(r + 1, fields, problems);
-    Account a;
-    a.id = read.text(0);
-    const std::string id = a.id;
-    if (read.ok()) {
-      if (id.empty())
-        read.problem(0, "an account needs an ID");
-      else if (squeeze(id) != id || upperCaseId(id) != id)
-        read.problem(0, quotedInput(fields[0]) + " is not an ID: upper case, no blanks");
-      else if (existing.count(id))
-        read.problem(0, "\"" + id + "\" is on file already");
-      else if (!seen.insert(id).second)
-        read.problem(0, "\"" + id + "\" comes twice in the file");
-    }
-    a.name = read.text(1);
-    a.address1 = read.text(2);
-    a.address2 = read.text(3);
-    a.city = read.text(4);
-    a.state = read.text(5);
-    a.zip = read.text(6);
-    a.telephone = read.text(7);
-    a.taxExempt = read.flag(8, "YN", true);
-    a.charges = read.money(9);
-    a.presentBalance = read.money(10);
-    a.pastDue = read.money(11);
-    a.ytd = read.money(12);
-    a.paymentDate = read.date(13, dateOrder);
-    a.checkNo = read.text(14);
-    a.lastPayment = read.money(15);
-    a.monthlyFinanceCharge = read.rate(16);
-    a.status = read.flag(17, "AI", false);
-    a.contact = read.text(18);
-    a.payments = read.money(19);
-    a.reference = read.text(20);
-    if (read.ok()) accounts.push_back(a);
-  }
-  if (problems.empty() && existing.size() + accounts.size() > static_cast<std::size_t>(kMaxRecords))
-    problems.push_back({0, 0, "the account file would hold more than 32,767 accounts"});
+  for (std::vector<std::string>& fields : rows)
+    if (std::optional<Account> a = read.row(fields)) accounts.push_back(std::move(*a));
+  read.finish();
   return accounts;
 }
 

@@ -27,6 +27,10 @@ std::string accountIdOf(std::string_view statement) {
 
 }  // namespace
 
+std::string statementAccountId(std::string_view statement) {
+  return accountIdOf(statement);
+}
+
 BilledStatements splitStatements(std::string_view billFile) {
   BillDiskStatements read = billDiskStatements(billFile);
   BilledStatements split{{}, read.unsoundAt};

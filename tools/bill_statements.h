@@ -17,6 +17,8 @@ struct BilledStatements {
   std::size_t unsoundAt;  // where the bytes stop being a bill disk file; npos when they never do
 };
 BilledStatements splitStatements(std::string_view billFile);
+// The account a statement (as it prints) was made for.
+std::string statementAccountId(std::string_view statement);
 
 // A name that is safe as a file name: letters, digits, "-", "_" and "." kept, others "_".
 std::string fileNameFor(std::string_view accountId);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/account_file.h"
 #include "common/data/category_files.h"
 #include "common/data/data_check.h"

@@ -8,7 +8,7 @@
 
 #include "common/data/local_settings.h"
 #include "common/data/system_fields.h"
-#include "common/platform/real/program_options.h"
+#include "common/program/program_options.h"
 #include "tools/dravctl.h"
 
 namespace drav::ctl {
@@ -255,7 +255,8 @@ std::span<const Command> commands() {
   static const std::vector<Command> kCommands = {
       initCommand(),    showCommand(),   setCommand(),      checkCommand(),
       exportCommand(),  importCommand(), snapshotCommand(), snapshotsCommand(),
-      restoreCommand(), recoverCommand(), pdfCommand(),     helpCommand(),
+      restoreCommand(), recoverCommand(), pdfCommand(),     historyCommand(),
+      logCommand(),     mailCommand(),   helpCommand(),
   };
   return kCommands;
 }

@@ -86,6 +86,9 @@ Command snapshotCommand();
 Command snapshotsCommand();
 Command restoreCommand();
 Command pdfCommand();
+Command historyCommand();
+Command logCommand();
 Command recoverCommand();
+Command mailCommand();
 
 }  // namespace drav::ctl

@@ -18,63 +18,117 @@ std::string csvRow(const std::vector<std::string>& fields) {
   return line + "\r\n";
 }
 
-bool parseCsv(std::string_view text, std::vector<std::vector<std::string>>& rows, CsvError& error) {
-  rows.clear();
-  std::vector<std::string> row;
-  std::string field;
-  std::size_t rowNumber = 1, quoteRow = 0;
-  bool quoted = false, afterQuote = false, fieldStarted = false;
-  auto endField = [&] {
-    row.push_back(field);
-    field.clear();
-    afterQuote = false;
-    fieldStarted = false;
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-        afterQuote = true;
-      } else {
-        if (c == '\n' || (c == '\r' && !(i + 1 < text.size() && text[i + 1] == '\n'))) ++rowNumber;
-        field += c;
+void CsvReader::endField() {
+  fields_.push_back(std::move(field_));
+  field_.clear();
+  afterQuote_ = false;
+  fieldStarted_ = false;
+}
+
+void CsvReader::endRow(const Row& row) {
+  endField();
+  row(fields_);
+  fields_.clear();
+}
+
+// One character, with the one before it still undecided in `pending_`: a quote in a quoted field
+// (doubled, or the closing one) and a CR (the line end's own before LF, or a line end alone).
+bool CsvReader::take(char c, const Row& row) {
+  switch (pending_) {
+    case Pending::QuoteInQuotes:
+      pending_ = Pending::None;
+      if (c == '"') {
+        field_ += '"';
+        return true;
       }
-      continue;
-    }
-    if (c == ',') {
-      endField();
-    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      continue;                           // the LF ends the row
-    } else if (c == '\n' || c == '\r') {  // a CR alone ends a row too (older spreadsheets)
-      endField();
-      rows.push_back(std::move(row));
-      row.clear();
-      ++rowNumber;
-    } else if (afterQuote) {
-      error = {rowNumber, row.size() + 1, "a character follows the closing quote"};
-      return false;
-    } else if (c == '"' && !fieldStarted) {
-      quoted = true;
-      quoteRow = rowNumber;
-      fieldStarted = true;
+      quoted_ = false;
+      afterQuote_ = true;
+      break;
+    case Pending::ReturnInQuotes:
+      pending_ = Pending::None;
+      if (c != '\n') ++rowNumber_;
+      break;
+    case Pending::Return:
+      pending_ = Pending::None;
+      if (c == '\n') break;  // the LF ends the row
+      endRow(row);           // a CR alone ends a row too (older spreadsheets)
+      ++rowNumber_;
+      break;
+    case Pending::None:
+      break;
+  }
+  if (quoted_) {
+    if (c == '"') {
+      pending_ = Pending::QuoteInQuotes;
     } else {
-      field += c;
-      fieldStarted = true;
+      if (c == '\n') ++rowNumber_;
+      if (c == '\r') pending_ = Pending::ReturnInQuotes;
+      field_ += c;
     }
+    return true;
   }
-  if (quoted) {
-    error = {quoteRow, row.size() + 1, "a quote is left open"};
-    return false;
-  }
-  if (fieldStarted || afterQuote || !row.empty()) {
+  if (c == ',') {
     endField();
-    rows.push_back(std::move(row));
+  } else if (c == '\r') {
+    pending_ = Pending::Return;
+  } else if (c == '\n') {
+    endRow(row);
+    ++rowNumber_;
+  } else if (afterQuote_) {
+    error_ = {rowNumber_, fields_.size() + 1, "a character follows the closing quote"};
+    return false;
+  } else if (c == '"' && !fieldStarted_) {
+    quoted_ = true;
+    quoteRow_ = rowNumber_;
+    fieldStarted_ = true;
+  } else {
+    field_ += c;
+    fieldStarted_ = true;
   }
   return true;
+}
+
+bool CsvReader::feed(std::string_view text, const Row& row) {
+  for (std::size_t i = 0; i < text.size() && !failed_; ++i) failed_ = !take(text[i], row);
+  return !failed_;
+}
+
+bool CsvReader::finish(const Row& row) {
+  if (failed_) return false;
+  switch (pending_) {
+    case Pending::QuoteInQuotes:
+      quoted_ = false;
+      afterQuote_ = true;
+      break;
+    case Pending::ReturnInQuotes:
+      ++rowNumber_;
+      break;
+    case Pending::Return:
+      endRow(row);
+      ++rowNumber_;
+      break;
+    case Pending::None:
+      break;
+  }
+  pending_ = Pending::None;
+  if (quoted_) {
+    error_ = {quoteRow_, fields_.size() + 1, "a quote is left open"};
+    failed_ = true;
+    return false;
+  }
+  if (fieldStarted_ || afterQuote_ || !fields_.empty()) endRow(row);
+  return true;
+}
+
+bool parseCsv(std::string_view text, std::vector<std::vector<std::string>>& rows, CsvError& error) {
+  rows.clear();
+  CsvReader reader;
+  const CsvReader::Row take = [&](std::vector<std::string>& fields) {
+    rows.push_back(std::move(fields));
+  };
+  if (reader.feed(text, take) && reader.finish(take)) return true;
+  error = reader.error();
+  return false;
 }
 
 }  // namespace drav::ctl

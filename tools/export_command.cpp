@@ -1,6 +1,9 @@
 // dravctl export: the data files as CSV, the accounts aged, and an accounting journal.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "common/data/data_check.h"
 #include "tools/command_line.h"
@@ -12,18 +15,82 @@
 namespace drav::ctl {
 namespace {
 
-Outcome write(const Arguments& arguments, Context& context, const std::string& text) {
-  if (!arguments.has("output")) {
-    context.out << text;
-    context.out.flush();
-    return context.out ? Outcome::done() : Outcome::failed("the output could not be written");
+// Where an export goes as it is made. --output FILE is written beside it and put in its place
+// once whole, so a failed export leaves the file as it was. Stdout takes the text as it comes,
+// unless another program holds the installation: then it waits in a scratch file until the
+// reading is known to be whole (a run may begin meanwhile), and is copied out after.
+class ExportOutput {
+ public:
+  ExportOutput(const Arguments& arguments, Context& context, bool alongside)
+      : context_(context),
+        named_(arguments.has("output") ? arguments.value("output") : std::string()) {
+    if (!named_.empty()) {
+      path_ = context.userPath(named_);
+      temporary_ = path_ + ".new";
+      file_ = disk_.open(temporary_, OpenMode::Truncate);
+      failed_ = !file_;
+    } else if (alongside) {
+      spool_ = std::tmpfile();
+      failed_ = spool_ == nullptr;
+    }
   }
-  PosixFileSystem disk;
-  const std::string path = context.userPath(arguments.value("output"));
-  if (!replaceFile(disk, path, text))
-    return Outcome::failed("cannot write " + arguments.value("output"));
-  return Outcome::done();
-}
+  ~ExportOutput() {
+    if (spool_ != nullptr) std::fclose(spool_);
+    if (file_) {
+      file_.reset();
+      removeIfPresent(disk_, temporary_);
+    }
+  }
+  ExportOutput(const ExportOutput&) = delete;
+  ExportOutput& operator=(const ExportOutput&) = delete;
+
+  bool write(std::string_view piece) {
+    if (failed_) return false;
+    if (file_) {
+      failed_ = !file_->writeAt(written_, std::span<const char>(piece.data(), piece.size()));
+    } else if (spool_ != nullptr) {
+      failed_ = std::fwrite(piece.data(), 1, piece.size(), spool_) != piece.size();
+    } else {
+      context_.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+      failed_ = !context_.out;
+    }
+    written_ += static_cast<std::int64_t>(piece.size());
+    return !failed_;
+  }
+
+  // Puts the whole text where it goes.
+  Outcome finish() {
+    if (!failed_ && file_) {
+      failed_ = !file_->flush();
+      file_.reset();
+      failed_ = failed_ || !disk_.rename(temporary_, path_);
+      if (failed_) removeIfPresent(disk_, temporary_);
+    } else if (!failed_ && spool_ != nullptr) {
+      std::rewind(spool_);
+      std::string block(1 << 16, '\0');
+      while (std::size_t got = std::fread(block.data(), 1, block.size(), spool_))
+        context_.out.write(block.data(), static_cast<std::streamsize>(got));
+      failed_ = std::ferror(spool_) != 0;
+    }
+    if (named_.empty()) {
+      context_.out.flush();
+      failed_ = failed_ || !context_.out;
+    }
+    if (!failed_) return Outcome::done();
+    return named_.empty() ? Outcome::failed("the output could not be written")
+                          : Outcome::failed("cannot write " + named_);
+  }
+
+ private:
+  Context& context_;
+  const std::string named_;
+  PosixFileSystem disk_;
+  std::string path_, temporary_;
+  std::unique_ptr<FileHandle> file_;
+  std::FILE* spool_ = nullptr;
+  std::int64_t written_ = 0;
+  bool failed_ = false;
+};
 
 // The records left out, one line each on stderr; the exit status says so.
 Outcome leftOut(const std::vector<Finding>& findings, Context& context) {
@@ -37,33 +104,73 @@ Outcome leftOut(const std::vector<Finding>& findings, Context& context) {
                          ": what they name is left out of the export; dravctl check tells more");
 }
 
-// The aged accounts as JSON, from the rows of their CSV: the same columns under the same names,
-// the amounts as numbers.
-Outcome agedJson(const std::string& csv, Date today, std::string& json) {
-  std::vector<std::vector<std::string>> rows;
-  CsvError error;
-  const std::string_view body =
-      std::string_view(csv).starts_with("\xEF\xBB\xBF") ? std::string_view(csv).substr(3) : csv;
-  if (!parseCsv(body, rows, error) || rows.empty())
-    return Outcome::failed("the aged accounts could not be put as JSON");
-  const std::vector<std::string>& columns = rows[0];
-  std::vector<std::string> accounts;
-  for (std::size_t r = 1; r < rows.size(); ++r) {
-    JsonObject account;
-    for (std::size_t c = 0; c < columns.size() && c < rows[r].size(); ++c) {
-      const bool text = columns[c] == "id" || columns[c] == "name" || columns[c] == "status";
-      // The CSV's amounts have two decimals already: the JSON keeps them as written.
-      account.add(columns[c], text                ? jsonText(rows[r][c])
-                              : rows[r][c].empty() ? std::string(kJsonNull)
-                                                   : rows[r][c]);
-    }
-    accounts.push_back(account.text());
+// The aged accounts as JSON, from the rows of their CSV as they come: the same columns under
+// the same names, the amounts as numbers, in one object {"as_of": ..., "accounts": [...]}.
+class AgedJson {
+ public:
+  AgedJson(Date today, std::function<bool(std::string_view)> out) : out_(std::move(out)) {
+    char asOf[16];
+    std::snprintf(asOf, sizeof asOf, "%04d-%02d-%02d", today.year, today.month, today.day);
+    head_ = "{" + jsonText("as_of") + ": " + jsonText(asOf) + ", " + jsonText("accounts") + ": [";
   }
-  char asOf[16];
-  std::snprintf(asOf, sizeof asOf, "%04d-%02d-%02d", today.year, today.month, today.day);
-  json = JsonObject().add("as_of", jsonText(asOf)).add("accounts", jsonArray(accounts)).text() +
-         "\n";
-  return Outcome::done();
+
+  bool feed(std::string_view csv) {
+    if (!reader_.feed(csv, [&](std::vector<std::string>& row) { take(row); })) failed_ = true;
+    return !failed_;
+  }
+  bool finish() {
+    if (!failed_ && !reader_.finish([&](std::vector<std::string>& row) { take(row); }))
+      failed_ = true;
+    if (columns_.empty()) failed_ = true;
+    if (!failed_) failed_ = !out_(pending_ + "]}\n");
+    return !failed_;
+  }
+
+ private:
+  void take(const std::vector<std::string>& row) {
+    if (failed_) return;
+    if (columns_.empty()) {
+      columns_ = row;
+      pending_ = head_;
+      return;
+    }
+    JsonObject account;
+    for (std::size_t c = 0; c < columns_.size() && c < row.size(); ++c) {
+      const bool text = columns_[c] == "id" || columns_[c] == "name" || columns_[c] == "status";
+      // The CSV's amounts have two decimals already: the JSON keeps them as written.
+      account.add(columns_[c], text            ? jsonText(row[c])
+                               : row[c].empty() ? std::string(kJsonNull)
+                                                : row[c]);
+    }
+    pending_ += (first_ ? "" : ", ") + account.text();
+    first_ = false;
+    if (pending_.size() >= (1 << 16)) {
+      failed_ = !out_(pending_);
+      pending_.clear();
+    }
+  }
+
+  std::function<bool(std::string_view)> out_;
+  CsvReader reader_;
+  std::vector<std::string> columns_;
+  std::string head_, pending_;
+  bool first_ = true, failed_ = false;
+};
+
+// "YYYY-MM-DD" of a real day as a date; false otherwise.
+bool parseIsoDay(const std::string& text, Date& day) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (text[i] < '0' || text[i] > '9') return false;
+  const Date d{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)),
+               std::stoi(text.substr(8, 2))};
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = d.year % 4 == 0 && (d.year % 100 != 0 || d.year % 400 == 0);
+  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > kDays[d.month - 1] ||
+      (d.month == 2 && d.day == 29 && !leap))
+    return false;
+  day = d;
+  return true;
 }
 
 Outcome runExport(const Arguments& arguments, Context& context) {
@@ -96,6 +203,13 @@ Outcome runExport(const Arguments& arguments, Context& context) {
     return Outcome::usage("--json is for export csv aged; the other exports are CSV or a journal");
   if (arguments.has("json") && arguments.has("bom"))
     return Outcome::usage("--bom is for CSV; JSON is plain UTF-8");
+  Date asOf = context.today;
+  if (arguments.has("as-of")) {
+    if (!aged) return Outcome::usage("--as-of is for export csv aged");
+    if (!parseIsoDay(arguments.value("as-of"), asOf))
+      return Outcome::usage("--as-of takes a date as YYYY-MM-DD, not '" +
+                            arguments.value("as-of") + "'");
+  }
   InstallationFolder folder;
   if (Outcome entered = folder.enter(arguments.folder.empty() ? "." : arguments.folder);
       !entered.ok())
@@ -106,7 +220,17 @@ Outcome runExport(const Arguments& arguments, Context& context) {
   if (Outcome loaded = loadInstallation(installation, folder); !loaded.ok()) return loaded;
   FileSystem& fs = installation.disk;
   const Settings& settings = installation.settings;
+  ExportOutput output(arguments, context, access.alongside);
   ExportText text;
+  std::optional<AgedJson> json;
+  if (arguments.has("json")) {
+    json.emplace(asOf, [&](std::string_view piece) { return output.write(piece); });
+    text.out = [&](std::string_view piece) { return json->feed(piece); };
+  } else {
+    text.out = [&](std::string_view piece) { return output.write(piece); };
+  }
+  // Spreadsheets that take a file for their own code page without it know UTF-8 by its mark.
+  if (arguments.has("bom")) text.put("\xEF\xBB\xBF");
   Outcome made;
   if (format == "journal") {
     made = journalText(fs, settings, {words.begin() + 1, words.end()}, context.today, text);
@@ -119,14 +243,13 @@ Outcome runExport(const Arguments& arguments, Context& context) {
   } else if (words[1] == "transactions") {
     made = transactionsCsv(fs, settings, words[2], text);
   } else {
-    made = agedCsv(fs, settings, context.today, text);
-    if (made.ok() && arguments.has("json")) made = agedJson(text.text, context.today, text.text);
+    made = agedCsv(fs, settings, asOf, text);
+    if (made.ok() && json && !text.outFailed && !json->finish())
+      made = Outcome::failed("the aged accounts could not be put as JSON");
   }
   if (!made.ok()) return made;
   if (Outcome whole = readWhole(access, folder); !whole.ok()) return whole;
-  // Spreadsheets that take a file for their own code page without it know UTF-8 by its mark.
-  if (arguments.has("bom")) text.text.insert(0, "\xEF\xBB\xBF");
-  if (Outcome written = write(arguments, context, text.text); !written.ok()) return written;
+  if (Outcome written = output.finish(); !written.ok()) return written;
   return leftOut(text.leftOut, context);
 }
 
@@ -141,9 +264,12 @@ Command exportCommand() {
       "CSV (RFC 4180) has a header row, UTF-8 texts, amounts with two decimals and ISO 8601\n"
       "dates; a transaction's amount is signed: charges positive, payments and credits\n"
       "negative. The transactions' posted, billed and deleted columns say Y when done.\n"
-      "aged: each account's total, current and past due, and the total spread over the ages\n"
-      "of its posted charges (0-30, 31-60, 61-90, over 90 days); what the charges on file\n"
-      "do not explain is undated.\n"
+      "aged: each account's total spread over the days past the dates of its posted charges\n"
+      "(those kept in the history and those of the .TRN files): current (dated on the day or\n"
+      "after it, not yet past due), 1-30, 31-60, 61-90 and over 90 days; payments and credits\n"
+      "pay the oldest charges first. What the charges found do not reach is undated; a\n"
+      "credit balance is a negative amount in current, so the columns add up to the total.\n"
+      "--as-of DATE ages on that day instead of today.\n"
       "journal: a plain-text journal for hledger and ledger, in DRAV.SYS's currency: opening\n"
       "balances on the day of the first posted transaction of FILE... (every .TRN file when\n"
       "none is named), those transactions between assets:receivable:ID and revenue:CATEGORY,\n"
@@ -155,7 +281,8 @@ Command exportCommand() {
       "object: as_of and the accounts with the columns of the CSV, amounts as numbers.",
       {{"--output", 'o', true, "write to FILE instead of stdout", "FILE"},
        {"--bom", 0, false, "CSV: begin with a UTF-8 byte-order mark, for spreadsheets"},
-       {"--json", 0, false, "aged only: one JSON object instead of CSV"}},
+       {"--json", 0, false, "aged only: one JSON object instead of CSV"},
+       {"--as-of", 0, true, "aged only: age on this day (YYYY-MM-DD) instead of today", "DATE"}},
       1,
       SIZE_MAX,
       false,

@@ -5,11 +5,16 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <tuple>
 #include <set>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/account_file.h"
+#include "common/data/ageing.h"
 #include "common/data/category_files.h"
+#include "common/data/history.h"
+#include "common/data/random_file.h"
 #include "common/data/system_fields.h"
 #include "common/data/transaction_file.h"
 #include "tools/csv.h"
@@ -134,59 +139,52 @@ std::string paymentIsoDate(std::string_view stored, char dateOrder) {
   return realDate(year, month, day) ? iso(year, month, day) : "";
 }
 
-// Days since 1970-01-01 of an ISO date (the civil calendar's count).
-long dayNumber(std::string_view isoText) {
-  const int y0 = std::stoi(std::string(isoText.substr(0, 4)));
-  const int m = std::stoi(std::string(isoText.substr(5, 2)));
-  const int d = std::stoi(std::string(isoText.substr(8, 2)));
-  const int y = y0 - (m <= 2);
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 // ---- Reading the files, leaving out what cannot be exported ----
 
-// A record of a file with its 1-based position.
-struct Record {
-  long number;
-  std::string bytes;
-};
+using RecordTaker = std::function<void(long number, std::string_view bytes)>;
 
-// The whole records of a file; a torn last record is left out with a finding.
-Outcome readRecords(FileSystem& fs, const std::string& path, int length,
-                    std::vector<Record>& records, std::vector<Finding>& leftOut) {
-  std::string bytes;
-  if (!readWholeFile(fs, path, bytes)) return Outcome::failed("cannot read " + path);
-  const auto size = static_cast<std::size_t>(length);
-  long n = 1;
-  for (std::size_t at = 0; at + size <= bytes.size(); at += size)
-    records.push_back({n++, bytes.substr(at, size)});
-  if (const std::size_t torn = bytes.size() % size; torn != 0)
-    leftOut.push_back({path, n, "",
+// Hands every whole record of a file to `take` in order, read a block at a time; a torn last
+// record is left out with a finding, told before any of the records' own.
+Outcome eachRecord(FileSystem& fs, const std::string& path, int length,
+                   std::vector<Finding>& leftOut, const RecordTaker& take) {
+  std::optional<RandomFile> file = RandomFile::open(fs, path, length, OpenMode::Read);
+  if (!file) return Outcome::failed("cannot read " + path);
+  const std::int64_t bytes = file->byteLength();
+  const std::int64_t whole = bytes / length;
+  if (const std::int64_t torn = bytes % length; torn != 0)
+    leftOut.push_back({path, static_cast<long>(whole + 1), "",
                        "torn: " + std::to_string(torn) + " of its " + std::to_string(length) +
                            " bytes; the record is left out"});
+  const auto size = static_cast<std::size_t>(length);
+  const std::int64_t perRead = std::max(1, exportRecordsPerRead());
+  for (std::int64_t first = 1; first <= whole; first += perRead) {
+    const std::int64_t count = std::min(perRead, whole - first + 1);
+    const std::string block = file->readBlock(first, count);
+    for (std::int64_t i = 0; i < count; ++i)
+      take(static_cast<long>(first + i),
+           std::string_view(block).substr(static_cast<std::size_t>(i) * size, size));
+  }
   return Outcome::done();
 }
 
-// The accounts whose numbers can be exported.
-Outcome readAccounts(FileSystem& fs, const Settings& settings, std::vector<Account>& accounts,
-                     std::vector<Finding>& leftOut) {
+// Every account whose numbers can be exported; `findings` null reads them again without
+// telling what was told on the first pass.
+Outcome eachAccount(FileSystem& fs, const Settings& settings, std::vector<Finding>* findings,
+                    const std::function<void(const Account&)>& take) {
   const std::string path = settings.dataFile(kAccountFileName);
-  std::vector<Record> records;
-  Outcome read = readRecords(fs, path, kAccountRecordLength, records, leftOut);
-  for (const Record& r : records)
-    if (judgeNumbers(accountRecordFields(), r.bytes, path, r.number, leftOut))
-      accounts.push_back(decodeAccount(r.bytes));
-  return read;
+  std::vector<Finding> untold;
+  std::vector<Finding>& leftOut = findings ? *findings : untold;
+  return eachRecord(fs, path, kAccountRecordLength, leftOut,
+                    [&](long number, std::string_view bytes) {
+                      if (judgeNumbers(accountRecordFields(), bytes, path, number, leftOut))
+                        take(decodeAccount(bytes));
+                    });
 }
 
 // A posted transaction and the file it stands in.
 struct Posted {
   Transaction record;
-  std::string file;
+  const std::string& file;
   long long effect = 0;  // on the account's total, in cents
   std::string date;      // ISO 8601; "" when the stored date is no date
 };
@@ -213,20 +211,27 @@ long long effectOnTotal(const Transaction& t) {
   return signedAmount(t) + chargedTax(t);
 }
 
-Outcome readPosted(FileSystem& fs, const Settings& settings, const std::vector<std::string>& files,
-                   std::vector<Posted>& posted, std::vector<Finding>& leftOut) {
-  for (const std::string& name : files) {
-    const std::string path = settings.dataFile(name);
-    std::vector<Record> records;
-    if (Outcome read = readRecords(fs, path, kTransactionRecordLength, records, leftOut);
-        !read.ok())
-      return read;
-    for (const Record& r : records) {
-      const Transaction t = decodeTransaction(r.bytes);
-      if (t.posted != '0' || t.deleted == '0') continue;
-      if (judgeNumbers(transactionRecordFields(), r.bytes, path, r.number, leftOut))
-        posted.push_back({t, name, effectOnTotal(t), isoDate(t.date)});
-    }
+// A record that is posted and not deleted, with its numbers sound; null otherwise.
+std::optional<Transaction> postedRecord(std::string_view bytes, const std::string& path,
+                                        long number, std::vector<Finding>& leftOut) {
+  Transaction t = decodeTransaction(bytes);
+  if (t.posted != '0' || t.deleted == '0') return std::nullopt;
+  if (!judgeNumbers(transactionRecordFields(), bytes, path, number, leftOut)) return std::nullopt;
+  return t;
+}
+
+// Every posted transaction of `files`, in file order, each file a block at a time.
+Outcome eachPosted(FileSystem& fs, const Settings& settings, const std::vector<std::string>& files,
+                   std::vector<Finding>& leftOut,
+                   const std::function<void(std::size_t file, long number, const Posted&)>& take) {
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    const std::string path = settings.dataFile(files[f]);
+    Outcome read = eachRecord(fs, path, kTransactionRecordLength, leftOut,
+                              [&](long number, std::string_view bytes) {
+                                if (auto t = postedRecord(bytes, path, number, leftOut))
+                                  take(f, number, {*t, files[f], effectOnTotal(*t), isoDate(t->date)});
+                              });
+    if (!read.ok()) return read;
   }
   return Outcome::done();
 }
@@ -236,6 +241,14 @@ std::string transactionFileName(std::string name) {
   if (upperCase(name).size() < 4 || upperCase(name).substr(name.size() - 4) != ".TRN")
     name += ".TRN";
   return name;
+}
+
+// An ISO date as one number that sorts as the date does (19960704); 0 for "".
+int dateKey(std::string_view isoText) {
+  if (isoText.size() != 10) return 0;
+  return std::stoi(std::string(isoText.substr(0, 4))) * 10000 +
+         std::stoi(std::string(isoText.substr(5, 2))) * 100 +
+         std::stoi(std::string(isoText.substr(8, 2)));
 }
 
 // ---- The journal ----
@@ -277,79 +290,188 @@ std::string receivable(const std::string& squeezedId) {
   return "assets:receivable:" + accountPart(squeezedId, "blank ID");
 }
 
-// An account's total in CUSTOMER.MAS, in cents, by its account in the journal.
+
+// An account of the journal's receivables: the totals in CUSTOMER.MAS of the IDs that read as
+// it, in cents, and what the posted transactions on file did to it.
 struct Balance {
-  std::string squeezedId;
+  std::string squeezedId;  // the first ID on file that reads as it
   long long total = 0;
+  long long effects = 0;
 };
 
-// The accounts, payees and amounts of the journal, and the entries written so far. Every
-// account and payee is declared at the top, so that hledger check --strict finds them.
+// What the journal keeps of the files while it writes: per account its balance and payee name,
+// and the accounts and payees it declares. Every account and payee is declared at the top, so
+// that hledger check --strict finds them; the entries are written after, as they are made.
 class JournalWriter {
  public:
   JournalWriter(const Settings& settings, const SummaryCategories& summary)
       : summary_(summary), symbol_(commoditySymbol(settings.record.currency)) {}
 
-  void name(const std::string& squeezedId, std::string_view storedName) {
-    std::string shown = journalWords(storedName);
+  // An account of CUSTOMER.MAS, in the order of the file. The totals of an ID on file twice (or
+  // of IDs that read alike there) are added up, so that one assertion holds for them.
+  void account(const Account& a) {
+    const std::string squeezedId = a.squeezedId();
+    const auto [at, added] = byPart_.try_emplace(accountPart(squeezedId, "blank ID"),
+                                                 static_cast<std::uint32_t>(balances_.size()));
+    if (added) balances_.push_back({squeezedId});
+    balances_[at->second].total += cents(a.totalAccount());
+    std::string shown = journalWords(a.name);
     std::replace(shown.begin(), shown.end(), '|', '/');  // "|" ends hledger's payee
-    names_[squeezedId] = shown;
+    names_.push_back({squeezedId, std::move(shown)});
+  }
+  // After the last account: the name of an ID on file twice is its last one's.
+  void accountsDone() {
+    std::stable_sort(names_.begin(), names_.end(),
+                     [](const Name& x, const Name& y) { return x.squeezedId < y.squeezedId; });
+    std::vector<Name> last;
+    for (std::size_t i = 0; i < names_.size(); ++i)
+      if (i + 1 == names_.size() || names_[i + 1].squeezedId != names_[i].squeezedId)
+        last.push_back(std::move(names_[i]));
+    names_ = std::move(last);
   }
 
-  void opening(const std::string& date, const std::string& squeezedId, long long amount) {
-    entry(date + " " + payee(squeezedId, "opening balance"));
-    post(receivable(squeezedId), amount);
-    post("equity:opening balances", -amount);
-    entries_ += "\n";
+  // A posted transaction as it is read: its effect on the balance, and what its entry declares
+  // when it has one (an effect).
+  void posted(const Posted& p) {
+    const std::string id = squeeze(p.record.accountId);
+    Balance* balance = balanceOf(id);
+    if (balance != nullptr) balance->effects += p.effect;
+    if (p.effect == 0) return;
+    payeeOf(id);
+    if (balance == nullptr) otherAccounts_.insert(receivable(id));
+    otherAccounts_.insert(counterAccount(p.record));
+    if (chargedTax(p.record) != 0) otherAccounts_.insert("liabilities:sales tax");
+  }
+  // The opening balance is what the account held before the transactions on file.
+  void openingsDone() {
+    for (const Balance& b : balances_)
+      if (b.total != b.effects) {
+        payeeOf(b.squeezedId);
+        otherAccounts_.insert("equity:opening balances");
+      }
   }
 
-  void transaction(const std::string& date, const Posted& p) {
+  // The heading, the declarations and the opening balances.
+  void head(const std::string& heading, const std::string& date, ExportText& out) {
+    out.put(heading);
+    if (symbol_.empty())
+      out.put("commodity 1000.00\n\n");
+    else
+      out.put("commodity " + symbol_ + "\n    format " + symbol_ + "1000.00\n\n");
+    // The receivables (in the order of their IDs as shown) merged with the other accounts, and
+    // the payees sorted by pointer: no copy of every name is made.
+    auto other = otherAccounts_.begin();
+    std::string line;
+    for (const auto& [part, index] : byPart_) {
+      const std::string account = "assets:receivable:" + part;
+      for (; other != otherAccounts_.end() && *other <= account; ++other)
+        if (*other != account) line += "account " + *other + "\n";
+      line += "account " + account + "\n";
+      flushed(line, out);
+    }
+    for (; other != otherAccounts_.end(); ++other) line += "account " + *other + "\n";
+    out.put(line + "\n");
+    line.clear();
+    std::vector<const std::string*> payees;
+    for (const std::string& payee : otherPayees_) payees.push_back(&payee);
+    const std::string title = kAssertionsTitle;
+    payees.push_back(&title);
+    for (const Name& n : names_)
+      if (n.payee) payees.push_back(&n.shown);
+    std::sort(payees.begin(), payees.end(),
+              [](const std::string* x, const std::string* y) { return *x < *y; });
+    for (std::size_t i = 0; i < payees.size(); ++i) {
+      if (i > 0 && *payees[i] == *payees[i - 1]) continue;
+      line += "payee " + *payees[i] + "\n";
+      flushed(line, out);
+    }
+    out.put(line + "\n");
+    for (const Balance& b : balances_)
+      if (b.total != b.effects) {
+        std::string entry = date + " " + payee(b.squeezedId, "opening balance") + "\n";
+        post(entry, receivable(b.squeezedId), b.total - b.effects);
+        post(entry, "equity:opening balances", -(b.total - b.effects));
+        out.put(entry + "\n");
+      }
+  }
+
+  std::string transaction(const std::string& date, const Posted& p) const {
     const Transaction& t = p.record;
     const std::string id = squeeze(t.accountId);
-    std::string head = date + " * " + payee(id, t.description) + "  ; " + p.file + " record " +
-                       std::to_string(t.recordNumber);
-    if (!trim(t.comment).empty()) head += ": " + journalWords(t.comment);
-    if (p.date.empty()) head += " (stored date \"" + journalWords(t.date) + "\" is no date)";
-    entry(head);
+    std::string entry = date + " * " + payee(id, t.description) + "  ; " + p.file + " record " +
+                        std::to_string(t.recordNumber);
+    if (!trim(t.comment).empty()) entry += ": " + journalWords(t.comment);
+    if (p.date.empty()) entry += " (stored date \"" + journalWords(t.date) + "\" is no date)";
+    entry += "\n";
     const long long tax = chargedTax(t);
-    post(receivable(id), p.effect);
-    post(counterAccount(t), -(p.effect - tax));
-    if (tax != 0) post("liabilities:sales tax", -tax);
-    entries_ += "\n";
+    post(entry, receivable(id), p.effect);
+    post(entry, counterAccount(t), -(p.effect - tax));
+    if (tax != 0) post(entry, "liabilities:sales tax", -tax);
+    return entry + "\n";
   }
 
-  void assertions(const std::string& date, const std::vector<Balance>& balances) {
-    const std::string title = "totals of CUSTOMER.MAS";
-    payees_.insert(title);
-    entry(date + " " + title);
-    for (const Balance& b : balances) post(receivable(b.squeezedId), 0, amount(b.total));
-  }
-
-  // The declarations, then the entries.
-  std::string text(const std::string& heading) const {
-    std::string out = heading;
-    if (symbol_.empty())
-      out += "commodity 1000.00\n\n";
-    else
-      out += "commodity " + symbol_ + "\n    format " + symbol_ + "1000.00\n\n";
-    for (const std::string& account : accounts_) out += "account " + account + "\n";
-    out += "\n";
-    for (const std::string& payee : payees_) out += "payee " + payee + "\n";
-    return out + "\n" + entries_;
+  void assertions(const std::string& date, ExportText& out) const {
+    std::string entry = date + " " + kAssertionsTitle + "\n";
+    for (const Balance& b : balances_) {
+      post(entry, receivable(b.squeezedId), 0, amount(b.total));
+      if (entry.size() >= kPiece) {
+        out.put(entry);
+        entry.clear();
+      }
+    }
+    out.put(entry);
   }
 
  private:
+  static constexpr const char* kAssertionsTitle = "totals of CUSTOMER.MAS";
+  static constexpr std::size_t kPiece = 1 << 16;
+
+  struct Name {
+    std::string squeezedId;
+    std::string shown;
+    bool payee = false;  // declared: an entry names it
+  };
+
+  // Hands on the lines collected once they make a piece.
+  static void flushed(std::string& lines, ExportText& out) {
+    if (lines.size() < kPiece) return;
+    out.put(lines);
+    lines.clear();
+  }
+
+  Balance* balanceOf(const std::string& squeezedId) {
+    const auto found = byPart_.find(accountPart(squeezedId, "blank ID"));
+    return found == byPart_.end() ? nullptr : &balances_[found->second];
+  }
+  const Name* nameOf(const std::string& squeezedId) const {
+    const auto found = std::lower_bound(
+        names_.begin(), names_.end(), squeezedId,
+        [](const Name& n, const std::string& id) { return n.squeezedId < id; });
+    return found == names_.end() || found->squeezedId != squeezedId ? nullptr : &*found;
+  }
+
+  // The account's name (its ID when it has none or is not on file).
+  std::string who(const std::string& squeezedId) const {
+    const Name* name = nameOf(squeezedId);
+    return name == nullptr || name->shown.empty() ? accountPart(squeezedId, "blank ID")
+                                                  : name->shown;
+  }
+  // Declares the payee an entry of the account names.
+  void payeeOf(const std::string& squeezedId) {
+    const Name* name = nameOf(squeezedId);
+    if (name == nullptr || name->shown.empty())
+      otherPayees_.insert(accountPart(squeezedId, "blank ID"));
+    else
+      const_cast<Name*>(name)->payee = true;
+  }
+
   std::string amount(long long c) const { return symbol_ + centsText(c); }
 
-  // "NAME | DESCRIPTION": the account's name (its ID when it has none or is not on file).
-  std::string payee(const std::string& squeezedId, std::string_view description) {
-    auto found = names_.find(squeezedId);
-    std::string who = found == names_.end() || found->second.empty()
-                          ? accountPart(squeezedId, "blank ID")
-                          : found->second;
-    payees_.insert(who);
+  // "NAME | DESCRIPTION".
+  std::string payee(const std::string& squeezedId, std::string_view description) const {
+    const std::string name = who(squeezedId);
     const std::string what = journalWords(description);
-    return what.empty() ? who : who + " | " + what;
+    return what.empty() ? name : name + " | " + what;
   }
 
   // Charges and credits go to revenue, payments to the payments not yet in the bank, each by
@@ -363,27 +485,96 @@ class JournalWriter {
                                                  : "revenue:" + name;
   }
 
-  void entry(const std::string& head) { entries_ += head + "\n"; }
-
-  void post(const std::string& account, long long c, const std::string& assertion = "") {
-    accounts_.insert(account);
+  void post(std::string& entry, const std::string& account, long long c,
+            const std::string& assertion = "") const {
     constexpr std::size_t kAmountEnd = 56;  // amounts end in one column
-    std::string line = "    " + account;
+    const std::size_t begun = entry.size();
+    entry += "    " + account;
     const std::string shown = amount(c);
-    const std::size_t used = line.size() + shown.size();
-    line += std::string(used + 2 <= kAmountEnd ? kAmountEnd - used : 2, ' ') + shown;
-    if (!assertion.empty()) line += " = " + assertion;
-    entries_ += line + "\n";
+    const std::size_t used = entry.size() - begun + shown.size();
+    entry += std::string(used + 2 <= kAmountEnd ? kAmountEnd - used : 2, ' ') + shown;
+    if (!assertion.empty()) entry += " = " + assertion;
+    entry += "\n";
   }
 
   const SummaryCategories& summary_;
   const std::string symbol_;
-  std::map<std::string, std::string> names_;  // by squeezed ID
-  std::set<std::string> accounts_, payees_;
-  std::string entries_;
+  std::vector<Balance> balances_;                     // in the order of CUSTOMER.MAS
+  std::map<std::string, std::uint32_t> byPart_;       // balance by the ID as the journal shows it
+  std::vector<Name> names_;                           // by ID
+  std::set<std::string> otherPayees_, otherAccounts_;  // besides the accounts' own
 };
 
+// Where an entry of the journal stands: dated entries by date, the undated with the first day,
+// each day's in the order of the files.
+struct EntryPlace {
+  int date = 0;  // dateKey; 0 until the undated are given the first day
+  std::uint32_t file = 0;
+  std::int32_t record = 0;
+  bool operator<(const EntryPlace& o) const {
+    return std::tie(date, file, record) < std::tie(o.date, o.file, o.record);
+  }
+};
+
+// Writes the transactions' entries in their places, a batch at a time: each batch's records are
+// gathered file by file in ascending order, then written in the batch's order.
+Outcome writeEntries(FileSystem& fs, const Settings& settings,
+                     const std::vector<std::string>& files, const std::vector<EntryPlace>& places,
+                     const std::string& first, const JournalWriter& writer, ExportText& journal) {
+  constexpr std::size_t kBatch = 4096;
+  std::vector<std::optional<RandomFile>> opened(files.size());
+  std::vector<std::string> entries;
+  std::vector<std::pair<EntryPlace, std::size_t>> wanted;  // by file and record, with the slot
+  std::vector<std::int64_t> numbers;
+  std::vector<Finding> told;  // every finding was told on the first reading
+  for (std::size_t from = 0; from < places.size(); from += kBatch) {
+    const std::size_t count = std::min(kBatch, places.size() - from);
+    entries.assign(count, std::string());
+    wanted.clear();
+    for (std::size_t i = 0; i < count; ++i) wanted.push_back({places[from + i], i});
+    std::sort(wanted.begin(), wanted.end(), [](const auto& x, const auto& y) {
+      return std::tie(x.first.file, x.first.record) < std::tie(y.first.file, y.first.record);
+    });
+    for (std::size_t at = 0; at < wanted.size();) {
+      const std::uint32_t f = wanted[at].first.file;
+      const std::string path = settings.dataFile(files[f]);
+      if (!opened[f]) opened[f] = RandomFile::open(fs, path, kTransactionRecordLength, OpenMode::Read);
+      if (!opened[f]) return Outcome::failed("cannot read " + path);
+      const std::size_t begin = at;
+      numbers.clear();
+      for (; at < wanted.size() && wanted[at].first.file == f; ++at)
+        numbers.push_back(wanted[at].first.record);
+      std::size_t next = begin;
+      gatherRecords(*opened[f], numbers, [&](std::int64_t number, std::string_view bytes) {
+        const std::size_t slot = wanted[next++].second;
+        const auto t = postedRecord(bytes, path, static_cast<long>(number), told);
+        if (!t) return;  // changed since the first reading: never, under the lock
+        const Posted p{*t, files[f], effectOnTotal(*t), isoDate(t->date)};
+        entries[slot] = writer.transaction(p.date.empty() ? first : p.date, p);
+      });
+    }
+    for (const std::string& entry : entries) journal.put(entry);
+  }
+  return Outcome::done();
+}
+
 }  // namespace
+
+void ExportText::put(std::string_view piece) {
+  text.append(piece);
+  if (out && text.size() >= (std::size_t{1} << 16)) flush();
+}
+
+void ExportText::flush() {
+  if (!out) return;
+  if (!outFailed && !text.empty() && !out(text)) outFailed = true;
+  text.clear();
+}
+
+int& exportRecordsPerRead() {
+  static int records = 1024;
+  return records;
+}
 
 std::span<const std::string_view> accountColumns() {
   return kAccountColumns;
@@ -391,6 +582,14 @@ std::span<const std::string_view> accountColumns() {
 
 std::string moneyText(double amount) {
   return centsText(cents(amount));
+}
+
+long long effectInCents(const Transaction& transaction) {
+  return effectOnTotal(transaction);
+}
+
+std::string centsMoney(long long c) {
+  return centsText(c);
 }
 
 std::string isoDate(std::string_view yymmdd) {
@@ -413,67 +612,68 @@ std::vector<std::string> transactionFiles(FileSystem& fs, const Settings& settin
 }
 
 Outcome accountsCsv(FileSystem& fs, const Settings& settings, ExportText& csv) {
-  std::vector<Account> accounts;
-  if (Outcome read = readAccounts(fs, settings, accounts, csv.leftOut); !read.ok()) return read;
-  csv.text = csvRow({kAccountColumns.begin(), kAccountColumns.end()});
-  for (const Account& a : accounts)
-    csv.text += csvRow({text(a.id),
-                        text(a.name),
-                        text(a.address1),
-                        text(a.address2),
-                        text(a.city),
-                        text(a.state),
-                        text(a.zip),
-                        text(a.telephone),
-                        text(a.taxExempt),
-                        moneyText(a.charges),
-                        moneyText(a.presentBalance),
-                        moneyText(a.pastDue),
-                        moneyText(a.ytd),
-                        paymentIsoDate(a.paymentDate, settings.dateOrder()),
-                        text(a.checkNo),
-                        moneyText(a.lastPayment),
-                        plainNumber(a.monthlyFinanceCharge),
-                        text(a.status),
-                        text(a.contact),
-                        moneyText(a.payments),
-                        text(a.reference)});
-  return Outcome::done();
+  csv.put(csvRow({kAccountColumns.begin(), kAccountColumns.end()}));
+  Outcome read = eachAccount(fs, settings, &csv.leftOut, [&](const Account& a) {
+    csv.put(csvRow({text(a.id),
+                    text(a.name),
+                    text(a.address1),
+                    text(a.address2),
+                    text(a.city),
+                    text(a.state),
+                    text(a.zip),
+                    text(a.telephone),
+                    text(a.taxExempt),
+                    moneyText(a.charges),
+                    moneyText(a.presentBalance),
+                    moneyText(a.pastDue),
+                    moneyText(a.ytd),
+                    paymentIsoDate(a.paymentDate, settings.dateOrder()),
+                    text(a.checkNo),
+                    moneyText(a.lastPayment),
+                    plainNumber(a.monthlyFinanceCharge),
+                    text(a.status),
+                    text(a.contact),
+                    moneyText(a.payments),
+                    text(a.reference)}));
+  });
+  csv.flush();
+  return read;
 }
 
 Outcome categoriesCsv(FileSystem& fs, const Settings& settings, ExportText& csv) {
   const std::string path = settings.dataFile(kCategoryFileName);
-  std::vector<Record> records;
-  if (Outcome read = readRecords(fs, path, kCategoryRecordLength, records, csv.leftOut); !read.ok())
-    return read;
-  csv.text = csvRow({"number", "description", "unit_price", "taxable", "automatic_billing",
-                     "automatic_account_id", "summary_category", "posted_count", "posted_amount",
-                     "posted_quantity", "automatic_status", "pending", "billing_day"});
-  for (const Record& r : records) {
-    if (!judgeNumbers(categoryRecordFields(), r.bytes, path, r.number, csv.leftOut)) continue;
-    const TransactionCategory c = decodeCategory(r.bytes);
-    // The summary category is stored as text; a number read from it is judged too.
-    if (!judgeNumber(path, r.number, "summary category number", c.summaryCategory, csv.leftOut))
-      continue;
-    csv.text += csvRow({std::to_string(r.number), text(c.description), plainNumber(c.unitPrice),
+  if (!fs.exists(path)) return Outcome::failed("cannot read " + path);
+  csv.put(csvRow({"number", "description", "unit_price", "taxable", "automatic_billing",
+                  "automatic_account_id", "summary_category", "posted_count", "posted_amount",
+                  "posted_quantity", "automatic_status", "pending", "billing_day"}));
+  Outcome read = eachRecord(
+      fs, path, kCategoryRecordLength, csv.leftOut, [&](long number, std::string_view bytes) {
+        if (!judgeNumbers(categoryRecordFields(), bytes, path, number, csv.leftOut)) return;
+        const TransactionCategory c = decodeCategory(bytes);
+        // The summary category is stored as text; a number read from it is judged too.
+        if (!judgeNumber(path, number, "summary category number", c.summaryCategory, csv.leftOut))
+          return;
+        csv.put(csvRow({std::to_string(number), text(c.description), plainNumber(c.unitPrice),
                         text(c.taxable), text(c.autoBilling), text(c.autoAccountId),
                         plainNumber(c.summaryCategory), plainNumber(c.postedCount),
                         moneyText(c.postedAmount), plainNumber(c.postedQuantity),
-                        text(c.autoStatus), text(c.pendingFlag), std::to_string(c.autoBillingDay)});
-  }
-  return Outcome::done();
+                        text(c.autoStatus), text(c.pendingFlag), std::to_string(c.autoBillingDay)}));
+      });
+  csv.flush();
+  return read;
 }
 
 Outcome summaryCsv(FileSystem& fs, const Settings& settings, ExportText& csv) {
   const std::string path = settings.dataFile(kSummaryFileName);
   SummaryCategories tables;
   if (!loadSummaryCategories(fs, path, tables)) return Outcome::failed("cannot read " + path);
-  csv.text = csvRow({"number", "name", "amount", "update_flag"});
+  csv.put(csvRow({"number", "name", "amount", "update_flag"}));
   for (int n = 1; n <= kSummaryCategories; ++n) {
     if (!judgeNumber(path, n, "summary amount", tables.amounts[n], csv.leftOut)) continue;
-    csv.text += csvRow({std::to_string(n), text(tables.names[n]), moneyText(tables.amounts[n]),
-                        text(tables.updateFlags[n])});
+    csv.put(csvRow({std::to_string(n), text(tables.names[n]), moneyText(tables.amounts[n]),
+                    text(tables.updateFlags[n])}));
   }
+  csv.flush();
   return Outcome::done();
 }
 
@@ -485,117 +685,132 @@ Outcome transactionsCsv(FileSystem& fs, const Settings& settings, const std::str
                           "\" names a folder; give a transaction file of the data folder");
   const std::string path = settings.dataFile(file);
   if (!fs.exists(path)) return Outcome::failed("no transaction file " + path);
-  std::vector<Record> records;
-  if (Outcome read = readRecords(fs, path, kTransactionRecordLength, records, csv.leftOut);
-      !read.ok())
-    return read;
   // The flags are stored inverted ("0" = done); the CSV says Y for done.
   auto done = [](char flag) { return std::string(flag == '0' ? "Y" : "N"); };
-  csv.text =
-      csvRow({"record", "account_id", "date", "description", "comment", "amount", "sales_tax",
-              "summary_category", "quantity", "category", "posted", "billed", "deleted"});
-  for (const Record& r : records) {
-    if (!judgeNumbers(transactionRecordFields(), r.bytes, path, r.number, csv.leftOut)) continue;
-    const Transaction t = decodeTransaction(r.bytes);
-    csv.text +=
-        csvRow({std::to_string(r.number), text(t.accountId), isoDate(t.date), text(t.description),
-                text(t.comment), centsText(signedAmount(t)), moneyText(t.salesTax),
-                plainNumber(t.summaryCategory), plainNumber(t.quantity), plainNumber(t.category),
-                done(t.posted), done(t.billed), done(t.deleted)});
+  csv.put(csvRow({"record", "account_id", "date", "description", "comment", "amount", "sales_tax",
+                  "summary_category", "quantity", "category", "posted", "billed", "deleted"}));
+  Outcome read = eachRecord(
+      fs, path, kTransactionRecordLength, csv.leftOut, [&](long number, std::string_view bytes) {
+        if (!judgeNumbers(transactionRecordFields(), bytes, path, number, csv.leftOut)) return;
+        const Transaction t = decodeTransaction(bytes);
+        csv.put(csvRow({std::to_string(number), text(t.accountId), isoDate(t.date),
+                        text(t.description), text(t.comment), centsText(signedAmount(t)),
+                        moneyText(t.salesTax), plainNumber(t.summaryCategory),
+                        plainNumber(t.quantity), plainNumber(t.category), done(t.posted),
+                        done(t.billed), done(t.deleted)}));
+      });
+  csv.flush();
+  return read;
+}
+
+namespace {
+
+// The posted transactions of every account as moves for the ageing, by squeezed ID: those kept
+// in the history, and those of the .TRN files that the history does not hold yet.
+Outcome ageingMoves(FileSystem& fs, const Settings& settings,
+                    std::map<std::string, std::vector<AgeingMove>>& moves,
+                    std::vector<Finding>& leftOut) {
+  // A record is the same whether billing has marked it billed since or not.
+  auto key = [](const std::string& path, long number, std::string_view bytes) {
+    std::string record(bytes);
+    if (record.size() > static_cast<std::size_t>(kBilledFlagOffset)) record[kBilledFlagOffset] = '0';
+    return path + "#" + std::to_string(number) + "#" + record;
+  };
+  auto add = [&](const Transaction& t) {
+    AgeingMove move;
+    move.dated = storedDay(t.date, move.day);
+    move.cents = effectOnTotal(t);
+    moves[squeeze(t.accountId)].push_back(move);
+  };
+  std::set<std::string> held;
+  {
+    HistoryReader history(fs, settings.dataPath);
+    if (!history.ready()) return Outcome::failed(history.problem());
+    const std::string historyPath = historyFileIn(settings.dataPath);
+    for (const HistoryTransaction& h : history.transactions("")) {
+      if (h.record.size() != static_cast<std::size_t>(kTransactionRecordLength)) continue;
+      if (!judgeNumbers(transactionRecordFields(), h.record, historyPath, h.id, leftOut)) continue;
+      held.insert(key(h.file, h.recordNumber, h.record));
+      add(decodeTransaction(h.record));
+    }
+  }
+  for (const std::string& name : transactionFiles(fs, settings)) {
+    const std::string path = settings.dataFile(name);
+    Outcome read = eachRecord(fs, path, kTransactionRecordLength, leftOut,
+                              [&](long number, std::string_view bytes) {
+                                if (auto t = postedRecord(bytes, path, number, leftOut))
+                                  if (!held.contains(key(path, number, bytes))) add(*t);
+                              });
+    if (!read.ok()) return read;
   }
   return Outcome::done();
 }
 
-Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, ExportText& csv) {
-  std::vector<Account> accounts;
-  if (Outcome read = readAccounts(fs, settings, accounts, csv.leftOut); !read.ok()) return read;
-  std::vector<Posted> posted;
-  if (Outcome read = readPosted(fs, settings, transactionFiles(fs, settings), posted, csv.leftOut);
-      !read.ok())
-    return read;
-  std::map<std::string, std::vector<const Posted*>> charges;
-  for (const Posted& p : posted)
-    if (p.effect > 0 && !p.date.empty()) charges[squeeze(p.record.accountId)].push_back(&p);
-  const long asOf = dayNumber(iso(today.year, today.month, today.day));
+}  // namespace
 
-  csv.text = csvRow({"id", "name", "status", "total", "current", "past_due", "days_0_30",
-                     "days_31_60", "days_61_90", "days_over_90", "undated"});
-  for (const Account& a : accounts) {
+Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, ExportText& csv) {
+  // The accounts are read once for their findings, the moves kept, then the accounts read again
+  // as their rows are written: what is kept is the moves' amounts and days alone.
+  if (Outcome read = eachAccount(fs, settings, &csv.leftOut, [](const Account&) {}); !read.ok())
+    return read;
+  std::map<std::string, std::vector<AgeingMove>> moves;
+  if (Outcome read = ageingMoves(fs, settings, moves, csv.leftOut); !read.ok()) return read;
+  const long asOf = civilDay(today.year, today.month, today.day);
+
+  csv.put(csvRow({"id", "name", "status", "total", "current", "days_1_30", "days_31_60",
+                  "days_61_90", "days_over_90", "undated"}));
+  Outcome read = eachAccount(fs, settings, nullptr, [&](const Account& a) {
     const long long total = cents(a.totalAccount());
-    // The newest charges are the ones still owed; what they do not explain is undated.
-    std::array<long long, 5> buckets{};
-    long long owed = std::max(0LL, total);
-    auto& list = charges[a.squeezedId()];
-    // By the date with its century: a stored 99 is older than a stored 00.
-    std::sort(list.begin(), list.end(),
-              [](const Posted* x, const Posted* y) { return x->date > y->date; });
-    for (const Posted* p : list) {
-      if (owed == 0) break;
-      const long age = asOf - dayNumber(p->date);
-      const int bucket = age <= 30 ? 0 : age <= 60 ? 1 : age <= 90 ? 2 : 3;
-      const long long part = std::min(owed, p->effect);
-      buckets[static_cast<std::size_t>(bucket)] += part;
-      owed -= part;
-    }
-    buckets[4] = owed;
-    csv.text += csvRow({text(a.id), text(a.name), text(a.status), centsText(total),
-                        moneyText(a.charges + a.presentBalance), moneyText(a.pastDue),
-                        centsText(buckets[0]), centsText(buckets[1]), centsText(buckets[2]),
-                        centsText(buckets[3]), centsText(buckets[4])});
-  }
-  return Outcome::done();
+    const auto found = moves.find(a.squeezedId());
+    const auto columns =
+        ageBalance(found == moves.end() ? std::vector<AgeingMove>{} : found->second, total, asOf);
+    std::vector<std::string> row = {text(a.id), text(a.name), text(a.status), centsText(total)};
+    for (long long c : columns) row.push_back(centsText(c));
+    csv.put(csvRow(row));
+  });
+  csv.flush();
+  return read;
 }
 
 Outcome journalText(FileSystem& fs, const Settings& settings, std::vector<std::string> files,
                     Date today, ExportText& journal) {
-  std::vector<Account> accounts;
-  if (Outcome read = readAccounts(fs, settings, accounts, journal.leftOut); !read.ok()) return read;
   SummaryCategories summary;
   loadSummaryCategories(fs, settings.dataFile(kSummaryFileName), summary);
+  JournalWriter writer(settings, summary);
+  if (Outcome read = eachAccount(fs, settings, &journal.leftOut,
+                                 [&](const Account& a) { writer.account(a); });
+      !read.ok())
+    return read;
+  writer.accountsDone();
   if (files.empty()) files = transactionFiles(fs, settings);
   for (std::string& name : files) {
     name = transactionFileName(name);
     if (!fs.exists(settings.dataFile(name)))
       return Outcome::failed("no transaction file " + settings.dataFile(name));
   }
-  std::vector<Posted> posted;
-  if (Outcome read = readPosted(fs, settings, files, posted, journal.leftOut); !read.ok())
-    return read;
 
   // The books' own dates: the first and last of the posted transactions; today when none is.
+  // What is kept of each transaction is where its entry goes; it is read again to write it.
   std::string first, last;
-  std::map<std::string, long long> effects;  // by the journal's account
-  for (const Posted& p : posted) {
-    effects[receivable(squeeze(p.record.accountId))] += p.effect;
-    if (p.date.empty()) continue;
-    first = first.empty() ? p.date : std::min(first, p.date);
-    last = std::max(last, p.date);
-  }
+  std::vector<EntryPlace> places;
+  Outcome posted = eachPosted(fs, settings, files, journal.leftOut,
+                              [&](std::size_t file, long number, const Posted& p) {
+                                writer.posted(p);
+                                if (p.effect != 0)
+                                  places.push_back({dateKey(p.date),
+                                                    static_cast<std::uint32_t>(file),
+                                                    static_cast<std::int32_t>(number)});
+                                if (p.date.empty()) return;
+                                first = first.empty() ? p.date : std::min(first, p.date);
+                                last = std::max(last, p.date);
+                              });
+  if (!posted.ok()) return posted;
   const std::string todayIso = iso(today.year, today.month, today.day);
   if (first.empty()) first = last = todayIso;
-
-  // One balance per account of the journal: the totals of an ID on file twice (or of IDs that
-  // read alike there) are added up, so that one assertion holds for them.
-  std::vector<Balance> balances;
-  std::map<std::string, std::size_t> byAccount;
-  for (const Account& a : accounts) {
-    const auto [at, added] = byAccount.try_emplace(receivable(a.squeezedId()), balances.size());
-    if (added) balances.push_back({a.squeezedId()});
-    balances[at->second].total += cents(a.totalAccount());
-  }
-
-  JournalWriter writer(settings, summary);
-  for (const Account& a : accounts) writer.name(a.squeezedId(), a.name);
-  // The opening balance is what the account held before the transactions on file.
-  for (const Balance& b : balances)
-    if (const long long opening = b.total - effects[receivable(b.squeezedId)]; opening != 0)
-      writer.opening(first, b.squeezedId, opening);
-  std::stable_sort(posted.begin(), posted.end(), [&](const Posted& x, const Posted& y) {
-    return (x.date.empty() ? first : x.date) < (y.date.empty() ? first : y.date);
-  });
-  for (const Posted& p : posted)
-    if (p.effect != 0) writer.transaction(p.date.empty() ? first : p.date, p);
-  writer.assertions(last, balances);
+  writer.openingsDone();
+  for (EntryPlace& place : places)
+    if (place.date == 0) place.date = dateKey(first);
+  std::sort(places.begin(), places.end());
 
   std::string heading = "; DRAV accounts receivable: " + journalWords(settings.record.companyName) +
                         "\n; exported " + todayIso + " from";
@@ -604,7 +819,12 @@ Outcome journalText(FileSystem& fs, const Settings& settings, std::vector<std::s
       ": each account's opening balance on the first day of\n"
       "; the posted transactions, every posted transaction, and each account's total in\n"
       "; CUSTOMER.MAS asserted on the day of the last.\n\n";
-  journal.text = writer.text(heading);
+  writer.head(heading, first, journal);
+  if (Outcome written = writeEntries(fs, settings, files, places, first, writer, journal);
+      !written.ok())
+    return written;
+  writer.assertions(last, journal);
+  journal.flush();
   return Outcome::done();
 }
 

@@ -6,6 +6,7 @@
 // A record whose numbers are no numbers (NaN, infinity) or beyond what the field holds, and a torn
 // last record, are left out of every export, each with a finding in the words of dravctl check;
 // the rest is written as usual.
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,16 +15,30 @@
 #include "common/data/data_check.h"
 #include "common/data/outcome.h"
 #include "common/data/system_file.h"
+#include "common/data/transaction_file.h"
 #include "common/platform/clock.h"
 #include "common/platform/file_system.h"
 
 namespace drav::ctl {
 
-// What an export made: its text and the records it left out, with why.
+// What an export made: its text and the records it left out, with why. With `out` set the text
+// goes there in pieces as it is made (`text` only holds what is not yet handed on); without, it
+// collects whole in `text`.
 struct ExportText {
   std::string text;
   std::vector<Finding> leftOut;
+  // Takes the next piece; false when it could not be written (the rest is then dropped).
+  std::function<bool(std::string_view)> out;
+  bool outFailed = false;
+
+  void put(std::string_view piece);
+  // Hands on what is collected (with `out`); every export calls it when its text is done.
+  void flush();
 };
+
+// Records read in one read by the exports; a setting so that tests reach the block's edges with
+// small files.
+int& exportRecordsPerRead();
 
 // The columns of the accounts CSV, in order; dravctl import accounts reads the same.
 std::span<const std::string_view> accountColumns();
@@ -35,8 +50,9 @@ Outcome summaryCsv(FileSystem& fs, const Settings& settings, ExportText& csv);
 // signed as it moves the account's total: charges positive, payments and credits negative.
 Outcome transactionsCsv(FileSystem& fs, const Settings& settings, const std::string& name,
                         ExportText& csv);
-// Every account with its total, current and past due parts, and the total spread over the ages
-// of the posted charges on file (newest charges are taken to be the ones still owed).
+// Every account with its total spread over the ages of its posted charges as of `today` (those
+// of the history and of the .TRN files): current, 1-30, 31-60, 61-90 and over 90 days past the
+// charge's date, payments and credits paying the oldest first (see common/data/ageing.h).
 Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, ExportText& csv);
 // The opening balances, every posted transaction of `files` (all .TRN files of the data folder
 // when empty) and a balance assertion per account equal to its total in CUSTOMER.MAS. The
@@ -45,6 +61,11 @@ Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, ExportText
 Outcome journalText(FileSystem& fs, const Settings& settings, std::vector<std::string> files,
                     Date today, ExportText& journal);
 
+// A transaction's amount and sales tax as posting moved the account's total, in cents: charges
+// and their tax added, payments and credits taken off.
+long long effectInCents(const Transaction& transaction);
+// Cents as money with two decimals: -1250 -> "-12.50".
+std::string centsMoney(long long cents);
 // Money with two decimals, "-12.50"; rounded to cents first.
 std::string moneyText(double amount);
 // A stored YYMMDD date as ISO 8601 ("960704" -> "1996-07-04"; years 50-99 are the 1900s);

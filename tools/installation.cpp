@@ -5,7 +5,7 @@
 #include <functional>
 #include <system_error>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/account_file.h"
 #include "common/data/category_files.h"
 #include "common/data/record_codec.h"

@@ -3,16 +3,21 @@
 // A printer file (LPT1) grows with every job, so it is read and set in blocks, a page at a time,
 // and written as PDFs of at most kPagesPerPdf pages each (FILE.pdf, FILE-2.pdf, ...): the PDF
 // library holds a document's pages in memory until it writes it.
-#include <functional>
-#include <map>
+#include <malloc.h>
 
-#include "common/console/text.h"
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <unordered_map>
+
+#include "common/text/text.h"
 #include "common/data/bill_disk_file.h"
 #include "common/data/local_settings.h"
 #include "common/data/system_file.h"
 #include "common/platform/plain_file.h"
-#include "common/platform/real/pdf_document.h"
-#include "common/platform/real/printed_pages.h"
+#include "common/program/pdf_document.h"
+#include "common/data/printed_pages.h"
 #include "tools/bill_statements.h"
 #include "tools/command_line.h"
 #include "tools/installation.h"
@@ -30,8 +35,9 @@ std::string withoutExtension(const std::string& path) {
 
 constexpr int kPagesPerPdf = 5000;
 constexpr std::size_t kReadBlock = 1 << 16;
-// --split holds the whole file and its statements in memory.
-constexpr std::int64_t kLargestSplitFile = std::int64_t{256} << 20;
+// --split sets this many statements at once, on at most kStatementWorkers threads.
+constexpr std::size_t kStatementBatch = 256;
+constexpr unsigned kStatementWorkers = 4;
 
 using Bytes = std::function<void(std::string_view)>;
 
@@ -123,49 +129,104 @@ Outcome writeWhole(FileHandle& file, const std::string& source, const std::strin
   return Outcome::done();
 }
 
-// One PDF per statement of a bill disk file.
+// One statement's PDF: made on a worker, told in the order of the file.
+struct StatementPdf {
+  std::string bytes;    // as printed
+  std::string path;     // as the operator named it
+  std::string problem;  // "" when written
+};
+
+// Sets and writes each PDF of `batch` on a few threads: the statements do not depend on each
+// other, and most of the time is the library's setting and compressing of one small document.
+void writeBatch(std::vector<StatementPdf>& batch, std::size_t firstNumber,
+                const std::string& source, int lines, Paper paper, const Context& context) {
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < batch.size(); i = next++) {
+      StatementPdf& statement = batch[i];
+      PdfPages document(paper);
+      std::string& problem = statement.problem;
+      PageSplitter pages(lines, [&](PrintedPage&& page) {
+        if (!problem.empty()) return;
+        if (document.pages() == kPagesPerPdf)
+          problem = "statement " + std::to_string(firstNumber + i) + " of " + source +
+                    " runs past " + std::to_string(kPagesPerPdf) +
+                    " pages; is it a bill disk file?";
+        else if (!document.add(page))
+          problem = document.problem();
+      });
+      pages.feed(statement.bytes);
+      pages.finish();
+      statement.bytes = std::string();
+      const std::string real = context.userPath(statement.path);
+      if (problem.empty()) problem = notPlainFile(real, statement.path);
+      if (problem.empty() && !document.save(real)) problem = document.problem();
+    }
+  };
+  const unsigned workers =
+      std::clamp(std::thread::hardware_concurrency(), 1u, kStatementWorkers);
+  std::vector<std::thread> threads;
+  for (unsigned w = 1; w < workers && w < batch.size(); ++w) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+}
+
+// One PDF per statement of a bill disk file. The file is read twice, a block at a time: first
+// to know it is a bill disk file throughout (nothing is written from one that is not), then to
+// write the statements a batch at a time.
 Outcome writeStatements(FileHandle& file, const std::string& source, const std::string& dir,
                         int lines, Paper paper, Context& context) {
-  if (file.size() > kLargestSplitFile)
-    return Outcome::failed(source + " is " + std::to_string(file.size() >> 20) +
-                           " MB; --split takes a bill disk file of at most " +
-                           std::to_string(kLargestSplitFile >> 20) + " MB");
-  std::string bytes;
-  if (!readInBlocks(file, [&](std::string_view block) { bytes.append(block); }))
+  // Many small documents made and freed on several threads: memory kept for reuse rather than
+  // handed back and mapped again each time (each unmapping stops every other thread).
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  std::size_t count = 0;
+  BillDiskReader sound([&](std::string&&) { ++count; });
+  if (!readInBlocks(file, [&](std::string_view block) { sound.feed(block); }))
     return Outcome::failed("cannot read " + source);
-  const BilledStatements split = splitStatements(bytes);
-  bytes.clear();
-  if (split.unsoundAt != std::string::npos)
+  sound.finish();
+  if (sound.unsoundAt() != std::string::npos)
     return Outcome::failed(source + " is no bill disk file from byte " +
-                           std::to_string(split.unsoundAt) + " on: the statement there has no line");
-  const std::vector<BilledStatement>& statements = split.statements;
-  if (statements.empty()) return Outcome::failed(source + " holds no statements (is it a .BLL?)");
+                           std::to_string(sound.unsoundAt()) +
+                           " on: the statement there has no line");
+  if (count == 0) return Outcome::failed(source + " holds no statements (is it a .BLL?)");
   if (!PosixFileSystem().makeFolders(context.userPath(dir)))
     return Outcome::failed("cannot make the folder " + dir);
-  std::map<std::string, int> used;
-  for (std::size_t i = 0; i < statements.size(); ++i) {
-    std::string name = statements[i].accountId.empty() ? "statement-" + std::to_string(i + 1)
-                                                       : fileNameFor(statements[i].accountId);
+
+  std::unordered_map<std::string, int> used;
+  std::vector<StatementPdf> batch;
+  std::size_t numbered = 0, told = 0;
+  std::string problem;
+  // Writes the batch and tells what was written, up to a statement that could not be.
+  auto flush = [&] {
+    if (!problem.empty() || batch.empty()) return;
+    writeBatch(batch, told + 1, source, lines, paper, context);
+    for (const StatementPdf& statement : batch) {
+      if (!statement.problem.empty()) {
+        problem = statement.problem;
+        break;
+      }
+      context.out << "wrote " << statement.path << "\n";
+    }
+    told += batch.size();
+    batch.clear();
+  };
+  BillDiskReader statements([&](std::string&& printed) {
+    ++numbered;
+    const std::string id = statementAccountId(printed);
+    std::string name = id.empty() ? "statement-" + std::to_string(numbered) : fileNameFor(id);
     // The same account billed twice in one file keeps both statements.
     if (const int seen = used[name]++; seen > 0) name += "-" + std::to_string(seen + 1);
-    const std::string path = inFolder(dir, name + ".pdf");
-    PdfPages document(paper);
-    std::string problem;
-    PageSplitter pages(lines, [&](PrintedPage&& page) {
-      if (!problem.empty()) return;
-      if (document.pages() == kPagesPerPdf)
-        problem = "statement " + std::to_string(i + 1) + " of " + source + " runs past " +
-                  std::to_string(kPagesPerPdf) + " pages; is it a bill disk file?";
-      else if (!document.add(page))
-        problem = document.problem();
-    });
-    pages.feed(statements[i].bytes);
-    pages.finish();
-    if (problem.empty()) problem = notPlainFile(context.userPath(path), path);
-    if (problem.empty() && !document.save(context.userPath(path))) problem = document.problem();
-    if (!problem.empty()) return Outcome::failed(problem);
-    context.out << "wrote " << path << "\n";
-  }
+    batch.push_back({std::move(printed), inFolder(dir, name + ".pdf"), ""});
+    if (batch.size() == kStatementBatch) flush();
+  });
+  if (!readInBlocks(file, [&](std::string_view block) {
+        if (problem.empty()) statements.feed(block);
+      }))
+    return Outcome::failed("cannot read " + source);
+  statements.finish();
+  flush();
+  if (!problem.empty()) return Outcome::failed(problem);
   return Outcome::done();
 }
 

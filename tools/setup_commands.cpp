@@ -51,6 +51,19 @@ Outcome showJson(FileSystem& fs, const std::string& folder, std::ostream& out) {
   localJson.add("printer", jsonText(local.printer));
   localJson.add("printer-time-limit", jsonInteger(local.printerTimeLimit));
   localJson.add("snapshots", jsonInteger(local.snapshotsKept));
+  const MailSettings& mail = local.mail;
+  localJson.add("mail-way", jsonText(mail.way == MailWay::Smtp ? "smtp" : "sendmail"))
+      .add("mail-server", jsonText(mail.server))
+      .add("mail-port", jsonInteger(mail.portInUse()))
+      .add("mail-security", jsonText(mailSecurityWord(mail.security)))
+      .add("mail-user", jsonText(mail.user))
+      .add("mail-password-command", jsonText(mail.passwordCommand))
+      .add("mail-password-file", jsonText(mail.passwordFile))
+      .add("mail-from", jsonText(mail.from))
+      .add("mail-subject", jsonText(mail.subject))
+      .add("mail-body", jsonText(mail.body))
+      .add("mail-time-limit", jsonInteger(mail.timeLimit))
+      .add("mail-sendmail", jsonText(mail.sendmail));
   JsonObject all;
   all.add("folder", jsonText(folder))
       .add("system_file", jsonText(inFolder(folder, kSystemFileName)))

@@ -1,5 +1,5 @@
 // dravctl snapshot, snapshots and restore: the data files kept before the runs, and put back.
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/snapshots.h"
 #include "tools/command_line.h"
 #include "tools/installation_access.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "common/console/money.h"
+#include "common/text/money.h"
 
 namespace drav::ctl {
 namespace {

@@ -1,6 +1,6 @@
 #include "tools/text_encoding.h"
 
-#include "common/platform/real/cp437.h"
+#include "common/text/cp437.h"
 
 namespace drav::ctl {
 namespace {

@@ -2,7 +2,7 @@
 #include "transactions/appending_screen.h"
 
 #include "common/console/editors.h"
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/random_file.h"
 #include "transactions/control_report.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "common/data/account_file.h"
 #include "common/data/account_index.h"
 #include "common/data/random_file.h"

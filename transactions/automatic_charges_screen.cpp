@@ -1,7 +1,7 @@
 // Apply Automatic Charges as the operator sees it: the opening question, the optional comment
 // per charge, the stop at an account not on file, and the control report.
 #include "common/console/editors.h"
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "transactions/appending_screen.h"
 #include "transactions/control_report.h"
 #include "transactions/operations.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "common/console/editors.h"
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "common/data/summary_categories.h"
 #include "transactions/report_line.h"
 

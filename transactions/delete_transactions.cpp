@@ -1,8 +1,8 @@
 // Delete Transactions: marks chosen records as deleted; a deleted record keeps its place and its
 // number. Posted and billed records are refused. The delete control report lists each deletion.
 #include "common/console/editors.h"
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "transactions/framed_screen.h"
 #include "transactions/operations.h"
 #include "transactions/record_choice.h"

@@ -2,8 +2,8 @@
 // entry steps, and it is written back at its own number. Posted, billed and deleted records are
 // refused.
 #include "common/console/editors.h"
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "transactions/entry_steps.h"
 #include "transactions/operations.h"
 #include "transactions/posting.h"

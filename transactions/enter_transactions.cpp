@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "common/console/editors.h"
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "common/data/random_file.h"
 #include "transactions/control_report.h"
 #include "transactions/entry_steps.h"

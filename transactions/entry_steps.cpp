@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "common/console/editors.h"
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "transactions/framed_screen.h"
 
 namespace drav::transactions {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "common/console/editors.h"
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/transaction_file.h"
 
 namespace drav::transactions {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "common/console/money.h"
+#include "common/text/money.h"
 #include "common/data/random_file.h"
 
 namespace drav::transactions {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "common/data/account_index.h"
 #include "common/data/history.h"
 #include "common/data/random_file.h"

@@ -1,7 +1,7 @@
 #include "transactions/posting_register.h"
 
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "transactions/report_line.h"
 
 namespace drav::transactions {

@@ -1,8 +1,8 @@
 #include "transactions/posting_screen.h"
 
-#include "common/console/money.h"
+#include "common/text/money.h"
 #include "common/console/snapshot_notice.h"
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/history.h"
 #include "common/data/random_file.h"
 #include "transactions/operations.h"

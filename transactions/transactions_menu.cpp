@@ -4,10 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/program/installation_screens.h"
 #include "common/console/editors.h"
-#include "common/console/hand_over.h"
+#include "common/program/hand_over.h"
 #include "common/console/menu_table.h"
-#include "common/console/money.h"
+#include "common/text/money.h"
 #include "transactions/control_report.h"
 #include "transactions/file_choice.h"
 #include "transactions/framed_screen.h"

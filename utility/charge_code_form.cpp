@@ -4,8 +4,8 @@
 #include <array>
 
 #include "common/console/editors.h"
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "common/data/account_file.h"
 #include "common/data/system_fields.h"
 #include "utility/charge_code_rules.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/summary_categories.h"
 #include "common/data/system_fields.h"
 #include "utility/screen_parts.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "common/console/editors.h"
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "common/data/file_checks.h"
 #include "common/data/random_file.h"
 #include "utility/charge_code_form.h"

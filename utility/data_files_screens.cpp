@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/data_check.h"
 #include "common/data/snapshots.h"
 #include "utility/screen_parts.h"

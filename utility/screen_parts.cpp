@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "common/data/category_files.h"
 
 namespace drav::utility {

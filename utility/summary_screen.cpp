@@ -5,8 +5,8 @@
 #include <string>
 
 #include "common/console/editors.h"
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "common/data/file_checks.h"
 #include "common/data/summary_categories.h"
 #include "utility/screen_parts.h"

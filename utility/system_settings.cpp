@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/category_files.h"
 #include "common/data/system_fields.h"
 #include "utility/screen_parts.h"

@@ -4,8 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/program/installation_screens.h"
 #include "common/console/editors.h"
-#include "common/console/hand_over.h"
+#include "common/program/hand_over.h"
 #include "common/console/menu_table.h"
 #include "utility/utility.h"
 #include "utility/utility_screens.h"
@@ -22,14 +23,15 @@ int leaveForMainMenu(UtilityState& state) {
   return handOver(state.console, state.platform.starter, insertDiskWith("DRAV")) ? 0 : 1;
 }
 
-const std::array<Row, 6>& menuRows() {
-  static const std::array<Row, 6> rows{{
+const std::array<Row, 7>& menuRows() {
+  static const std::array<Row, 7> rows{{
       {kLeaveKey, "0 - Return to Main Menu", endsRun<leaveForMainMenu>},
       {"1", "1 - System Settings", thenMenu<systemSettings>},
       {"2", "2 - Charge Code Maintenance", thenMenu<chargeCodes>},
       {"3", "3 - Summary Categories", thenMenu<summaryCategories>},
       {"4", "4 - Check Data Files", thenMenu<checkDataFiles>},
       {"5", "5 - Backups", thenMenu<backups>},
+      {"8", "8 - E-mail Statements", thenMenu<emailStatements>},
   }};
   return rows;
 }

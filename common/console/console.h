@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/console/colours.h"
+#include "common/platform/colours.h"
 #include "common/platform/terminal.h"
 
 namespace drav {

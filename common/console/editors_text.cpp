@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/console/editors.h"
-#include "common/console/text.h"
+#include "common/text/text.h"
 
 namespace drav {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <cmath>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/random_file.h"
 
 namespace drav {

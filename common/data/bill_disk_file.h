@@ -4,6 +4,7 @@
 // statement's first line, then follows the statement as the printer gets it, except that an
 // ordinary line end is a blank before CR LF. Billing writes it, dravctl pdf reads it; both do so
 // through this module.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,5 +42,27 @@ struct BillDiskStatements {
   std::size_t unsoundAt = std::string_view::npos;  // offset of the separator that starts no statement
 };
 BillDiskStatements billDiskStatements(std::string_view file);
+
+// The same reading of a file given in pieces of any size: each statement is handed on, as it
+// prints, once the next separator (or the end) shows it whole, so a file of any size is read in
+// the memory of one statement. The reading stops at the first separator that starts no
+// statement, and unsoundAt() says where.
+class BillDiskReader {
+ public:
+  using Statement = std::function<void(std::string&& printed)>;
+  explicit BillDiskReader(Statement take) : take_(std::move(take)) {}
+  void feed(std::string_view bytes);
+  void finish();
+  std::size_t unsoundAt() const { return unsoundAt_; }
+
+ private:
+  void endStatement();
+
+  Statement take_;
+  std::string statement_;  // from its separator; empty before the first
+  std::size_t at_ = 0;     // offset in the file of the next byte fed
+  std::size_t begun_ = 0;  // offset of the statement's separator
+  std::size_t unsoundAt_ = std::string_view::npos;
+};
 
 }  // namespace drav

@@ -1,7 +1,7 @@
 #include "common/data/billing_register.h"
 
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "common/data/printer_stream.h"
 
 namespace drav {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/console/money.h"
+#include "common/text/money.h"
 #include "common/data/random_file.h"
 #include "common/platform/terminal.h"
 

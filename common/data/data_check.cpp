@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <set>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/account_file.h"
 #include "common/data/billing_summary_file.h"
 #include "common/data/category_files.h"
@@ -65,25 +67,37 @@ class Judge {
   std::size_t listed_ = 0, unlisted_ = 0;
 };
 
-// The records of a file, read whole; the length judged first. Nothing when it cannot be read.
-bool readRecords(FileSystem& fs, const std::string& path, int length, Judge& judge,
-                 std::vector<std::string>& records, long mostRecords = kMaxRecords) {
-  std::string bytes;
-  if (!readWholeFile(fs, path, bytes)) {
+using RecordTaker = std::function<void(long n, std::string_view bytes)>;
+
+// The records of a file handed to `take` in order, read a block at a time; the length judged
+// first. False when the file cannot be read.
+bool eachRecord(FileSystem& fs, const std::string& path, int length, Judge& judge,
+                const RecordTaker& take, long mostRecords = kMaxRecords,
+                const std::function<void(std::int64_t whole)>& counted = nullptr) {
+  std::optional<RandomFile> file = RandomFile::open(fs, path, length, OpenMode::Read);
+  if (!file) {
     judge.add(0, "", fs.exists(path) ? "cannot be read" : "missing");
     return false;
   }
-  const std::size_t whole = bytes.size() / static_cast<std::size_t>(length);
-  if (bytes.size() % static_cast<std::size_t>(length) != 0)
+  const std::int64_t size = file->byteLength();
+  const std::int64_t whole = size / length;
+  if (size % length != 0)
     judge.add(static_cast<long>(whole) + 1, "",
-              "torn last record: " + std::to_string(bytes.size() % length) + " of " +
-                  std::to_string(length) + " bytes (the file is " + std::to_string(bytes.size()) +
+              "torn last record: " + std::to_string(size % length) + " of " +
+                  std::to_string(length) + " bytes (the file is " + std::to_string(size) +
                   " bytes)");
-  if (static_cast<long>(whole) > mostRecords)
+  if (whole > mostRecords)
     judge.add(0, "", std::to_string(whole) + " records, more than " + std::to_string(mostRecords));
-  for (std::size_t n = 0; n < whole; ++n)
-    records.push_back(
-        bytes.substr(n * static_cast<std::size_t>(length), static_cast<std::size_t>(length)));
+  if (counted) counted(whole);
+  const auto bytes = static_cast<std::size_t>(length);
+  const std::int64_t perRead = std::max(1, checkRecordsPerRead());
+  for (std::int64_t first = 1; first <= whole; first += perRead) {
+    const std::int64_t count = std::min(perRead, whole - first + 1);
+    const std::string block = file->readBlock(first, count);
+    for (std::int64_t i = 0; i < count; ++i)
+      take(static_cast<long>(first + i),
+           std::string_view(block).substr(static_cast<std::size_t>(i) * bytes, bytes));
+  }
   judge.result().records += static_cast<long>(whole);
   return true;
 }
@@ -100,14 +114,8 @@ void judgeTexts(std::span<const FieldSpec> fields, std::string_view bytes, long 
 
 void judgeNumbers(std::span<const FieldSpec> fields, std::string_view bytes, long n, Judge& judge) {
   for (const FieldSpec& field : fields) {
-    double value = 0;
-    if (field.encoding == Encoding::Double)
-      value = getDouble(bytes, field.offset);
-    else if (field.encoding == Encoding::Single)
-      value = getSingle(bytes, field.offset);
-    else
-      continue;
-    if (!std::isfinite(value)) judge.add(n, field.name, number(value) + " is no number");
+    const std::optional<double> value = floatingField(field, bytes);
+    if (value && !std::isfinite(*value)) judge.add(n, field.name, number(*value) + " is no number");
   }
 }
 
@@ -197,7 +205,9 @@ void checkSystem(Context& c, const std::string& bytes) {
   judgeChoice(r.omitHeading, "YN", 1, "omit company heading flag", judge);
   if (r.formCode != " " && !(r.formCode[0] >= 'A' && r.formCode[0] <= 'Z'))
     judge.add(1, "statement form code", quoted(r.formCode) + " is neither a letter A-Z nor blank");
-  judgeChoice(r.dateOrder, "AE", 1, "date order", judge);
+  // The programs read "A" as month first and any other value as day first.
+  if (r.dateOrder != "A" && r.dateOrder != "E")
+    judge.warn(1, "date order", quoted(r.dateOrder) + " is read as day first (\"A\" is month first)");
   if (auto p = wholeInRange(r.lastStatementNumber, 0, 999999); !p.empty())
     judge.add(1, "last statement number", p);
   const struct {
@@ -223,16 +233,13 @@ void checkLocalSettings(Context& c) {
 void checkAccounts(Context& c) {
   const std::string path = c.dataPath + kAccountFileName;
   Judge judge(c.result, path);
-  std::vector<std::string> records;
-  if (!readRecords(c.fs, path, kAccountRecordLength, judge, records)) return;
-  c.accountsRead = true;
   const auto fields = accountRecordFields();
   std::string previous;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const long n = static_cast<long>(i + 1);
-    const Account a = decodeAccount(records[i]);
-    judgeTexts(fields, records[i], n, judge);
-    judgeNumbers(fields, records[i], n, judge);
+  c.accountsRead = eachRecord(c.fs, path, kAccountRecordLength, judge, [&](long n,
+                                                                             std::string_view record) {
+    const Account a = decodeAccount(record);
+    judgeTexts(fields, record, n, judge);
+    judgeNumbers(fields, record, n, judge);
     const std::string id = a.squeezedId();
     if (id.empty())
       judge.add(n, "account ID", "is blank");
@@ -259,70 +266,71 @@ void checkAccounts(Context& c) {
       judge.warn(n, "monthly finance charge",
                  number(a.monthlyFinanceCharge) +
                      " is above 1, more than the balance each month (the account form takes it)");
-  }
+  });
 }
 
 void checkCategories(Context& c) {
   const std::string path = c.dataPath + kCategoryFileName;
   Judge judge(c.result, path);
-  std::vector<std::string> records;
-  if (!readRecords(c.fs, path, kCategoryRecordLength, judge, records)) return;
-  c.categoryCount = static_cast<int>(records.size());
   const auto fields = categoryRecordFields();
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const long n = static_cast<long>(i + 1);
-    const TransactionCategory t = decodeCategory(records[i]);
-    judgeTexts(fields.first(fields.size() - 1), records[i], n, judge);
-    judgeNumbers(fields, records[i], n, judge);
-    const std::string summary = records[i].substr(52, 3);
+  int count = 0;
+  const bool read = eachRecord(c.fs, path, kCategoryRecordLength, judge, [&](long n,
+                                                                             std::string_view record) {
+    ++count;
+    const TransactionCategory t = decodeCategory(record);
+    judgeTexts(fields.first(fields.size() - 1), record, n, judge);
+    judgeNumbers(fields, record, n, judge);
+    const std::string summary(record.substr(52, 3));
     if (auto p = wholeInRange(t.summaryCategory, 1, kSummaryCategories); !p.empty())
       judge.add(n, "summary category number", quoted(summary) + ": " + p);
     judgeChoice(t.taxable, "YN ", n, "taxable flag", judge);
     judgeChoice(t.autoBilling, "YN ", n, "automatic billing flag", judge);
     judgeChoice(t.pendingFlag, "01", n, "automatic billing pending flag", judge);
-    if (auto p = wholeInRange(getInt16(records[i], 77), 0, 27); !p.empty())
-      judge.add(n, "automatic billing day", p);
+    // A day outside 0 to 27 is read, and written back, as day 1.
+    if (auto p = wholeInRange(getInt16(record, 77), 0, 27); !p.empty())
+      judge.warn(n, "automatic billing day", p + "; it is read as day 1");
     const std::string account = squeeze(t.autoAccountId);
     if (t.autoBilling == "Y" && c.accountsRead && !c.accountIds.count(account))
       judge.add(n, "automatic billing account ID", quoted(account) + " is not on file");
-  }
+  });
+  if (read) c.categoryCount = count;
 }
 
 void checkSummary(Context& c) {
   const std::string path = c.dataPath + kSummaryFileName;
   Judge judge(c.result, path);
-  std::vector<std::string> records;
-  if (!readRecords(c.fs, path, kSummaryRecordLength, judge, records)) return;
-  if (records.size() != static_cast<std::size_t>(kSummaryCategories))
-    judge.add(0, "",
-              std::to_string(records.size()) + " records; the file holds exactly " +
-                  std::to_string(kSummaryCategories));
   const auto fields = summaryRecordFields();
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const long n = static_cast<long>(i + 1);
-    judgeTexts(fields, records[i], n, judge);
-    judgeNumbers(fields, records[i], n, judge);
-    judgeChoice(records[i].substr(28, 1), "UN", n, "summary update flag", judge);
-  }
+  // The count is told before the records' findings.
+  const auto counted = [&](std::int64_t count) {
+    if (count != kSummaryCategories)
+      judge.add(0, "",
+                std::to_string(count) + " records; the file holds exactly " +
+                    std::to_string(kSummaryCategories));
+  };
+  eachRecord(
+      c.fs, path, kSummaryRecordLength, judge,
+      [&](long n, std::string_view record) {
+        judgeTexts(fields, record, n, judge);
+        judgeNumbers(fields, record, n, judge);
+        judgeChoice(record.substr(28, 1), "UN", n, "summary update flag", judge);
+      },
+      kMaxRecords, counted);
 }
 
 void checkTransactions(Context& c, const std::string& path, bool workFile) {
   Judge judge(c.result, path);
-  std::vector<std::string> records;
-  if (!readRecords(c.fs, path, kTransactionRecordLength, judge, records)) return;
   const auto fields = transactionRecordFields();
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const long n = static_cast<long>(i + 1);
-    const Transaction t = decodeTransaction(records[i]);
-    judgeTexts(fields, records[i], n, judge);
-    judgeNumbers(fields, records[i], n, judge);
+  eachRecord(c.fs, path, kTransactionRecordLength, judge, [&](long n, std::string_view record) {
+    const Transaction t = decodeTransaction(record);
+    judgeTexts(fields, record, n, judge);
+    judgeNumbers(fields, record, n, judge);
     // The sort work file holds the records in account order under their own numbers.
     if (!workFile && n <= kMaxRecords && t.recordNumber != n)
       judge.add(n, "record number", std::to_string(t.recordNumber) + " is not the record's place");
     const char flags[] = {t.posted, t.billed, t.deleted};
     const char* names[] = {"posted flag", "billed flag", "deleted flag"};
     for (int k = 0; k < 3; ++k) judgeChoice(std::string(1, flags[k]), "01", n, names[k], judge);
-    if (auto p = transactionDateProblem(records[i].substr(12, 8)); !p.empty())
+    if (auto p = transactionDateProblem(record.substr(12, 8)); !p.empty())
       judge.add(n, "transaction date", p);
     const std::string account = squeeze(t.accountId);
     if (c.accountsRead && !c.accountIds.count(account))
@@ -334,19 +342,25 @@ void checkTransactions(Context& c, const std::string& path, bool workFile) {
       if (auto p = wholeInRange(t.category, 0, c.categoryCount); !p.empty())
         judge.add(n, "transaction category",
                   p + " (" + std::to_string(c.categoryCount) + " categories are on file)");
-  }
+  });
 }
 
 void checkTotals(Context& c, const std::string& path) {
   Judge judge(c.result, path);
-  std::string bytes;
-  if (!readWholeFile(c.fs, path, bytes)) {
+  // Its length is judged; no more than the totals' own bytes are read.
+  auto file = c.fs.open(path, OpenMode::Read);
+  if (!file) {
     judge.add(0, "", "cannot be read");
     return;
   }
-  if (bytes.size() != static_cast<std::size_t>(kBillingSummaryRecordLength))
+  const std::int64_t length = file->size();
+  std::string bytes(static_cast<std::size_t>(
+                        std::min<std::int64_t>(length, kBillingSummaryRecordLength)),
+                    '\0');
+  bytes.resize(file->readAt(0, std::span<char>(bytes.data(), bytes.size())));
+  if (length != kBillingSummaryRecordLength)
     judge.add(0, "",
-              "length " + std::to_string(bytes.size()) + " is not the " +
+              "length " + std::to_string(length) + " is not the " +
                   std::to_string(kBillingSummaryRecordLength) + " bytes of 23 totals");
   c.result.records += 1;
   for (int k = 1; k <= kSummaryCategories && k * 8 <= static_cast<int>(bytes.size()); ++k)
@@ -388,6 +402,11 @@ CheckResult checkInstallation(FileSystem& fs) {
       checkTotals(c, path);
   }
   return result;
+}
+
+int& checkRecordsPerRead() {
+  static int records = 1024;
+  return records;
 }
 
 std::size_t CheckResult::warnings() const {

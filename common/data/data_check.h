@@ -31,7 +31,11 @@ struct CheckResult {
 
 // Checks the installation in the current folder: DRAV.SYS, DRAV.CFG and every file of the data
 // folder (snapshots aside). A file's findings are listed up to a limit, then counted.
+// Each file is read a block of records at a time.
 CheckResult checkInstallation(FileSystem& fs);
+// Records read in one read by the check; a setting so that tests reach the block's edges with
+// small files.
+int& checkRecordsPerRead();
 
 // "DATA/CUSTOMER.MAS: record 3: status: "X" is neither "A" nor "I""; a warning says so before
 // its problem.

@@ -3,22 +3,38 @@
 #include <array>
 #include <charconv>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
+#include "common/data/mail_address.h"
 #include "common/platform/plain_file.h"
 
 namespace drav {
 namespace {
 
-constexpr std::array<LocalSetting, 3> kSettings{{
+constexpr std::array<LocalSetting, 15> kSettings{{
     {"printer",
      "where printed output goes: a file (LPT1), command:PROGRAM ARGS (lp -d office), pdf, pdf:a4"},
     {"printer-time-limit",
      "seconds a printer command may take over a job before it is stopped (1 to 3600; 60)"},
     {"snapshots", "how many snapshots of the data files are kept (0 to 999; 0 takes none)"},
+    {"mail-way", "how statements go out by e-mail: smtp (a mail server) or sendmail"},
+    {"mail-server", "the mail server's host name or address (mail.example.com)"},
+    {"mail-port", "the server's port (1 to 65535; 0: 587 for starttls, 465 for tls, 25)"},
+    {"mail-security", "starttls, tls, or none (only to a server on this machine)"},
+    {"mail-user", "the login at the server; empty sends none"},
+    {"mail-password-command", "a program whose first line of output is the password"},
+    {"mail-password-file", "a file only its owner can read whose first line is the password"},
+    {"mail-from", "the sender's address (accounts@example.com)"},
+    {"mail-subject", "the subject: {name} {account} {number} {date} {amount} filled in"},
+    {"mail-body", "the message's text, the same filled in; \\n a line break"},
+    {"mail-time-limit", "seconds the mail server may take to answer (1 to 600; 30)"},
+    {"mail-sendmail", "the program for mail-way=sendmail (/usr/sbin/sendmail -i -t)"},
 }};
 
+
+}  // namespace
+
 // Words split at blanks; a double-quoted stretch keeps its blanks. False for an open quote.
-bool splitWords(std::string_view text, std::vector<std::string>& words) {
+bool splitCommandWords(std::string_view text, std::vector<std::string>& words) {
   words.clear();
   std::string word;
   bool inWord = false, quoted = false;
@@ -39,6 +55,8 @@ bool splitWords(std::string_view text, std::vector<std::string>& words) {
   return !quoted;
 }
 
+namespace {
+
 // A whole number from `low` to `high`; `what` names it in the refusal.
 Outcome parseWholeNumber(std::string_view name, std::string_view value, std::string_view what,
                          int low, int high, int& number) {
@@ -53,7 +71,179 @@ Outcome parseWholeNumber(std::string_view name, std::string_view value, std::str
   return Outcome::done();
 }
 
+Outcome refusedValue(std::string_view name, std::string_view value, const std::string& why) {
+  return Outcome::usage(std::string(name) + ": \"" + std::string(value) + "\" " + why);
+}
+
+bool holdsControl(std::string_view text) {
+  for (unsigned char c : text)
+    if (c < 32 || c == 127) return true;
+  return false;
+}
+
+Outcome setMailServer(std::string_view value, MailSettings& mail) {
+  for (char c : value)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+          c == '.' || c == '-' || c == ':' || c == '[' || c == ']'))
+      return refusedValue("mail-server", value,
+                          "is no host name or address (letters, digits, '.', '-' and ':' only)");
+  mail.server = std::string(value);
+  return Outcome::done();
+}
+
+Outcome setMailSecurity(std::string_view value, MailSettings& mail) {
+  const std::string word = lowerCase(value);
+  if (word == "starttls")
+    mail.security = MailSecurity::StartTls;
+  else if (word == "tls")
+    mail.security = MailSecurity::Tls;
+  else if (word == "none")
+    mail.security = MailSecurity::None;
+  else
+    return refusedValue("mail-security", value, "is not starttls, tls or none");
+  return Outcome::done();
+}
+
+Outcome setMailCommand(std::string_view name, std::string_view value, std::string& setting) {
+  std::vector<std::string> words;
+  if (!splitCommandWords(value, words))
+    return refusedValue(name, value, "leaves a quote open");
+  if (!value.empty() && (words.empty() || words[0].empty()))
+    return refusedValue(name, value, "names no program");
+  setting = std::string(value);
+  return Outcome::done();
+}
+
+// The mail settings; Status::Done with an empty message when `name` is none of them.
+Outcome setMailAssignment(MailSettings& mail, std::string_view name, std::string_view value,
+                          bool& known) {
+  known = true;
+  if (name.starts_with("mail-") && holdsControl(value))
+    return Outcome::usage(std::string(name) + ": control characters cannot stand in the setting");
+  if (name == "mail-way") {
+    const std::string word = lowerCase(value);
+    if (word != "smtp" && word != "sendmail")
+      return refusedValue(name, value, "is not smtp or sendmail");
+    mail.way = word == "smtp" ? MailWay::Smtp : MailWay::Sendmail;
+    return Outcome::done();
+  }
+  if (name == "mail-server") return setMailServer(value, mail);
+  if (name == "mail-port")
+    return parseWholeNumber(name, value, "a port number", 0, 65535, mail.port);
+  if (name == "mail-security") return setMailSecurity(value, mail);
+  if (name == "mail-time-limit")
+    return parseWholeNumber(name, value, "a whole number of seconds", 1, kLongestMailTimeLimit,
+                            mail.timeLimit);
+  if (name == "mail-user") {
+    mail.user = std::string(value);
+    return Outcome::done();
+  }
+  if (name == "mail-password-command")
+    return setMailCommand(name, value, mail.passwordCommand);
+  if (name == "mail-sendmail") {
+    if (value.empty()) return refusedValue(name, value, "names no program");
+    return setMailCommand(name, value, mail.sendmail);
+  }
+  if (name == "mail-password-file") {
+    mail.passwordFile = std::string(value);
+    return Outcome::done();
+  }
+  if (name == "mail-from") {
+    if (std::string problem = addressProblem(value); !value.empty() && !problem.empty())
+      return refusedValue(name, value, problem);
+    mail.from = std::string(value);
+    return Outcome::done();
+  }
+  if (name == "mail-subject" || name == "mail-body") {
+    if (std::string problem = templateProblem(value); !problem.empty())
+      return refusedValue(name, value, problem);
+    (name == "mail-subject" ? mail.subject : mail.body) = std::string(value);
+    return Outcome::done();
+  }
+  if (name == "mail-password" || name == "mail-pass")
+    return Outcome::usage(
+        "the mail password is never kept in DRAV.CFG: set mail-password-command (a program that "
+        "prints it) or mail-password-file (a file only you can read)");
+  known = false;
+  return Outcome::done();
+}
+
+// The mail lines of the file: only those that differ from their defaults, so that a file of an
+// installation that sends no mail stays as it was.
+std::string encodeMailSettings(const MailSettings& mail) {
+  const MailSettings standard;
+  std::string text;
+  auto line = [&](std::string_view name, const std::string& value, bool differs) {
+    if (differs) text += std::string(name) + "=" + value + "\r\n";
+  };
+  line("mail-way", mail.way == MailWay::Smtp ? "smtp" : "sendmail", mail.way != standard.way);
+  line("mail-sendmail", mail.sendmail, mail.sendmail != standard.sendmail);
+  line("mail-server", mail.server, !mail.server.empty());
+  line("mail-port", std::to_string(mail.port), mail.port != standard.port);
+  line("mail-security", std::string(mailSecurityWord(mail.security)),
+       mail.security != standard.security);
+  line("mail-user", mail.user, !mail.user.empty());
+  line("mail-password-command", mail.passwordCommand, !mail.passwordCommand.empty());
+  line("mail-password-file", mail.passwordFile, !mail.passwordFile.empty());
+  line("mail-from", mail.from, !mail.from.empty());
+  line("mail-subject", mail.subject, mail.subject != standard.subject);
+  line("mail-body", mail.body, mail.body != standard.body);
+  line("mail-time-limit", std::to_string(mail.timeLimit), mail.timeLimit != standard.timeLimit);
+  return text;
+}
+
+std::string describeMailSetting(const MailSettings& mail, std::string_view name) {
+  auto orNone = [](const std::string& value, std::string_view none) {
+    return value.empty() ? std::string(none) : "\"" + value + "\"";
+  };
+  if (name == "mail-way")
+    return mail.way == MailWay::Smtp ? "smtp (submitted to the mail server)"
+                                     : "sendmail (fed to " + mail.sendmail + ")";
+  if (name == "mail-sendmail") return "\"" + mail.sendmail + "\"";
+  if (name == "mail-server") return orNone(mail.server, "(none set)");
+  if (name == "mail-port")
+    return std::to_string(mail.portInUse()) + (mail.port == 0 ? " (the standard port)" : "");
+  if (name == "mail-security") {
+    const std::string word(mailSecurityWord(mail.security));
+    if (mail.security == MailSecurity::None)
+      return word + " (plain SMTP: allowed only to a server on this machine)";
+    return word;
+  }
+  if (name == "mail-user") return orNone(mail.user, "(none: no login)");
+  if (name == "mail-password-command") return orNone(mail.passwordCommand, "(none)");
+  if (name == "mail-password-file") return orNone(mail.passwordFile, "(none)");
+  if (name == "mail-from") return orNone(mail.from, "(none set)");
+  if (name == "mail-subject") return "\"" + mail.subject + "\"";
+  if (name == "mail-body") return "\"" + mail.body + "\"";
+  return std::to_string(mail.timeLimit) + (mail.timeLimit == 1 ? " second" : " seconds");
+}
+
 }  // namespace
+
+int MailSettings::portInUse() const {
+  if (port != 0) return port;
+  switch (security) {
+    case MailSecurity::Tls:
+      return 465;
+    case MailSecurity::None:
+      return 25;
+    case MailSecurity::StartTls:
+      break;
+  }
+  return 587;
+}
+
+std::string_view mailSecurityWord(MailSecurity security) {
+  switch (security) {
+    case MailSecurity::Tls:
+      return "tls";
+    case MailSecurity::None:
+      return "none";
+    case MailSecurity::StartTls:
+      break;
+  }
+  return "starttls";
+}
 
 std::span<const LocalSetting> localSettings() {
   return kSettings;
@@ -79,7 +269,7 @@ Outcome parsePrinterRoute(std::string_view value, PrinterRoute& route) {
                           "\" names no paper (pdf:letter or pdf:a4)");
   } else if (word.starts_with("command:")) {
     parsed.kind = PrinterKind::Command;
-    if (!splitWords(value.substr(8), parsed.command))
+    if (!splitCommandWords(value.substr(8), parsed.command))
       return Outcome::usage("printer: a quote is left open in \"" + std::string(value) + "\"");
     if (parsed.command.empty() || parsed.command[0].empty())
       return Outcome::usage("printer: command: needs a program to run (command:lp -d office)");
@@ -135,6 +325,8 @@ Outcome setLocalAssignment(LocalSettings& settings, std::string_view assignment)
     if (parsed.ok()) settings.printer = std::string(value);
     return parsed;
   }
+  bool known = false;
+  if (Outcome set = setMailAssignment(settings.mail, name, value, known); known) return set;
   return Outcome::usage("unknown setting \"" + std::string(name) + "\"");
 }
 
@@ -142,7 +334,8 @@ std::string encodeLocalSettings(const LocalSettings& settings) {
   std::string text = "printer=" + settings.printer + "\r\n";
   if (settings.printerTimeLimit != kDefaultPrinterTimeLimit)
     text += "printer-time-limit=" + std::to_string(settings.printerTimeLimit) + "\r\n";
-  return text + "snapshots=" + std::to_string(settings.snapshotsKept) + "\r\n";
+  return text + "snapshots=" + std::to_string(settings.snapshotsKept) + "\r\n" +
+         encodeMailSettings(settings.mail);
 }
 
 std::string describeLocalSetting(const LocalSettings& settings, std::string_view name) {
@@ -153,6 +346,7 @@ std::string describeLocalSetting(const LocalSettings& settings, std::string_view
     return std::to_string(settings.printerTimeLimit) +
            (settings.printerTimeLimit == 1 ? " second" : " seconds") +
            " (then a printer command is stopped and its job is not delivered)";
+  if (name.starts_with("mail-")) return describeMailSetting(settings.mail, name);
   PrinterRoute route;
   parsePrinterRoute(settings.printer, route);
   switch (route.kind) {

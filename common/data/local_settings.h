@@ -1,6 +1,7 @@
 #pragma once
 // The settings of this installation that the system file has no room for: where printed output
-// goes, how long a printer command may take over a job and how many snapshots are kept. They live
+// goes, how long a printer command may take over a job, how many snapshots are kept and how
+// statements go out by e-mail. They live
 // in the text file DRAV.CFG beside DRAV.SYS, one "name=value" line each; a missing file or line
 // means the default. This module is the file's one reader and writer.
 #include <span>
@@ -10,6 +11,7 @@
 
 #include "common/data/outcome.h"
 #include "common/platform/file_system.h"
+#include "common/platform/printer.h"
 
 namespace drav {
 
@@ -24,7 +26,6 @@ enum class PrinterKind {
   Command,  // fed to a program started without a shell, one run per job
   Pdf,      // each job a PDF in the PRINTS folder
 };
-enum class Paper { Letter, A4 };
 
 struct PrinterRoute {
   PrinterKind kind = PrinterKind::File;
@@ -33,11 +34,43 @@ struct PrinterRoute {
   Paper paper = Paper::Letter;       // Pdf
 };
 
+enum class MailWay {
+  Smtp,      // submitted to a mail server
+  Sendmail,  // fed to a local sendmail-compatible program, started without a shell
+};
+enum class MailSecurity { StartTls, Tls, None };
+inline constexpr int kDefaultMailTimeLimit = 30;  // seconds
+inline constexpr int kLongestMailTimeLimit = 600;
+
+// The way statements go out by e-mail. The password is never kept here: it is read, when a
+// message is sent, from the output of `passwordCommand` or from `passwordFile` (which only its
+// owner may read).
+struct MailSettings {
+  MailWay way = MailWay::Smtp;
+  std::string sendmail = "/usr/sbin/sendmail -i -t";  // the program and its arguments
+  std::string server;                                 // host name or address
+  int port = 0;                                       // 0: the security's standard port
+  MailSecurity security = MailSecurity::StartTls;
+  std::string user;  // "" sends no login
+  std::string passwordCommand;
+  std::string passwordFile;
+  std::string from;  // the sender's address
+  std::string subject = "Statement {number} for {name}";
+  std::string body =
+      "Dear {name},\\n\\nYour statement {number} of {date} is attached.\\n"
+      "Amount now due: {amount}.\\n";
+  int timeLimit = kDefaultMailTimeLimit;  // seconds a server may take to answer
+
+  // The port used: the one set, or 587 for STARTTLS, 465 for TLS, 25 for neither.
+  int portInUse() const;
+};
+
 struct LocalSettings {
   std::string printer = "LPT1";  // as written: "LPT1", "file:...", "command:...", "pdf:a4"
   // Seconds a printer command may keep a job waiting (fed and ended together) before it is stopped.
   int printerTimeLimit = kDefaultPrinterTimeLimit;
   int snapshotsKept = kDefaultSnapshotsKept;
+  MailSettings mail;
   // Why the file could not be read though something stands under its name ("DRAV.CFG is a
   // FIFO, not a plain file"); the settings are then the defaults.
   std::string problem;
@@ -77,5 +110,9 @@ std::string describeLocalSetting(const LocalSettings& settings, std::string_view
 // Reads a printer setting: "file:PATH" or a bare PATH, "command:PROGRAM ARGUMENTS..." (words
 // split at blanks, "double quotes" keep blanks inside one), "pdf", "pdf:letter", "pdf:a4".
 Outcome parsePrinterRoute(std::string_view value, PrinterRoute& route);
+
+// A command setting's words, split as the printer command's are; false for an open quote.
+bool splitCommandWords(std::string_view text, std::vector<std::string>& words);
+std::string_view mailSecurityWord(MailSecurity security);
 
 }  // namespace drav

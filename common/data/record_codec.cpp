@@ -173,17 +173,18 @@ bool soundNumber(double value, Encoding encoding, NumberRange range) {
   return std::fabs(value) <= limit;
 }
 
+std::optional<double> floatingField(const FieldSpec& field, std::string_view bytes) {
+  if (field.encoding == Encoding::Double) return getDouble(bytes, field.offset);
+  if (field.encoding == Encoding::Single) return getSingle(bytes, field.offset);
+  return std::nullopt;
+}
+
 std::optional<NumberFault> unsoundNumber(std::span<const FieldSpec> fields,
                                          std::string_view bytes) {
   for (const FieldSpec& field : fields) {
-    double value = 0;
-    if (field.encoding == Encoding::Double)
-      value = getDouble(bytes, field.offset);
-    else if (field.encoding == Encoding::Single)
-      value = getSingle(bytes, field.offset);
-    else
-      continue;
-    if (!soundNumber(value, field.encoding, field.range)) return NumberFault{field.name, value};
+    const std::optional<double> value = floatingField(field, bytes);
+    if (value && !soundNumber(*value, field.encoding, field.range))
+      return NumberFault{field.name, *value};
   }
   return std::nullopt;
 }

@@ -42,6 +42,8 @@ struct NumberFault {
   std::string_view field;  // the field's name in its table
   double value = 0;
 };
+// The value of a double or single field of `bytes`; none for texts and 16-bit integers.
+std::optional<double> floatingField(const FieldSpec& field, std::string_view bytes);
 // The first unsound number field of `bytes` (read as the table reads them); texts and 16-bit
 // integers are not looked at.
 std::optional<NumberFault> unsoundNumber(std::span<const FieldSpec> fields,

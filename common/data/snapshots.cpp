@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/data_check.h"
 #include "common/data/journal.h"
 #include "common/data/local_settings.h"
@@ -182,6 +182,7 @@ std::string baseName(const std::string& path) {
 std::string findings(FileSystem& disk, const std::vector<std::string>& held) {
   std::string text;
   for (const Finding& finding : checkInstallation(disk).findings) {
+    if (finding.warning) continue;  // a value the screens take leaves the files sound
     const std::string name = baseName(finding.file);
     if (std::find(held.begin(), held.end(), name) != held.end())
       text += describeFinding(finding) + "\r\n";

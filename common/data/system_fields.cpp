@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/record_codec.h"
 #include "common/data/system_file.h"
 

@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "common/console/console.h"
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/random_file.h"
 
 namespace drav {
@@ -61,11 +60,6 @@ void formSettings(const SystemRecord& record, Settings& settings) {
   settings.colours = record.displayMode == "M" ? ColourSet::mono() : ColourSet::colour();
 }
 
-void writeLines(Console& console, const std::vector<std::string_view>& lines) {
-  int row = 7;
-  for (std::string_view line : lines) console.write(row++, 20, line);
-}
-
 }  // namespace
 
 std::span<const FieldSpec> systemRecordFields() {
@@ -95,24 +89,6 @@ SystemFileStatus loadSystemFile(FileSystem& fs, Settings& settings) {
   if (!file) return SystemFileStatus::Missing;
   formSettings(decodeSystemRecord(file->read(1)), settings);
   return SystemFileStatus::Loaded;
-}
-
-void showSystemFileFailure(Console& console, SystemFileStatus status) {
-  if (status == SystemFileStatus::Loaded) return;
-  console.colours = ColourSet::mono();
-  console.setColour(console.colours.text);
-  console.clear();
-  console.showCursor(true);
-  if (status == SystemFileStatus::Missing) {
-    writeLines(console, {"A SYSTEM file has not been found!!", "Go to the Utility Menu to create",
-                         "a SYSTEM file.", "", "Key to CONTINUE ..."});
-  } else {
-    writeLines(console,
-               {"The  SYSTEM file found is for versions", "of DRAV before 3.00 and will not work.",
-                "You must convert your system file and", "all your data files with CNVDRAV.EXE ",
-                "before you can proceed.", "", "Hit any key to CONTINUE ..."});
-  }
-  console.waitForKey();
 }
 
 bool writeLastStatementNumber(FileSystem& fs, double number) {

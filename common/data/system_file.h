@@ -5,13 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "common/console/colours.h"
+#include "common/platform/colours.h"
 #include "common/data/record_codec.h"
 #include "common/platform/file_system.h"
 
 namespace drav {
 
-class Console;
 
 constexpr int kSystemRecordLength = 386;
 inline constexpr const char* kSystemFileName = "DRAV.SYS";
@@ -53,9 +52,6 @@ enum class SystemFileStatus { Loaded, Missing, TooShort };
 
 // Reads DRAV.SYS from the current folder into `settings`.
 SystemFileStatus loadSystemFile(FileSystem& fs, Settings& settings);
-
-// The missing-file or old-version screen in the monochrome set, then a wait for any key.
-void showSystemFileFailure(Console& console, SystemFileStatus status);
 
 // Rewrites only the 8 bytes of the last statement number in DRAV.SYS.
 bool writeLastStatementNumber(FileSystem& fs, double number);

@@ -1,6 +1,6 @@
 #include "common/data/transaction_file.h"
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/random_file.h"
 
 namespace drav {

@@ -1,25 +1,8 @@
 #pragma once
 // Today's date, and the time of day.
+#include "common/text/calendar.h"
 
 namespace drav {
-
-struct Date {
-  int year = 2000;  // four digits
-  int month = 1;
-  int day = 1;
-};
-
-struct TimeOfDay {
-  int hour = 0;  // 0-23
-  int minute = 0;
-  int second = 0;
-};
-
-// A date and a time of day, read together so that they agree across midnight.
-struct Moment {
-  Date date;
-  TimeOfDay time;
-};
 
 class Clock {
  public:

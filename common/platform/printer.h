@@ -5,6 +5,9 @@
 
 namespace drav {
 
+// The sheet a page is laid out on, where a printer makes pages of its own (a PDF).
+enum class Paper { Letter, A4 };
+
 class Printer {
  public:
   virtual ~Printer() = default;

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 // clang-format off
 #define fopen fopen_is_not_for_product_code__use_FileSystem_open                     // common/platform/file_system.h

@@ -1,8 +1,8 @@
 // Leaving for another program: two tries at most, the insert-disk message between them, and what
 // each program's own message and ending add to that.
-#include "common/console/hand_over.h"
+#include "common/program/hand_over.h"
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "tests/console/console_fixture.h"
 
 namespace drav::test {

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "common/console/editors.h"
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "tests/console/console_fixture.h"
 
 namespace drav::test {

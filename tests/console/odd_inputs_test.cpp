@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-#include "common/console/money.h"
+#include "common/text/money.h"
 
 namespace drav {
 namespace {

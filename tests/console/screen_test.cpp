@@ -3,7 +3,7 @@
 
 #include "common/console/console.h"
 #include "common/console/editors.h"
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "tests/console/console_fixture.h"
 
 namespace drav::test {

@@ -43,7 +43,9 @@ TEST(UnsoundNumbers, AccountAmountsAndRate) {
     account.*c.member = c.value;
     const auto fault = unsoundNumber(account);
     EXPECT_EQ(!fault, c.sound);
-    if (fault) EXPECT_EQ(fault->field, c.field);
+    if (fault) {
+      EXPECT_EQ(fault->field, c.field);
+    }
   }
 }
 

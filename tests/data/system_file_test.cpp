@@ -1,3 +1,4 @@
+#include "common/program/installation_screens.h"
 #include "common/data/system_file.h"
 
 #include <gtest/gtest.h>

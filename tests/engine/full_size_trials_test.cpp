@@ -15,6 +15,7 @@
 #include "common/platform/test_platform.h"
 #include "receivables/receivables.h"
 #include "tests/support/harness.h"
+#include "tests/engine/program_run.h"
 #include "tests/support/kill_points.h"
 #include "transactions/transactions.h"
 
@@ -31,23 +32,9 @@ void installFullSize() {
   replaceFile(fs, kAccountFileName, accounts);
 }
 
-std::function<void(FileSystem&)> programRun(int (*run)(Platform&), std::string keys) {
-  return [run, keys](FileSystem& fs) {
-    HeadlessTerminal terminal(keys);
-    MemoryPrinter printer;
-    RecordingStarter starter;
-    FixedClock clock({1996, 7, 4});
-    Platform platform{terminal, printer, starter, clock, fs};
-    try {
-      run(platform);
-    } catch (const KeyScriptExhausted&) {
-    }
-  };
-}
-
 struct FullSizeRun {
   const char* name;
-  std::function<void(FileSystem&)> work;
+  Work work;
 };
 
 class FullSizeTrial : public ::testing::TestWithParam<int> {
@@ -66,7 +53,7 @@ class FullSizeTrial : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(FullSizeTrial, AKillAtSampledPointsLeavesTheFilesBeforeOrAfterTheRun) {
-  KillPointTrial trial(installFullSize, run.work);
+  KillPointTrial trial(installFullSize, [this](FileSystem& fs) { run.work(fs); });
   trial.samplePoints = 10;
   trial.recoveryKills = 1;
   EXPECT_EQ(trial.run(), "") << run.name;

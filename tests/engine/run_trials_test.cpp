@@ -18,6 +18,7 @@
 #include "receivables/receivables.h"
 #include "tests/support/harness.h"
 #include "tests/support/kill_points.h"
+#include "tests/engine/program_run.h"
 #include "tests/transactions/posting_fixture.h"
 #include "transactions/transactions.h"
 
@@ -51,7 +52,7 @@ const TrialSize kSizes[] = {
 int gAccounts = 60;  // of the installation being tried
 
 std::string accountIdOf(int n) {
-  char id[8];
+  char id[16];
   std::snprintf(id, sizeof id, "A%04d", n);
   return id;
 }
@@ -123,42 +124,6 @@ std::string soundness() {
   add(checkSystemFile(fs, kSystemFileName));
   if (fileExists(kJournalFileName)) problems += "a journal is left\n";
   return problems;
-}
-
-// Whether a screen tells the operator that a file could not be written.
-bool saysAFileFailed(std::string screen) {
-  for (char& c : screen) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return screen.find("could not") != std::string::npos;
-}
-
-// A run on `fs`; returns whether it told the operator that a file could not be written.
-using Work = std::function<bool(FileSystem&)>;
-
-// The headless terminal, noting whether any screen it was shown said that a file failed.
-class WatchingTerminal : public HeadlessTerminal {
- public:
-  using HeadlessTerminal::HeadlessTerminal;
-  void present(const ScreenBuffer& screen) override {
-    HeadlessTerminal::present(screen);
-    toldOfAFailure = toldOfAFailure || saysAFileFailed(screenPicture(screen));
-  }
-  bool toldOfAFailure = false;
-};
-
-// A program run headless on `fs` until it waits for a key its script does not have.
-Work programRun(int (*run)(Platform&), std::string keys) {
-  return [run, keys](FileSystem& fs) {
-    WatchingTerminal terminal(keys);
-    MemoryPrinter printer;
-    RecordingStarter starter;
-    FixedClock clock({1996, 7, 4});
-    Platform platform{terminal, printer, starter, clock, fs};
-    try {
-      run(platform);
-    } catch (const KeyScriptExhausted&) {
-    }
-    return terminal.toldOfAFailure;
-  };
 }
 
 struct TrialRun {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/file_checks.h"
 #include "maintenance/maintenance.h"
 #include "tests/support/harness.h"

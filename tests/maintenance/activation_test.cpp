@@ -1,7 +1,7 @@
 // Make inactive and make active.
 #include <gtest/gtest.h>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "maintenance/maintenance.h"
 #include "tests/support/harness.h"
 #include "tests/support/maintenance_files.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/file_checks.h"
 #include "common/data/random_file.h"
 #include "maintenance/maintenance.h"

@@ -4,7 +4,7 @@
 
 #include <bit>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "maintenance/maintenance.h"
 #include "tests/support/harness.h"
 #include "tests/support/maintenance_files.h"

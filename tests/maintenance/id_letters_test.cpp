@@ -3,7 +3,7 @@
 // IDs (it refuses what the screens would have upper-cased).
 #include <gtest/gtest.h>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "maintenance/account_lookup.h"
 #include "maintenance/maintenance.h"
 #include "tests/support/harness.h"

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "maintenance/maintenance.h"
 #include "tests/support/harness.h"
 #include "tests/support/maintenance_files.h"

@@ -15,7 +15,7 @@
 
 #include "common/platform/real/exec_starter.h"
 #include "common/platform/real/ncurses_terminal.h"
-#include "common/platform/real/program_main.h"
+#include "common/program/program_main.h"
 #include "tests/support/harness.h"
 
 namespace drav {

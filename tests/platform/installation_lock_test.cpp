@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "common/console/console.h"
-#include "common/console/installation_screens.h"
+#include "common/program/installation_screens.h"
 #include "common/platform/test_platform.h"
 #include "tests/support/harness.h"
 

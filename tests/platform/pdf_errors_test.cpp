@@ -1,7 +1,7 @@
 // A PDF that cannot be made says why in words, with its file.
 #include <gtest/gtest.h>
 
-#include "common/platform/real/pdf_document.h"
+#include "common/program/pdf_document.h"
 #include "tests/support/harness.h"
 
 namespace drav {

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "common/data/local_settings.h"
-#include "common/platform/real/routed_printer.h"
+#include "common/program/routed_printer.h"
 #include "tests/support/harness.h"
 #include "tools/dravctl.h"
 

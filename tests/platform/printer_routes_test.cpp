@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "common/console/console.h"
-#include "common/platform/real/delivery_notice.h"
-#include "common/platform/real/pdf_document.h"
-#include "common/platform/real/printed_pages.h"
-#include "common/platform/real/routed_printer.h"
+#include "common/program/delivery_notice.h"
+#include "common/program/pdf_document.h"
+#include "common/data/printed_pages.h"
+#include "common/program/routed_printer.h"
 #include "common/platform/test_platform.h"
 #include "tests/support/harness.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <map>
 
-#include "common/platform/real/program_main.h"
+#include "common/program/program_main.h"
 #include "launcher/launcher.h"
 #include "maintenance/maintenance.h"
 #include "receivables/receivables.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "common/console/money.h"
+#include "common/text/money.h"
 #include "receivables/billing_pass.h"
 #include "receivables/sort_work_file.h"
 #include "receivables/statement.h"

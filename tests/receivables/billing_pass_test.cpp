@@ -5,7 +5,7 @@
 #include <limits>
 #include <random>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/file_checks.h"
 #include "common/data/record_codec.h"
 #include "tests/receivables/billing_fixture.h"

@@ -3,7 +3,7 @@
 // billing and end of period get through it without fault and leave whole records.
 #include <gtest/gtest.h>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "receivables/billing_files.h"
 #include "receivables/receivables.h"
 #include "receivables/statement.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "receivables/receivables.h"
 #include "tests/receivables/billing_fixture.h"
 #include "tests/receivables/end_of_period_fixture.h"

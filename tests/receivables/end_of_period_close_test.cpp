@@ -2,7 +2,7 @@
 // summary data.
 #include <gtest/gtest.h>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/file_checks.h"
 #include "receivables/billing_files.h"
 #include "tests/receivables/end_of_period_fixture.h"

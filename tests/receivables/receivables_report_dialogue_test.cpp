@@ -1,7 +1,7 @@
 // The report's questions, the alignment prompt, and which accounts it lists.
 #include <gtest/gtest.h>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "receivables/operations.h"
 #include "receivables/receivables_report.h"
 #include "tests/receivables/receivables_report_fixture.h"

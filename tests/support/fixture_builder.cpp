@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 
 namespace drav::test {
 

@@ -58,6 +58,33 @@ int inChild(const std::function<int()>& body) {
 
 }  // namespace
 
+namespace {
+
+// Runs `body` on killing files that never kill in a child process and brings back how many
+// points it passed, through a file beside the installation's folder; returns the child's status.
+int countedInChild(int& points, const std::function<void(KillPointFileSystem&)>& body) {
+  const std::string countFile =
+      "../" + std::filesystem::current_path().filename().string() + ".points";
+  const int status = inChild([&] {
+    KillPointFileSystem files;
+    body(files);
+    FILE* out = std::fopen(countFile.c_str(), "w");
+    if (out == nullptr) return 3;
+    std::fprintf(out, "%d\n", files.points);
+    std::fclose(out);
+    return 0;
+  });
+  points = 0;
+  if (FILE* in = std::fopen(countFile.c_str(), "r")) {
+    if (std::fscanf(in, "%d", &points) != 1) points = 0;
+    std::fclose(in);
+  }
+  std::remove(countFile.c_str());
+  return status;
+}
+
+}  // namespace
+
 void emptyFolder() {
   for (const auto& entry : std::filesystem::directory_iterator("."))
     std::filesystem::remove_all(entry.path());
@@ -162,28 +189,12 @@ std::string describeDifference(const FolderState& expected, const FolderState& a
 int KillPointTrial::countPoints() {
   setUp();
   before = folderState(scratch);
-  // The count comes back through a file beside the installation's folder.
-  const std::string countFile =
-      "../" + std::filesystem::current_path().filename().string() + ".points";
-  const int status = inChild([&] {
-    KillPointFileSystem files;
-    {
-      JournaledFileSystem engine(files);
-      engine.setSizes(sizes);
-      work(engine, files);
-    }
-    FILE* out = std::fopen(countFile.c_str(), "w");
-    if (out == nullptr) return 3;
-    std::fprintf(out, "%d\n", files.points);
-    std::fclose(out);
-    return 0;
-  });
   int points = 0;
-  if (FILE* in = std::fopen(countFile.c_str(), "r")) {
-    if (std::fscanf(in, "%d", &points) != 1) points = 0;
-    std::fclose(in);
-  }
-  std::remove(countFile.c_str());
+  const int status = countedInChild(points, [&](KillPointFileSystem& files) {
+    JournaledFileSystem engine(files);
+    engine.setSizes(sizes);
+    work(engine, files);
+  });
   after = folderState(scratch);
   return status == 0 ? points : 0;
 }
@@ -219,23 +230,10 @@ std::string recoverAsAtStart(const EngineSizes& sizes) {
 
 // The points of a recovery of what a kill left, counted in a child process.
 int recoveryPoints(const EngineSizes& sizes) {
-  const std::string countFile =
-      "../" + std::filesystem::current_path().filename().string() + ".rpoints";
-  inChild([&] {
-    KillPointFileSystem files;
-    recoverFromJournal(files, kJournalFileName, {sizes.journalReadBlock});
-    FILE* out = std::fopen(countFile.c_str(), "w");
-    if (out == nullptr) return 3;
-    std::fprintf(out, "%d\n", files.points);
-    std::fclose(out);
-    return 0;
-  });
   int points = 0;
-  if (FILE* in = std::fopen(countFile.c_str(), "r")) {
-    if (std::fscanf(in, "%d", &points) != 1) points = 0;
-    std::fclose(in);
-  }
-  std::remove(countFile.c_str());
+  countedInChild(points, [&](KillPointFileSystem& files) {
+    recoverFromJournal(files, kJournalFileName, {sizes.journalReadBlock});
+  });
   return points;
 }
 

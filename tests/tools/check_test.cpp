@@ -164,6 +164,28 @@ TEST_F(Check, WhatTheAccountFormTakesIsAWarningAndTheFilesStaySound) {
       << out.str();
 }
 
+TEST_F(Check, WhatTheProgramsReadAsAnotherValueIsAWarning) {
+  // Any date order but "A" is read as day first, and a category's automatic billing day outside
+  // 0 to 27 is read as day 1: the files are sound, and a snapshot of them is not marked unsound.
+  const struct {
+    const char* file;
+    std::function<void(std::string&)> change;
+    const char* finding;
+  } cases[] = {
+      {"DRAV.SYS", [](std::string& b) { b[191] = 'D'; },
+       "DRAV.SYS: record 1: date order: warning: \"D\" is read as day first"},
+      {"DATA/TRANS.CAT", [](std::string& b) { b[77] = 28; b[78] = 0; },
+       "DATA/TRANS.CAT: record 1: automatic billing day: warning: "},
+  };
+  for (const auto& c : cases) {
+    const std::string pristine = test::fileBytes(c.file);
+    damage(c.file, c.change);
+    EXPECT_EQ(run({"check"}), 0) << c.finding << "\n" << out.str();
+    EXPECT_NE(out.str().find(c.finding), std::string::npos) << out.str();
+    test::FixtureBuilder(fs).raw(c.file, pristine);
+  }
+}
+
 TEST_F(Check, ADamagedCopyListsEveryFaultAndASummary) {
   damage("DATA/CUSTOMER.MAS", [](std::string& b) {
     b[224] = 'X';
@@ -252,8 +274,12 @@ TEST_F(Repair, CutsTheTornTailsAfterASnapshot) {
   std::string problem;
   ASSERT_TRUE(readSnapshot(fs, "DATA/", snapshots[0].id, kept, problem)) << problem;
   for (const SnapshotFile& file : kept) {
-    if (file.name == "CUSTOMER.MAS") EXPECT_EQ(file.bytes, tornAccounts);
-    if (file.name == "DEMO.TRN") EXPECT_EQ(file.bytes, tornTransactions);
+    if (file.name == "CUSTOMER.MAS") {
+      EXPECT_EQ(file.bytes, tornAccounts);
+    }
+    if (file.name == "DEMO.TRN") {
+      EXPECT_EQ(file.bytes, tornTransactions);
+    }
   }
 }
 

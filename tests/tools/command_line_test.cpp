@@ -329,8 +329,8 @@ TEST_F(CommandLine, JsonOutputIsOneObjectOfTheDocumentedKeys) {
   EXPECT_EQ(aged["as_of"].text, "1996-07-04");
   ASSERT_FALSE(aged["accounts"].items.empty());
   const test::JsonValue& first = aged["accounts"].items[0];
-  for (const char* key : {"id", "name", "status", "total", "current", "past_due", "days_0_30",
-                          "days_31_60", "days_61_90", "days_over_90", "undated"})
+  for (const char* key : {"id", "name", "status", "total", "current", "days_1_30", "days_31_60",
+                          "days_61_90", "days_over_90", "undated"})
     EXPECT_TRUE(first.has(key)) << key;
   EXPECT_EQ(first["total"].kind, test::JsonValue::Kind::Number);
   EXPECT_EQ(first["total"].text.size() - first["total"].text.find('.'), 3u) << first["total"].text;

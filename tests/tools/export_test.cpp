@@ -5,6 +5,9 @@
 #include <sstream>
 
 #include "common/data/account_file.h"
+#include "common/data/history.h"
+#include "common/data/journaled_file_system.h"
+#include "common/data/transaction_file.h"
 #include "tests/support/harness.h"
 #include "tests/tools/dravctl_fixture.h"
 #include "tools/csv.h"
@@ -87,57 +90,142 @@ TEST_F(Export, TransactionsSummaryAndCategories) {
   EXPECT_EQ(line("13,"), "13,SERVICE CONTRACT,19.95,Y,Y,ADAMS,11,0,0.00,0,A,1,15\r");
 }
 
-TEST_F(Export, AgedListSpreadsTheTotalOverTheAgesOfItsCharges) {
+// A posted transaction of `account` for the aged list: a charge (labour), a payment or a credit.
+Transaction posted(const char* account, const char* date, double amount, int summary = 9,
+                   char postedFlag = '0') {
+  Transaction t;
+  t.accountId = account;
+  t.date = date;
+  t.amount = amount;
+  t.summaryCategory = summary;
+  t.category = 1;
+  t.posted = postedFlag;
+  return t;
+}
+constexpr int kPayment = 1, kCredit = 23;
+
+TEST_F(Export, AgedListSpreadsTheTotalOverTheDaysPastEachCharge) {
   fixture.systemFile();
   Account a = test::account("AGED");
   a.presentBalance = 250;
   a.pastDue = 50;  // total 300
-  Account paid = test::account("PAID");
-  fixture.accounts({a, paid, test::account("ZERO")});
-  auto charge = [](const char* date, double amount, char posted = '0') {
-    Transaction t;
-    t.accountId = "AGED";
-    t.date = date;
-    t.amount = amount;
-    t.summaryCategory = 9;
-    t.category = 1;
-    t.posted = posted;
-    return t;
-  };
-  Transaction payment = charge("960703", 100);
-  payment.summaryCategory = 1;  // payments are no charges to age
-  fixture.transactions("MAY.TRN", {charge("960701", 100), charge("960520", 100),
-                                   charge("960401", 50), charge("960702", 500, '1'), payment});
+  fixture.accounts({a, test::account("PAID"), test::account("ZERO")});
+  fixture.transactions("MAY.TRN", {posted("AGED", "960701", 100), posted("AGED", "960520", 100),
+                                   posted("AGED", "960401", 50),
+                                   posted("AGED", "960702", 500, 9, '1'),  // not posted
+                                   posted("AGED", "960703", 100, kPayment)});
   ASSERT_EQ(run({"export", "csv", "aged"}), 0) << err.str();
   EXPECT_EQ(line("id,"),
-            "id,name,status,total,current,past_due,days_0_30,days_31_60,days_61_90,"
-            "days_over_90,undated\r");
-  // 3 days, 45 days and 94 days before 4 July 1996; 50 is not explained by a charge on file.
-  EXPECT_EQ(line("AGED,"), "AGED,,A,300.00,250.00,50.00,100.00,100.00,0.00,50.00,50.00\r");
-  EXPECT_EQ(line("PAID,"), "PAID,,A,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00\r");
+            "id,name,status,total,current,days_1_30,days_31_60,days_61_90,days_over_90,"
+            "undated\r");
+  // The payment of 100 pays the 50 of 1 April and 50 of 20 May (45 days past on 4 July); 1 July's
+  // 100 is 3 days past; the 150 left of the total is explained by no charge on file.
+  EXPECT_EQ(line("AGED,"), "AGED,,A,300.00,0.00,100.00,50.00,0.00,0.00,150.00\r");
+  EXPECT_EQ(line("PAID,"), "PAID,,A,0.00,0.00,0.00,0.00,0.00,0.00,0.00\r");
+}
+
+TEST_F(Export, AgedPaymentsAndCreditsPayTheOldestChargesFirst) {
+  fixture.systemFile();
+  Account a = test::account("OLD");
+  a.presentBalance = 130;
+  fixture.accounts({a});
+  // Listed newest first, so that only their dates can put them in order.
+  fixture.transactions("SPRING.TRN",
+                       {posted("OLD", "960625", 30), posted("OLD", "960520", 50),
+                        posted("OLD", "960415", 50), posted("OLD", "960301", 100),
+                        posted("OLD", "960702", 60, kPayment), posted("OLD", "960703", 40, kCredit)});
+  ASSERT_EQ(run({"export", "csv", "aged"}), 0) << err.str();
+  // 100 paid: all of 1 March's charge (125 days past). Left: 15 April (80 days), 20 May (45)
+  // and 25 June (9).
+  EXPECT_EQ(line("OLD,"), "OLD,,A,130.00,0.00,30.00,50.00,50.00,0.00,0.00\r");
+  // A total below what the charges leave owing was paid by what is not on file: oldest first.
+  a.presentBalance = 60;
+  fixture.accounts({a});
+  ASSERT_EQ(run({"export", "csv", "aged"}), 0) << err.str();
+  EXPECT_EQ(line("OLD,"), "OLD,,A,60.00,0.00,30.00,30.00,0.00,0.00,0.00\r");
 }
 
 TEST_F(Export, AgedListTakesTheCenturyOfEachDate) {
   fixture.systemFile();
   Account a = test::account("TURN");
   a.presentBalance = 150;
-  fixture.accounts({a});
-  auto charge = [](const char* date) {
-    Transaction t;
-    t.accountId = "TURN";
-    t.date = date;
-    t.amount = 100;
-    t.summaryCategory = 9;
-    t.category = 1;
-    t.posted = '0';
-    return t;
-  };
-  fixture.transactions("JAN.TRN", {charge("991201"), charge("000110")});
+  Account late = test::account("LATE");
+  late.presentBalance = 200;
+  fixture.accounts({a, late});
+  fixture.transactions("JAN.TRN", {posted("TURN", "991201", 100), posted("TURN", "000110", 100),
+                                   posted("LATE", "491231", 100), posted("LATE", "500101", 100)});
   today = {2000, 1, 15};
   ASSERT_EQ(run({"export", "csv", "aged"}), 0) << err.str();
-  // The charge of 10 January 2000 is the newer: 100 of it is 5 days old, 50 of 1 December 1999's
-  // is 45 days old.
-  EXPECT_EQ(line("TURN,"), "TURN,,A,150.00,150.00,0.00,100.00,50.00,0.00,0.00,0.00\r");
+  // 200 charged, 150 owed: the 50 paid off the file comes off 1 December 1999 (45 days past),
+  // 10 January 2000 is 5 days past.
+  EXPECT_EQ(line("TURN,"), "TURN,,A,150.00,0.00,100.00,50.00,0.00,0.00,0.00\r");
+  // 49 is 2049, not yet come: current; 50 is 1950.
+  EXPECT_EQ(line("LATE,"), "LATE,,A,200.00,100.00,0.00,0.00,0.00,100.00,0.00\r");
+  ASSERT_EQ(run({"export", "csv", "aged", "--as-of", "2050-01-15"}), 0) << err.str();
+  // 31 December 2049 is 15 days past.
+  EXPECT_EQ(line("LATE,"), "LATE,,A,200.00,0.00,100.00,0.00,0.00,100.00,0.00\r");
+}
+
+TEST_F(Export, AgedCreditBalanceIsACreditInCurrentAndTheColumnsAddUp) {
+  fixture.systemFile();
+  Account credit = test::account("CREDIT");
+  credit.presentBalance = -25;
+  Account owing = test::account("OWING");
+  owing.presentBalance = 100;
+  fixture.accounts({credit, owing});
+  fixture.transactions("JUNE.TRN", {posted("OWING", "960601", 100), posted("CREDIT", "960401", 100),
+                                    posted("CREDIT", "960501", 125, kPayment)});
+  ASSERT_EQ(run({"export", "csv", "aged"}), 0) << err.str();
+  EXPECT_EQ(line("CREDIT,"), "CREDIT,,A,-25.00,-25.00,0.00,0.00,0.00,0.00,0.00\r");
+  // 33 days past on 4 July; on 15 June 14; on its own day and before it, current.
+  EXPECT_EQ(line("OWING,"), "OWING,,A,100.00,0.00,0.00,100.00,0.00,0.00,0.00\r");
+  const std::vector<std::pair<std::string, std::string>> days = {
+      {"1996-06-15", "OWING,,A,100.00,0.00,100.00,0.00,0.00,0.00,0.00\r"},
+      {"1996-06-01", "OWING,,A,100.00,100.00,0.00,0.00,0.00,0.00,0.00\r"},
+      {"1996-05-20", "OWING,,A,100.00,100.00,0.00,0.00,0.00,0.00,0.00\r"},
+      {"1996-07-01", "OWING,,A,100.00,0.00,100.00,0.00,0.00,0.00,0.00\r"},
+      {"1996-07-02", "OWING,,A,100.00,0.00,0.00,100.00,0.00,0.00,0.00\r"},
+      {"1996-07-31", "OWING,,A,100.00,0.00,0.00,100.00,0.00,0.00,0.00\r"},
+      {"1996-08-01", "OWING,,A,100.00,0.00,0.00,0.00,100.00,0.00,0.00\r"},
+      {"1996-08-30", "OWING,,A,100.00,0.00,0.00,0.00,100.00,0.00,0.00\r"},
+      {"1996-08-31", "OWING,,A,100.00,0.00,0.00,0.00,0.00,100.00,0.00\r"}};
+  for (const auto& [day, row] : days) {
+    ASSERT_EQ(run({"export", "csv", "aged", "--as-of", day}), 0) << err.str();
+    EXPECT_EQ(line("OWING,"), row) << day;
+  }
+  EXPECT_EQ(run({"export", "csv", "aged", "--as-of", "1996-13-01"}), 2);
+  EXPECT_NE(err.str().find("YYYY-MM-DD"), std::string::npos) << err.str();
+  EXPECT_EQ(run({"export", "csv", "accounts", "--as-of", "1996-06-15"}), 2);
+}
+
+TEST_F(Export, AgedListTakesTheHistoryWithTheFilesAndEachRecordOnce) {
+  fixture.systemFile();
+  Account a = test::account("KEPT");
+  a.presentBalance = 180;
+  fixture.accounts({a});
+  // April's file is gone, kept in the history only; June's is both on file and kept, and billing
+  // has marked the copy on file billed since.
+  const std::string april = encodeTransaction(posted("KEPT", "960401", 100), 1);
+  Transaction june = posted("KEPT", "960601", 80);
+  june.billed = '1';
+  const std::string juneKept = encodeTransaction(june, 1);
+  june.billed = '0';
+  fixture.transactions("JUNE.TRN", {june});
+  {
+    JournaledFileSystem engine(fs);
+    WorkUnit unit(engine, "posting");
+    const std::string data = fixture.dataPath;
+    HistoryRun history(engine, data, "posting", {data + "CUSTOMER.MAS"});
+    ASSERT_TRUE(history.ready()) << history.problem();
+    history.transaction(data + "APRIL.TRN", 1, april);
+    history.transaction(data + "JUNE.TRN", 1, juneKept);
+    history.counted(2, 180);
+    ASSERT_TRUE(history.finish()) << history.problem();
+    ASSERT_TRUE(unit.commit());
+  }
+  ASSERT_EQ(run({"export", "csv", "aged"}), 0) << err.str();
+  // 1 April is 94 days past, 1 June 33; June's 80 counted once.
+  EXPECT_EQ(line("KEPT,"), "KEPT,,A,180.00,0.00,0.00,80.00,0.00,100.00,0.00\r");
 }
 
 TEST_F(Export, AByteOrderMarkWhenAskedForCsvOnly) {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/account_file.h"
 #include "common/data/category_files.h"
 #include "common/data/file_checks.h"

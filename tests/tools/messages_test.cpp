@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/platform/test_platform.h"
 #include "tests/support/harness.h"
 #include "tests/tools/dravctl_fixture.h"

@@ -8,8 +8,8 @@
 #include <random>
 
 #include "common/data/bill_disk_file.h"
-#include "common/platform/real/pdf_document.h"
-#include "common/platform/real/printed_pages.h"
+#include "common/program/pdf_document.h"
+#include "common/data/printed_pages.h"
 #include "tests/support/time_bound.h"
 #include "tests/tools/dravctl_fixture.h"
 #include "tools/bill_statements.h"
@@ -116,7 +116,9 @@ TEST_F(PdfAtSize, DamagedFilesGiveAPdfOrAReasonNeverACrash) {
       const test::BoundedRun result = bounded(args);
       ASSERT_TRUE(result.finished) << file.name << ": crashed or hung\n" << result.output;
       EXPECT_TRUE(result.status == 0 || result.status == 1) << file.name << result.output;
-      if (result.status == 1) EXPECT_NE(result.output.find("dravctl: "), std::string::npos);
+      if (result.status == 1) {
+        EXPECT_NE(result.output.find("dravctl: "), std::string::npos);
+      }
     }
   }
   // A long line keeps what a page shows.

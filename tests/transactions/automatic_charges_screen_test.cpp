@@ -2,7 +2,7 @@
 // comment per charge, the stop messages and the control report.
 #include <gtest/gtest.h>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "tests/transactions/posting_fixture.h"
 #include "transactions/transactions.h"
 

@@ -1,7 +1,7 @@
 // The transaction control report: detail lines, page breaks and the summary page, as printed.
 #include <gtest/gtest.h>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "transactions/control_report.h"
 #include "tests/transactions/entry_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "tests/support/folder_bytes.h"
 #include "tests/transactions/posting_fixture.h"
 #include "transactions/transactions.h"

@@ -2,7 +2,7 @@
 // the delete control report.
 #include <gtest/gtest.h>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/file_checks.h"
 #include "tests/transactions/posting_fixture.h"
 #include "transactions/transactions.h"

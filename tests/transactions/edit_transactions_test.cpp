@@ -2,7 +2,7 @@
 // line-to-change loop and the record written back at its own number.
 #include <gtest/gtest.h>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/file_checks.h"
 #include "tests/transactions/entry_fixture.h"
 #include "tests/transactions/posting_fixture.h"

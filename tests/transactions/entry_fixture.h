@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/transaction_file.h"
 #include "tests/support/harness.h"
 #include "transactions/transactions.h"

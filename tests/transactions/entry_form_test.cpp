@@ -1,7 +1,7 @@
 // The entry form: its labels, the balance panel, the category list and its paging keys.
 #include <gtest/gtest.h>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "transactions/entry_steps.h"
 #include "tests/transactions/entry_fixture.h"
 

@@ -1,8 +1,8 @@
 // Enter Transactions driven by key scripts, checked against the records written.
 #include <gtest/gtest.h>
 
-#include "common/console/money.h"
-#include "common/console/text.h"
+#include "common/text/money.h"
+#include "common/text/text.h"
 #include "common/data/file_checks.h"
 #include "common/data/record_codec.h"
 #include "tests/transactions/entry_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/file_checks.h"
 #include "tests/transactions/posting_fixture.h"
 

@@ -1,7 +1,7 @@
 // The utility program's start, its menu and the hand-over to the main menu.
 #include <filesystem>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "common/data/system_fields.h"
 #include "tests/utility/utility_fixture.h"
 

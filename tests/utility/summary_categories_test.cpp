@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "common/console/money.h"
+#include "common/text/money.h"
 #include "tests/console/console_fixture.h"
 #include "tests/utility/utility_fixture.h"
 

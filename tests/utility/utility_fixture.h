@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 #include "tests/support/harness.h"
 #include "utility/utility.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/platform/real/cp437.h"
+#include "common/text/cp437.h"
 #include "common/platform/terminal.h"
 
 namespace drav {

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/console/text.h"
-#include "common/platform/real/cp437.h"
+#include "common/text/text.h"
+#include "common/text/cp437.h"
 #include "common/platform/real/palette.h"
 
 namespace drav {

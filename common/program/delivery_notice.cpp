@@ -1,9 +1,9 @@
-#include "common/platform/real/delivery_notice.h"
+#include "common/program/delivery_notice.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 
 namespace drav {
 

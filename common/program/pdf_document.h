@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/data/local_settings.h"
-#include "common/platform/real/printed_pages.h"
+#include "common/platform/printer.h"
+#include "common/data/printed_pages.h"
 
 namespace drav {
 
@@ -30,6 +30,8 @@ class PdfPages {
   int pages() const { return pages_; }
   // Writes the document (one blank page when none was added) to `path`.
   bool save(const std::string& path);
+  // The same document as bytes, for an e-mail attachment.
+  bool saveTo(std::string& bytes);
   const std::string& problem() const { return problem_; }
 
  private:

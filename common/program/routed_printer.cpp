@@ -1,4 +1,4 @@
-#include "common/platform/real/routed_printer.h"
+#include "common/program/routed_printer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,8 +18,8 @@
 #include "common/data/system_file.h"
 #include "common/platform/file_system.h"
 #include "common/platform/real/file_printer.h"
-#include "common/platform/real/pdf_document.h"
-#include "common/platform/real/printed_pages.h"
+#include "common/program/pdf_document.h"
+#include "common/data/printed_pages.h"
 
 extern char** environ;
 

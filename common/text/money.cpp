@@ -1,4 +1,4 @@
-#include "common/console/money.h"
+#include "common/text/money.h"
 
 #include <algorithm>
 #include <array>

@@ -3,10 +3,10 @@
 #include "common/data/journaled_file_system.h"
 #include "common/platform/file_system.h"
 #include "common/platform/platform.h"
-#include "common/platform/real/delivery_notice.h"
+#include "common/program/delivery_notice.h"
 #include "common/platform/real/exec_starter.h"
 #include "common/platform/real/ncurses_terminal.h"
-#include "common/platform/real/routed_printer.h"
+#include "common/program/routed_printer.h"
 #include "common/platform/real/system_clock.h"
 
 namespace drav {

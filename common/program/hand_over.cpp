@@ -1,6 +1,6 @@
-#include "common/console/hand_over.h"
+#include "common/program/hand_over.h"
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 
 namespace drav {
 namespace {

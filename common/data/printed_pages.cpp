@@ -1,4 +1,4 @@
-#include "common/platform/real/printed_pages.h"
+#include "common/data/printed_pages.h"
 
 namespace drav {
 

@@ -2,7 +2,7 @@
 // The operator is told of print jobs that were not delivered: when the program next waits for a
 // key after the job, the top row shows the reason, with a bell, until that key. The key goes to the
 // program as usual and the screen is as it was; nothing else of the run changes.
-#include "common/platform/real/routed_printer.h"
+#include "common/program/routed_printer.h"
 #include "common/platform/terminal.h"
 
 namespace drav {

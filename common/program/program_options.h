@@ -4,7 +4,7 @@
 #include <optional>
 #include <ostream>
 
-#include "common/platform/real/program_main.h"
+#include "common/program/program_main.h"
 
 namespace drav {
 

@@ -1,8 +1,8 @@
-#include "common/console/installation_screens.h"
+#include "common/program/installation_screens.h"
 
 #include <vector>
 
-#include "common/console/text.h"
+#include "common/text/text.h"
 
 namespace drav {
 namespace {
@@ -72,6 +72,33 @@ void showRecoveryMessage(Console& console, const std::vector<std::string>& lines
     shown.insert(shown.end(), wrapped.begin(), wrapped.end());
   }
   framedMessage(console, shown);
+}
+
+namespace {
+
+void writeLines(Console& console, const std::vector<std::string_view>& lines) {
+  int row = 7;
+  for (std::string_view line : lines) console.write(row++, 20, line);
+}
+
+}  // namespace
+
+void showSystemFileFailure(Console& console, SystemFileStatus status) {
+  if (status == SystemFileStatus::Loaded) return;
+  console.colours = ColourSet::mono();
+  console.setColour(console.colours.text);
+  console.clear();
+  console.showCursor(true);
+  if (status == SystemFileStatus::Missing) {
+    writeLines(console, {"A SYSTEM file has not been found!!", "Go to the Utility Menu to create",
+                         "a SYSTEM file.", "", "Key to CONTINUE ..."});
+  } else {
+    writeLines(console,
+               {"The  SYSTEM file found is for versions", "of DRAV before 3.00 and will not work.",
+                "You must convert your system file and", "all your data files with CNVDRAV.EXE ",
+                "before you can proceed.", "", "Hit any key to CONTINUE ..."});
+  }
+  console.waitForKey();
 }
 
 }  // namespace drav

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/console/console.h"
+#include "common/data/system_file.h"
 #include "common/platform/installation_lock.h"
 
 namespace drav {
@@ -17,5 +18,8 @@ void showInstallationCannotBeLocked(Console& console, const std::string& reason)
 void showRecoveryNote(Console& console, const std::string& note);
 // Why a journal left by a run cut short stops the program, line by line; then a wait for a key.
 void showRecoveryMessage(Console& console, const std::vector<std::string>& lines);
+
+// The missing-file or old-version screen in the monochrome set, then a wait for any key.
+void showSystemFileFailure(Console& console, SystemFileStatus status);
 
 }  // namespace drav

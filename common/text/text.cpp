@@ -1,4 +1,4 @@
-#include "common/console/text.h"
+#include "common/text/text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "common/platform/real/pdf_document.h"
+#include "common/program/pdf_document.h"
 
 #include <hpdf.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "common/platform/real/cp437.h"
+#include "common/text/cp437.h"
 
 namespace drav {
 namespace {
@@ -161,6 +161,25 @@ bool PdfPages::save(const std::string& path) {
   if (problem_.empty()) return true;
   problem_ = "the PDF " + path + " cannot be made: " + problem_;
   return false;
+}
+
+bool PdfPages::saveTo(std::string& bytes) {
+  if (problem_.empty() && pages_ == 0) add({});
+  bytes.clear();
+  if (problem_.empty() && HPDF_SaveToStream(doc_->doc) == HPDF_OK) {
+    bytes.resize(HPDF_GetStreamSize(doc_->doc));
+    HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
+    HPDF_ResetStream(doc_->doc);
+    if (HPDF_ReadFromStream(doc_->doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size) ==
+            HPDF_OK ||
+        size == bytes.size())
+      bytes.resize(size);
+    else
+      problem_ = "the PDF cannot be made in memory";
+  } else if (problem_.empty()) {
+    problem_ = "the PDF cannot be made in memory";
+  }
+  return problem_.empty();
 }
 
 bool writePdf(const std::vector<PrintedPage>& pages, Paper paper, const std::string& path,

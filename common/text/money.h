@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/platform/clock.h"
+#include "common/text/calendar.h"
 
 namespace drav {
 

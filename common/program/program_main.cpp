@@ -1,15 +1,15 @@
-#include "common/platform/real/program_main.h"
+#include "common/program/program_main.h"
 
 #include <csignal>
 #include <iostream>
 
 #include "common/console/console.h"
-#include "common/console/installation_screens.h"
+#include "common/program/installation_screens.h"
 #include "common/data/history.h"
 #include "common/data/installation_hold.h"
-#include "common/platform/real/program_options.h"
+#include "common/program/program_options.h"
 #include "common/platform/real/real_environment.h"
-#include "common/platform/real/real_platform.h"
+#include "common/program/real_platform.h"
 
 namespace drav {
 namespace {

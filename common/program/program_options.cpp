@@ -1,4 +1,4 @@
-#include "common/platform/real/program_options.h"
+#include "common/program/program_options.h"
 
 #include <string_view>
 
