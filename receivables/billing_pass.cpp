@@ -57,11 +57,12 @@ class AccountLookup {
   std::optional<AccountSearch> last_;
 };
 
-// Where the statements go while the pass runs; what has collected is handed on after every
-// statement, so a run that stops keeps everything finished before it.
+// Where the statements go while the pass runs. The printer is handed what has collected after
+// every statement; the bill disk and label files, like the statement records, are appended in
+// blocks and at the end of the pass, which is one unit of work and reads none of them back.
 class Outputs {
  public:
-  Outputs(const BillingPass& pass) : pass_(pass) {
+  Outputs(const BillingPass& pass) : records(pass.fs, pass.files), pass_(pass) {
     const BillingOptions& options = pass.setup.options;
     if (options.toPrinter && pass.printer.beginJob()) printing_ = true;
     // The printer's bytes are made even when they are not printed: the history keeps them.
@@ -75,16 +76,22 @@ class Outputs {
     if (options.labels) appendToLabelFile(pass.fs, pass.files.labelFile, "");
   }
   ~Outputs() {
-    handOn();
+    handOn(0);
+    records.write();
     if (printing_) pass_.printer.endJob();
   }
-  void handOn() {
+  // After each statement: the files take what has collected once it reaches `block` bytes.
+  void handOn(std::size_t block = kFileBlock) {
     if (printing_ && !printed_.empty()) pass_.printer.write(printed_);
-    if (!disk_.empty()) appendToBillDiskFile(pass_.fs, pass_.files.billDiskFile, disk_);
-    if (!labels.empty()) appendToLabelFile(pass_.fs, pass_.files.labelFile, labels);
     printed_.clear();
-    disk_.clear();
-    labels.clear();
+    if (!disk_.empty() && disk_.size() >= block) {
+      appendToBillDiskFile(pass_.fs, pass_.files.billDiskFile, disk_);
+      disk_.clear();
+    }
+    if (!labels.empty() && labels.size() >= block) {
+      appendToLabelFile(pass_.fs, pass_.files.labelFile, labels);
+      labels.clear();
+    }
   }
 
   bool printing() const { return printing_; }
@@ -93,8 +100,10 @@ class Outputs {
 
   PrintTargets targets;
   std::string labels;
+  StatementRecords records;
 
  private:
+  static constexpr std::size_t kFileBlock = 64 * 1024;
   const BillingPass& pass_;
   bool printing_ = false;
   std::string printed_, disk_;
@@ -102,6 +111,26 @@ class Outputs {
 
 bool selected(const Transaction& t) {
   return t.posted == '0' && t.billed != '0' && t.deleted != '0';
+}
+
+// The fields the check before a statement reads of each record, decoded alone (the pass decodes
+// each record whole once more when it bills it).
+Transaction checkedFields(std::string_view bytes) {
+  static const auto field = [](std::string_view name) {
+    for (const FieldSpec& spec : transactionRecordFields())
+      if (spec.name == name) return spec;
+    return FieldSpec{};
+  };
+  static const FieldSpec kFields[] = {field("account ID"), field("record number"),
+                                      field("posted flag"), field("billed flag"),
+                                      field("deleted flag")};
+  Transaction t;
+  getField(bytes, kFields[0], t.accountId);
+  getField(bytes, kFields[1], t.recordNumber);
+  getField(bytes, kFields[2], t.posted);
+  getField(bytes, kFields[3], t.billed);
+  getField(bytes, kFields[4], t.deleted);
+  return t;
 }
 
 // The first unsound number among the account and the records of it the pass would bill, which
@@ -113,10 +142,13 @@ std::optional<RecordFault> unsoundStatement(const AccountSearch& search, const s
   if (auto bad = unsoundNumber(search.account))
     return recordFault(kAccountFileName, search.recordNumber, id, *bad);
   for (int n = first; n <= count; ++n) {
-    const Transaction t = decodeTransaction(reader.record(n));
+    const std::string_view bytes = reader.record(n);
+    const Transaction t = checkedFields(bytes);
     if (squeeze(t.accountId) != id) break;
     if (!selected(t)) continue;
-    if (auto bad = unsoundNumber(t)) return recordFault(transactionFile, t.recordNumber, id, *bad);
+    // The numbers as stored are the numbers the decoded record holds.
+    if (auto bad = unsoundNumber(transactionRecordFields(), bytes))
+      return recordFault(transactionFile, t.recordNumber, id, *bad);
   }
   return std::nullopt;
 }
@@ -148,7 +180,7 @@ BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
         computeChargeSummary(page.totals, page.carriedBalance, page.periodCharges);
     kept.number = static_cast<long long>(page.statementNumber);
     printer.dashLine();
-    summaryOfCharges(printer, pass.fs, pass.files, pass.settings);
+    summaryOfCharges(printer, outputs.records, pass.settings);
     printer.pageFoot();
     kept.account = page.accountId;
     kept.date = setup.today;

@@ -25,19 +25,19 @@ void printMoneyLine(PrintTargets& out, const std::string& label, double value) {
   out.lineEnd();
 }
 
-void recordStatement(StatementPrinter& printer, FileSystem& fs, const BillingFileNames& files,
-                     Settings& settings, const ChargeSummary& summary) {
+void recordStatement(StatementPrinter& printer, StatementRecords& records, Settings& settings,
+                     const ChargeSummary& summary) {
   StatementPage& page = printer.page();
-  addCategoryTotals(fs, files.billingSummaryFile, page.totals);
-  addCategoryTotals(fs, files.runSummaryFile, page.totals);
   page.openStatement = false;
-  writeLastStatementNumber(fs, page.statementNumber);
   settings.record.lastStatementNumber = page.statementNumber;
-  appendToRegister(fs, files.registerFile,
-                   {page.statementNumber, printer.setup().todayText, page.accountId,
-                    summary.previousBalance, summary.payments, page.periodCharges,
-                    summary.amountNowDue});
+  records.add(page.totals, page.statementNumber,
+              {page.statementNumber, printer.setup().todayText, page.accountId,
+               summary.previousBalance, summary.payments, page.periodCharges,
+               summary.amountNowDue});
 }
+
+// Register lines collect up to this before they are appended.
+constexpr std::size_t kRegisterBlock = 64 * 1024;
 
 }  // namespace
 
@@ -55,6 +55,36 @@ ChargeSummary computeChargeSummary(const CategoryTotals& totals, double carriedB
   return s;
 }
 
+void StatementRecords::add(const CategoryTotals& totals, double statementNumber,
+                           const RegisterEntry& entry) {
+  auto addTo = [&](std::optional<CategoryTotals>& sums, const std::string& path) {
+    if (!sums) {
+      sums.emplace();
+      if (!readCategoryTotals(fs_, path, *sums)) *sums = {};
+    }
+    for (int k = 1; k <= kSummaryCategories; ++k) (*sums)[k] += totals[k];
+  };
+  addTo(billingSums_, files_.billingSummaryFile);
+  addTo(runSums_, files_.runSummaryFile);
+  lastStatementNumber_ = statementNumber;
+  registerLines_ += encodeRegisterLine(entry);
+  if (registerLines_.size() >= kRegisterBlock) {
+    appendToFile(fs_, files_.registerFile, registerLines_);
+    registerLines_.clear();
+  }
+}
+
+void StatementRecords::write() {
+  if (billingSums_) writeCategoryTotals(fs_, files_.billingSummaryFile, *billingSums_);
+  if (runSums_) writeCategoryTotals(fs_, files_.runSummaryFile, *runSums_);
+  if (lastStatementNumber_) writeLastStatementNumber(fs_, *lastStatementNumber_);
+  if (!registerLines_.empty()) appendToFile(fs_, files_.registerFile, registerLines_);
+  billingSums_.reset();
+  runSums_.reset();
+  lastStatementNumber_.reset();
+  registerLines_.clear();
+}
+
 double minimumPayment(double amountNowDue, double rate, double minimumAmount) {
   if (amountNowDue < minimumAmount) return amountNowDue;
   const double share = rate * amountNowDue;
@@ -68,8 +98,7 @@ int summaryLineCount(const CategoryTotals& totals, bool minimumPaymentOn) {
   return lines + (minimumPaymentOn ? 2 : 0);
 }
 
-void summaryOfCharges(StatementPrinter& printer, FileSystem& fs, const BillingFileNames& files,
-                      Settings& settings) {
+void summaryOfCharges(StatementPrinter& printer, StatementRecords& records, Settings& settings) {
   PrintTargets& out = printer.out();
   StatementPage& page = printer.page();
   const StatementSetup& setup = printer.setup();
@@ -123,7 +152,7 @@ void summaryOfCharges(StatementPrinter& printer, FileSystem& fs, const BillingFi
     out.lineEnd();
   }
 
-  recordStatement(printer, fs, files, settings, s);
+  recordStatement(printer, records, settings, s);
   page.totals = {};
   page.statementNumber += 1;
 }

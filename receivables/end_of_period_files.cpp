@@ -110,8 +110,9 @@ AccountsClosed closeAccountFile(FileSystem& fs, const std::string& masterPath,
     };
     std::optional<SequentialRecords> records;
     if (ok) records.emplace(*master);
+    std::string record;  // one buffer for every record: no allocation per record
     for (int n = 1; ok && n <= count; ++n) {
-      std::string record(records->record(n));
+      record.assign(records->record(n));
       if (!closeAccountRecord(record, close)) {
         ++result.dropped;
         continue;

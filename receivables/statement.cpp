@@ -74,7 +74,7 @@ std::string StatementPrinter::money(double value) const {
   return picture(value == 0 ? 0.0 : value, kMoneyPicture);
 }
 
-std::string StatementPrinter::headingLine(int k) const {
+const std::string& StatementPrinter::headingLine(int k) const {
   return setup_.headingOverride.active ? setup_.headingOverride.slots[k] : company_.lines[k];
 }
 
@@ -93,7 +93,10 @@ void StatementPrinter::headOfPage() {
   out_.lineCounter = 0;
   const Account& a = page_.account;
   address_ = addressLines(a.name, a.address1, a.address2, a.city, a.state, a.zip);
-  company_ = companyLines(setup_.settings.record);
+  if (!companyMade_) {
+    company_ = companyLines(setup_.settings.record);
+    companyMade_ = true;
+  }
   if (!firstPage()) return;
   out_.diskSeparator();
   if (labels_ && setup_.options.labels)

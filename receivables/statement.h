@@ -85,7 +85,7 @@ class StatementPrinter {
   void headingLines();
   void rule();
   void billingMessage();
-  std::string headingLine(int k) const;
+  const std::string& headingLine(int k) const;
   int headingColumn(int k) const;
   std::string money(double value) const;
 
@@ -95,6 +95,8 @@ class StatementPrinter {
   std::string* labels_;
   AddressLines address_{};
   CompanyLines company_{};
+  // The company lines come from the system record, which a pass does not change: made once.
+  bool companyMade_ = false;
 };
 
 }  // namespace drav::receivables

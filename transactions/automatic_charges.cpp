@@ -19,6 +19,16 @@ bool automaticChargeDue(const TransactionCategory& category, int today) {
 }
 
 std::string transactionDate(const Date& today) {
+  const int parts[] = {today.year % 100, today.month % 100, today.day % 100};
+  if (parts[0] >= 0 && parts[1] >= 0 && parts[2] >= 0) {
+    // Each part is two digits: the common case, written without a format.
+    std::string text(6, '0');
+    for (std::size_t i = 0; i < 3; ++i) {
+      text[2 * i] = static_cast<char>('0' + parts[i] / 10);
+      text[2 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+    }
+    return text;
+  }
   char text[16];
   std::snprintf(text, sizeof text, "%02d%02d%02d", today.year % 100, today.month % 100,
                 today.day % 100);

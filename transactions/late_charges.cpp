@@ -48,6 +48,26 @@ std::optional<Transaction> lateChargeFor(const Account& account, const LateCharg
   return record;
 }
 
+namespace {
+
+// The fields lateChargeFor reads (and the ID a stop names), decoded alone: the run looks at
+// every account, and the names and addresses it never reads would cost more than its writes.
+Account lateChargeFields(std::string_view bytes) {
+  static const FieldSpec kFields[] = {
+      accountField("account ID"),      accountField("status"),   accountField("charges"),
+      accountField("present balance"), accountField("past due"), accountField("monthly finance charge")};
+  Account account;
+  getField(bytes, kFields[0], account.id);
+  getField(bytes, kFields[1], account.status);
+  getField(bytes, kFields[2], account.charges);
+  getField(bytes, kFields[3], account.presentBalance);
+  getField(bytes, kFields[4], account.pastDue);
+  getField(bytes, kFields[5], account.monthlyFinanceCharge);
+  return account;
+}
+
+}  // namespace
+
 AppendResult appendLateCharges(FileSystem& fs, const LateChargeFiles& files, int accountCount,
                                const LateChargeTexts& texts, const Date& today) {
   if (!wholeRecords(fs, files.transactionFile, kTransactionRecordLength))
@@ -66,7 +86,7 @@ AppendResult appendLateCharges(FileSystem& fs, const LateChargeFiles& files, int
 
   for (int n = 1; n <= accountCount; ++n) {
     const std::string_view bytes = records.record(n);
-    const Account account = decodeAccount(bytes);
+    const Account account = lateChargeFields(bytes);
     std::optional<NumberFault> bad;
     if (account.active()) bad = unsoundNumber(accountRecordFields(), bytes);
     std::optional<Transaction> record;

@@ -23,7 +23,8 @@ struct LateChargeTexts {
 };
 
 // The record an account gets, or none: decided by the signs of its balance total and its
-// carried balance (present balance + past due), each rounded to cents.
+// carried balance (present balance + past due), each rounded to cents. It reads the ID, the
+// status, the charges, both balances and the finance charge only (the run decodes no more).
 std::optional<Transaction> lateChargeFor(const Account& account, const LateChargeTexts& texts,
                                          const Date& today);
 

@@ -69,7 +69,7 @@ std::string encodeAccount(const Account& account) {
 }
 
 std::optional<NumberFault> unsoundNumber(const Account& account) {
-  return unsoundNumber(kAccountFields, encodeAccount(account));
+  return unsoundMember(kAccountBindings, account);
 }
 
 std::optional<RecordFault> firstUnsoundAccount(FileSystem& fs, const std::string& path) {
@@ -123,32 +123,7 @@ bool AccountFile::append(const Account& account) {
 }
 
 Bisection bisectAccounts(int count, const std::function<int(int n)>& order) {
-  Bisection result;
-  // An empty file holds nothing to match; a record beyond the end is never a match.
-  if (count <= 0) return result;
-  auto probe = [&](int n) {
-    result.recordNumber = n;
-    return order(n);
-  };
-  int found = probe(1);
-  if (found < 0) {
-    found = probe(count);
-    if (found > 0) {
-      int high = count;
-      int low = 1;
-      do {
-        // The midpoint rounds to nearest, halves to even: low 1, high 4 probe 2; low 2, high 5
-        // probe 4.
-        const int middle =
-            static_cast<int>(std::nearbyint((static_cast<double>(low) + high) / 2.0));
-        found = probe(middle);
-        if (found > 0) high = middle - 1;
-        if (found < 0) low = middle + 1;
-      } while (found != 0 && high >= low);
-    }
-  }
-  result.found = found == 0;
-  return result;
+  return bisectAccountsBy(count, order);
 }
 
 AccountSearch AccountFile::search(const std::string& key) {

@@ -65,6 +65,36 @@ struct Bisection {
   int recordNumber = 0;
 };
 Bisection bisectAccounts(int count, const std::function<int(int n)>& order);
+// The same bisection with the comparison inlined, for the searches of a batch run.
+template <class Order>
+Bisection bisectAccountsBy(int count, const Order& order) {
+  Bisection result;
+  // An empty file holds nothing to match; a record beyond the end is never a match.
+  if (count <= 0) return result;
+  auto probe = [&](int n) {
+    result.recordNumber = n;
+    return order(n);
+  };
+  int found = probe(1);
+  if (found < 0) {
+    found = probe(count);
+    if (found > 0) {
+      int high = count;
+      int low = 1;
+      do {
+        // The midpoint rounds to nearest, halves to even: low 1, high 4 probe 2; low 2, high 5
+        // probe 4.
+        const int sum = low + high;
+        const int middle = sum / 2 + ((sum & 1) != 0 && ((sum / 2) & 1) != 0 ? 1 : 0);
+        found = probe(middle);
+        if (found > 0) high = middle - 1;
+        if (found < 0) low = middle + 1;
+      } while (found != 0 && high >= low);
+    }
+  }
+  result.found = found == 0;
+  return result;
+}
 
 class AccountFile {
  public:

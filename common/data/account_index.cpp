@@ -1,5 +1,7 @@
 #include "common/data/account_index.h"
 
+#include <algorithm>
+
 namespace drav {
 
 std::optional<AccountIndex> AccountIndex::build(RandomFile& file) {
@@ -32,11 +34,51 @@ std::string_view AccountIndex::squeezedId(int n) const {
   return std::string_view(ids_.data() + at * kIdWidth, lengths_[at]);
 }
 
+namespace {
+
+// `width` bytes (at most 8) read as one big-endian number: numbers compare as the bytes do,
+// unsigned, one by one.
+std::uint64_t bigEndian(const char* bytes, std::size_t width) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < width; ++i)
+    value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+  return value << (8 * (8 - width));
+}
+
+// An ID of up to 12 bytes padded with zero bytes, as two numbers that order as the bytes.
+struct PaddedId {
+  std::uint64_t high, low;
+  std::size_t length;
+};
+
+PaddedId paddedId(const char* slot, std::size_t length) {
+  return {bigEndian(slot, 8), bigEndian(slot + 8, 4), length};
+}
+
+// Byte by byte as unsigned characters, a beginning the smaller; with the padding equal, the
+// shorter is a beginning of the longer.
+int compareIds(const PaddedId& a, const PaddedId& b) {
+  if (a.high != b.high) return a.high < b.high ? -1 : 1;
+  if (a.low != b.low) return a.low < b.low ? -1 : 1;
+  return (a.length > b.length) - (a.length < b.length);
+}
+
+}  // namespace
+
 int AccountIndex::find(std::string_view key) const {
-  const Bisection bisection = bisectAccounts(count(), [&](int n) {
-    // Compared byte by byte as unsigned characters; a beginning is the smaller.
-    const int order = squeezedId(n).compare(key);
-    return (order > 0) - (order < 0);
+  if (key.size() > kIdWidth) {
+    const Bisection bisection = bisectAccountsBy(count(), [&](int n) {
+      const int order = squeezedId(n).compare(key);
+      return (order > 0) - (order < 0);
+    });
+    return bisection.found ? bisection.recordNumber : 0;
+  }
+  char slot[kIdWidth] = {};
+  std::copy(key.begin(), key.end(), slot);
+  const PaddedId wanted = paddedId(slot, key.size());
+  const Bisection bisection = bisectAccountsBy(count(), [&](int n) {
+    const auto at = static_cast<std::size_t>(n - 1);
+    return compareIds(paddedId(ids_.data() + at * kIdWidth, lengths_[at]), wanted);
   });
   return bisection.found ? bisection.recordNumber : 0;
 }

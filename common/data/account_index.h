@@ -29,7 +29,7 @@ class AccountIndex {
 
  private:
   static constexpr std::size_t kIdWidth = 12;
-  std::vector<char> ids_;  // kIdWidth bytes per record, the squeezed ID first
+  std::vector<char> ids_;  // kIdWidth bytes per record: the squeezed ID, then zero bytes
   std::vector<std::uint8_t> lengths_;
   static constexpr std::uint8_t kActive = 1, kTaxExempt = 2, kUnsound = 4;
   std::vector<std::uint8_t> flags_;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <utility>
 
 #include "common/data/history_vfs.h"
@@ -89,13 +90,22 @@ std::string moneyText(double amount) {
 
 // ---- The connection ----
 
-// One prepared statement; finalized on leaving its scope.
+// One prepared statement; finalized on leaving its scope, or, when the connection keeps it for
+// the statements a run makes once a record, reset for the next.
 class Query {
  public:
   Query(sqlite3* db, const char* sql) {
     if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) statement_ = nullptr;
   }
-  ~Query() { sqlite3_finalize(statement_); }
+  explicit Query(sqlite3_stmt* kept) : statement_(kept), owned_(false) {}
+  ~Query() {
+    if (owned_) {
+      sqlite3_finalize(statement_);
+    } else if (statement_) {
+      sqlite3_reset(statement_);
+      sqlite3_clear_bindings(statement_);
+    }
+  }
   Query(const Query&) = delete;
   Query& operator=(const Query&) = delete;
   bool ok() const { return statement_ != nullptr; }
@@ -143,13 +153,17 @@ class Query {
 
  private:
   sqlite3_stmt* statement_ = nullptr;
+  bool owned_ = true;
   int last_ = SQLITE_OK;
 };
 
 class HistoryDatabase {
  public:
   explicit HistoryDatabase(FileSystem& fs) : vfs_(fs) {}
-  ~HistoryDatabase() { sqlite3_close_v2(db_); }
+  ~HistoryDatabase() {
+    for (auto& [sql, statement] : kept_) sqlite3_finalize(statement);
+    sqlite3_close_v2(db_);
+  }
   HistoryDatabase(const HistoryDatabase&) = delete;
   HistoryDatabase& operator=(const HistoryDatabase&) = delete;
 
@@ -183,6 +197,13 @@ class HistoryDatabase {
   }
   std::string message() const { return db_ ? sqlite3_errmsg(db_) : "out of memory"; }
   sqlite3* handle() { return db_; }
+  // The statement of `sql` (a text that lives as long as the program), prepared once.
+  sqlite3_stmt* kept(const char* sql) {
+    auto& statement = kept_[sql];
+    if (!statement && sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK)
+      statement = nullptr;
+    return statement;
+  }
   void discardWrites() { vfs_.discardWrites(); }
 
  private:
@@ -227,6 +248,7 @@ class HistoryDatabase {
   HistoryVfs vfs_;
   sqlite3* db_ = nullptr;
   std::string path_;
+  std::map<const char*, sqlite3_stmt*> kept_;
 };
 
 void setHistoryEnvironment(Environment& environment, std::string program) {
@@ -364,9 +386,9 @@ void HistoryRun::transaction(const std::string& file, int recordNumber,
                              std::string_view recordBytes) {
   if (!ensureOpen()) return;
   const long long run = ensureRunRow();
-  Query insert(db_->handle(),
-               "INSERT INTO transactions(run, file, record_number, account, date, record) "
-               "VALUES (?, ?, ?, ?, ?, ?)");
+  Query insert(db_->kept(
+      "INSERT INTO transactions(run, file, record_number, account, date, record) "
+      "VALUES (?, ?, ?, ?, ?, ?)"));
   if (run == 0 ||
       !insert.bind(1, run)
            .bind(2, file)
@@ -383,10 +405,10 @@ void HistoryRun::statement(const KeptStatement& s) {
   const long long run = ensureRunRow();
   std::string numbers;
   for (int n : s.recordNumbers) numbers += (numbers.empty() ? "" : " ") + std::to_string(n);
-  Query insert(db_->handle(),
-               "INSERT INTO statements(run, account, number, date, previous_balance, payments, "
-               "charges, amount_due, transaction_file, record_numbers, printed) "
-               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  Query insert(db_->kept(
+      "INSERT INTO statements(run, account, number, date, previous_balance, payments, "
+      "charges, amount_due, transaction_file, record_numbers, printed) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
   if (run == 0 || !insert.bind(1, run)
                        .bind(2, s.account)
                        .bind(3, s.number)
@@ -401,8 +423,7 @@ void HistoryRun::statement(const KeptStatement& s) {
                        .run())
     return fail("a statement");
   const long long id = sqlite3_last_insert_rowid(db_->handle());
-  Query line(db_->handle(),
-             "INSERT INTO statement_lines(statement, line, record) VALUES (?, ?, ?)");
+  Query line(db_->kept("INSERT INTO statement_lines(statement, line, record) VALUES (?, ?, ?)"));
   for (std::size_t i = 0; i < s.lineBytes.size(); ++i)
     if (!line.bind(1, id).bind(2, static_cast<long long>(i + 1)).bindBlob(3, s.lineBytes[i]).run())
       return fail("a statement line");
@@ -411,8 +432,8 @@ void HistoryRun::statement(const KeptStatement& s) {
 void HistoryRun::balances(std::string_view close, const Date& date, std::string_view record) {
   if (!ensureOpen()) return;
   const long long run = ensureRunRow();
-  Query insert(db_->handle(),
-               "INSERT INTO balances(run, account, close, date, record) VALUES (?, ?, ?, ?, ?)");
+  Query insert(
+      db_->kept("INSERT INTO balances(run, account, close, date, record) VALUES (?, ?, ?, ?, ?)"));
   if (run == 0 || !insert.bind(1, run)
                        .bind(2, accountOfRecord(record))
                        .bind(3, close)

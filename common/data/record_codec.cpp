@@ -1,6 +1,7 @@
 #include "common/data/record_codec.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,10 @@ std::uint64_t getLittleEndian(std::string_view record, int offset, int width) {
   if (offset >= 0 &&
       static_cast<std::size_t>(offset) + static_cast<std::size_t>(width) <= record.size()) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(record.data()) + offset;
+    if (std::endian::native == std::endian::little && width <= 8) {
+      std::memcpy(&value, bytes, static_cast<std::size_t>(width));
+      return value;
+    }
     for (int i = width - 1; i >= 0; --i) value = (value << 8) | bytes[i];
     return value;
   }
@@ -35,6 +40,10 @@ void reach(std::string& record, int offset, int width) {
 
 void putLittleEndian(std::string& record, int offset, int width, std::uint64_t value) {
   reach(record, offset, width);
+  if (std::endian::native == std::endian::little && width <= 8) {
+    std::memcpy(record.data() + offset, &value, static_cast<std::size_t>(width));
+    return;
+  }
   for (int i = 0; i < width; ++i) {
     record[static_cast<std::size_t>(offset + i)] = static_cast<char>(value & 0xff);
     value >>= 8;
@@ -109,7 +118,13 @@ void putInt16(std::string& record, int offset, std::int16_t value) {
 }
 
 void getField(std::string_view record, const FieldSpec& spec, std::string& value) {
-  value = getText(record, spec.offset, spec.width);
+  // Filled in place: a decode into a record read before reuses its strings.
+  if (!within(record, spec.offset, spec.width)) {
+    value = getText(record, spec.offset, spec.width);
+    return;
+  }
+  value.assign(record.data() + spec.offset, static_cast<std::size_t>(spec.width));
+  std::replace(value.begin(), value.end(), '\0', ' ');
 }
 void getField(std::string_view record, const FieldSpec& spec, double& value) {
   value = getDouble(record, spec.offset);
@@ -121,7 +136,8 @@ void getField(std::string_view record, const FieldSpec& spec, int& value) {
   value = getInt16(record, spec.offset);
 }
 void getField(std::string_view record, const FieldSpec& spec, char& value) {
-  value = getText(record, spec.offset, 1)[0];
+  const unsigned char byte = byteAt(record, spec.offset);
+  value = byte == 0 ? ' ' : static_cast<char>(byte);
 }
 
 void putField(std::string& record, const FieldSpec& spec, const std::string& value) {

@@ -175,4 +175,24 @@ std::string encodeFields(const std::array<FieldBinding<Record>, N>& bound, const
   return bytes;
 }
 
+// The first unsound number among the bound members, as unsoundNumber of the record's encoded
+// bytes finds it (a number is stored as it is held), without encoding the record.
+template <class Record, std::size_t N>
+std::optional<NumberFault> unsoundMember(const std::array<FieldBinding<Record>, N>& bound,
+                                         const Record& record) {
+  for (const auto& b : bound) {
+    double value = 0;
+    if (const auto member = std::get_if<double Record::*>(&b.member))
+      value = record.**member;
+    else if (const auto single = std::get_if<float Record::*>(&b.member))
+      value = record.**single;
+    else if (b.spec.encoding == Encoding::Double || b.spec.encoding == Encoding::Single)
+      value = 0;  // a reserved number is written as zero bytes
+    else
+      continue;
+    if (!soundNumber(value, b.spec.encoding, b.spec.range)) return NumberFault{b.spec.name, value};
+  }
+  return std::nullopt;
+}
+
 }  // namespace drav

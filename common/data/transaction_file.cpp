@@ -59,7 +59,7 @@ std::string encodeTransaction(const Transaction& transaction, int recordNumber) 
 }
 
 std::optional<NumberFault> unsoundNumber(const Transaction& transaction) {
-  return unsoundNumber(kTransactionFields, encodeTransaction(transaction, 0));
+  return unsoundMember(kTransactionBindings, transaction);
 }
 
 bool TransactionFile::exists() {

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -113,6 +114,64 @@ PictureShape shapeOf(std::string_view pictureText) {
   return shape;
 }
 
+// The text of a picture from the rounded magnitude's digits: `whole` without leading zeros
+// (empty for 0), `decimals` exactly as many as the picture has.
+std::string laidOut(const PictureShape& shape, std::string_view whole, std::string_view decimals,
+                    bool negative) {
+  if (whole.empty() && shape.before >= 1) whole = "0";
+  const int needed = static_cast<int>(whole.size()) + (negative ? 1 : 0);
+  const bool overflow = needed > shape.before;
+  std::string text;
+  text.reserve(static_cast<std::size_t>(std::max(needed, shape.before) + shape.after + 3));
+  if (overflow)
+    text += '%';
+  else
+    text.append(static_cast<std::size_t>(shape.before - needed), ' ');
+  if (negative) text += '-';
+  text += overflow && whole.empty() ? std::string_view("0") : whole;
+  if (shape.point) {
+    text += '.';
+    text += decimals;
+  }
+  return text;
+}
+
+// The picture of a magnitude whose scaled value is far enough from a half that the double
+// decides its rounding (see roundedDigits); false when it is not, or too large for the shortcut.
+bool scaledPicture(double value, const PictureShape& shape, std::string& text) {
+  static constexpr std::uint64_t kPowers[] = {1,         10,         100,         1000,
+                                              10000,     100000,     1000000,     10000000,
+                                              100000000, 1000000000, 10000000000};
+  if (shape.after > 10) return false;
+  const double scaled = std::fabs(value) * static_cast<double>(kPowers[shape.after]);
+  if (!(scaled < 1e15)) return false;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  const double margin = scaled * 4.5e-16 + 1e-300;
+  if (!(std::fabs(fraction - 0.5) > margin)) return false;
+  const std::uint64_t rounded = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  const std::uint64_t wholePart = rounded / kPowers[shape.after];
+  std::uint64_t decimalPart = rounded % kPowers[shape.after];
+
+  std::array<char, 24> wholeDigits{};
+  std::size_t wholeLength = 0;
+  if (wholePart > 0) {
+    auto [end, ec] =
+        std::to_chars(wholeDigits.data(), wholeDigits.data() + wholeDigits.size(), wholePart);
+    (void)ec;
+    wholeLength = static_cast<std::size_t>(end - wholeDigits.data());
+  }
+  std::array<char, 10> decimals{};
+  for (int i = shape.after; i-- > 0;) {
+    decimals[static_cast<std::size_t>(i)] = static_cast<char>('0' + decimalPart % 10);
+    decimalPart /= 10;
+  }
+  text = laidOut(shape, std::string_view(wholeDigits.data(), wholeLength),
+                 std::string_view(decimals.data(), static_cast<std::size_t>(shape.after)),
+                 value < 0 && rounded != 0);
+  return true;
+}
+
 }  // namespace
 
 // A value exactly half-way between two last decimals rounds away from zero (as on paper); the
@@ -121,22 +180,17 @@ std::string picture(double value, std::string_view pictureText) {
   const PictureShape shape = shapeOf(pictureText);
   if (!std::isfinite(value))
     return std::string("%") + (std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF");
+  std::string text;
+  if (scaledPicture(value, shape, text)) return text;
 
-  std::string digits = roundedDigits(std::fabs(value), shape.after);
+  const std::string digits = roundedDigits(std::fabs(value), shape.after);
   std::string whole = digits.substr(0, digits.size() - shape.after);
   const std::string decimals = digits.substr(digits.size() - shape.after);
   whole.erase(0, whole.find_first_not_of('0'));
   if (whole.find_first_not_of('0') == std::string::npos) whole.clear();
-
   // A value that rounds to zero shows no minus.
   const bool negative = value < 0 && digits.find_first_not_of('0') != std::string::npos;
-  const std::string tail = shape.point ? "." + decimals : "";
-  const std::string sign = negative ? "-" : "";
-
-  if (whole.empty() && shape.before >= 1) whole = "0";
-  const int needed = static_cast<int>(whole.size()) + (negative ? 1 : 0);
-  if (needed > shape.before) return "%" + sign + (whole.empty() ? "0" : whole) + tail;
-  return std::string(shape.before - needed, ' ') + sign + whole + tail;
+  return laidOut(shape, whole, decimals, negative);
 }
 
 namespace {
@@ -310,10 +364,12 @@ DateCheck dateCheck(std::string_view typed, char dateOrder) {
 }
 
 std::string showDate(std::string_view yymmdd, char dateOrder) {
-  std::string date(yymmdd.substr(0, 6));
-  date.resize(6, ' ');
-  const std::string year = date.substr(0, 2), month = date.substr(2, 2), day = date.substr(4, 2);
-  return dateOrder == 'A' ? month + "/" + day + "/" + year : day + "/" + month + "/" + year;
+  // The first six characters, blanks for any missing: YY MM DD.
+  char date[6] = {' ', ' ', ' ', ' ', ' ', ' '};
+  yymmdd.substr(0, 6).copy(date, 6);
+  const char* first = dateOrder == 'A' ? date + 2 : date + 4;
+  const char* second = dateOrder == 'A' ? date + 4 : date + 2;
+  return {first[0], first[1], '/', second[0], second[1], '/', date[0], date[1]};
 }
 
 }  // namespace drav

@@ -242,6 +242,10 @@ TEST(ShowDate, StoredDateInDisplayOrder) {
   EXPECT_EQ(showDate("960704", 'B'), "04/07/96");
   EXPECT_EQ(showDate("991231", 'A'), "12/31/99");
   EXPECT_EQ(showDate("96", 'A'), "  /  /96");  // a short text does not break it
+  EXPECT_EQ(showDate("", 'B'), "  /  /  ");
+  // The stored field is YYMMDD and two blanks: only the first six count.
+  EXPECT_EQ(showDate("960704  ", 'B'), "04/07/96");
+  EXPECT_EQ(showDate("9607041299", 'A'), "07/04/96");
 }
 
 struct DateCase {

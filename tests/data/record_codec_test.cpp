@@ -110,6 +110,67 @@ TEST(RecordCodec, ABoundTableEncodesAndDecodesEveryField) {
   EXPECT_EQ(back.flag, '1');
 }
 
+TEST(RecordCodec, ADecodeIntoAUsedRecordLeavesNothingOfTheOldValues) {
+  Sample back{"LONGER THAN ANY FIELD OF THE TABLE", 1, 1, 1, 'X'};
+  decodeFields(kSample, std::string("AB\0D", 4) + std::string(15, '\0') + "\0", back);
+  EXPECT_EQ(back.text, "AB D");  // a zero byte in a text reads as a blank
+  EXPECT_EQ(back.number, 0.0);
+  EXPECT_EQ(back.flag, ' ');
+  // A record cut short: the missing texts read as blanks, the numbers as zeros.
+  back = Sample{"ZZZZ", 9, 9, 9, 'Z'};
+  decodeFields(kSample, std::string_view("Q"), back);
+  EXPECT_EQ(back.text, "Q   ");
+  EXPECT_EQ(back.number, 0.0);
+  EXPECT_EQ(back.single, 0.0f);
+  EXPECT_EQ(back.count, 0);
+  EXPECT_EQ(back.flag, ' ');
+}
+
+struct Checked {
+  double amount = 0;
+  float count = 0;
+  double rate = 0;
+  std::string name;
+};
+
+constexpr std::array<FieldBinding<Checked>, 5> kChecked{{
+    {{"name", 0, 4, Encoding::Text}, &Checked::name},
+    {{"amount", 4, 8, Encoding::Double}, &Checked::amount},
+    {{"count", 12, 4, Encoding::Single}, &Checked::count},
+    {{"rate", 16, 8, Encoding::Double, NumberRange::Rate}, &Checked::rate},
+    {{"spare", 24, 8, Encoding::Double, NumberRange::Unchecked}},
+}};
+
+TEST(RecordCodec, TheMembersAreCheckedAsTheirEncodingIs) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    Checked record;
+    const char* fault;  // "" for none
+  } cases[] = {
+      {{12.5, 3, 1.5, "OK"}, ""},
+      {{nan, 3, 1.5, "A"}, "amount"},
+      {{-kAmountLimit * 2, 3, 1.5, "A"}, "amount"},
+      {{kAmountLimit, static_cast<float>(kSingleLimit), 99.999999, "A"}, ""},
+      {{1, static_cast<float>(kSingleLimit * 2), 1.5, "A"}, "count"},
+      {{1, std::numeric_limits<float>::quiet_NaN(), 1.5, "A"}, "count"},
+      {{1, 3, 100, "A"}, "rate"},
+      {{1, 3, -0.5, "A"}, "rate"},
+      // The first unsound field is named.
+      {{inf, 3, nan, "A"}, "amount"},
+  };
+  for (const auto& c : cases) {
+    const auto bad = unsoundMember(kChecked, c.record);
+    const auto fromBytes = unsoundNumber(fieldSpecs(kChecked), encodeFields(kChecked, c.record));
+    EXPECT_EQ(bad.has_value(), *c.fault != '\0') << c.fault;
+    ASSERT_EQ(bad.has_value(), fromBytes.has_value()) << c.fault;
+    if (bad) {
+      EXPECT_EQ(bad->field, c.fault);
+      EXPECT_EQ(bad->field, fromBytes->field);
+    }
+  }
+}
+
 TEST(RecordCodec, LayoutChecksCatchGapsAndOverlaps) {
   constexpr std::array<FieldSpec, 2> gap{
       {{"a", 0, 2, Encoding::Text}, {"b", 3, 2, Encoding::Text}}};
