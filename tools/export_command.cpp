@@ -211,13 +211,11 @@ Outcome runExport(const Arguments& arguments, Context& context) {
                             arguments.value("as-of") + "'");
   }
   InstallationFolder folder;
-  if (Outcome entered = folder.enter(arguments.folder.empty() ? "." : arguments.folder);
-      !entered.ok())
-    return entered;
   ReadAccess access;
-  if (Outcome taken = takeForReading(folder, context.err, &access); !taken.ok()) return taken;
   Installation installation;
-  if (Outcome loaded = loadInstallation(installation, folder); !loaded.ok()) return loaded;
+  if (Outcome opened = openForReading(arguments, folder, installation, access, context);
+      !opened.ok())
+    return opened;
   FileSystem& fs = installation.disk;
   const Settings& settings = installation.settings;
   ExportOutput output(arguments, context, access.alongside);

@@ -37,16 +37,6 @@ bool isoDay(const std::string& text) {
          !(month == 2 && day == 29 && !leap);
 }
 
-// The installation of -C (or the current folder), loaded and taken for reading.
-Outcome openForReading(const Arguments& arguments, InstallationFolder& folder,
-                       Installation& installation, ReadAccess& access, Context& context) {
-  if (Outcome entered = folder.enter(arguments.folder.empty() ? "." : arguments.folder);
-      !entered.ok())
-    return entered;
-  if (Outcome taken = takeForReading(folder, context.err, &access); !taken.ok()) return taken;
-  return loadInstallation(installation, folder);
-}
-
 // One line of an account's history: a statement or a posted transaction.
 struct Entry {
   std::string date;

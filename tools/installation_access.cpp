@@ -137,4 +137,13 @@ Outcome readWhole(const ReadAccess& access, const InstallationFolder& folder) {
                          access.holder + "); nothing was written. Try again when it has ended");
 }
 
+Outcome openForReading(const Arguments& arguments, InstallationFolder& folder,
+                       Installation& installation, ReadAccess& access, Context& context) {
+  if (Outcome entered = folder.enter(arguments.folder.empty() ? "." : arguments.folder);
+      !entered.ok())
+    return entered;
+  if (Outcome taken = takeForReading(folder, context.err, &access); !taken.ok()) return taken;
+  return loadInstallation(installation, folder);
+}
+
 }  // namespace drav::ctl

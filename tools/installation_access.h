@@ -81,4 +81,9 @@ Outcome takeForReading(const InstallationFolder& folder, std::ostream& err,
 // that what was read is not passed on half-done.
 Outcome readWhole(const ReadAccess& access, const InstallationFolder& folder);
 
+// The installation of -C (or the current folder), entered, taken for reading and loaded: the
+// way in of every command that only reads.
+Outcome openForReading(const Arguments& arguments, InstallationFolder& folder,
+                       Installation& installation, ReadAccess& access, Context& context);
+
 }  // namespace drav::ctl

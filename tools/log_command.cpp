@@ -123,13 +123,11 @@ Outcome runLog(const Arguments& arguments, Context& context) {
   if (arguments.has("verify") && arguments.has("json"))
     return Outcome::usage("--verify tells in text; --json lists the records");
   InstallationFolder folder;
-  if (Outcome entered = folder.enter(arguments.folder.empty() ? "." : arguments.folder);
-      !entered.ok())
-    return entered;
   ReadAccess access;
-  if (Outcome taken = takeForReading(folder, context.err, &access); !taken.ok()) return taken;
   Installation installation;
-  if (Outcome loaded = loadInstallation(installation, folder); !loaded.ok()) return loaded;
+  if (Outcome opened = openForReading(arguments, folder, installation, access, context);
+      !opened.ok())
+    return opened;
   HistoryReader reader(installation.disk, installation.settings.dataPath);
   if (!reader.ready()) return Outcome::failed(reader.problem());
   const std::vector<AuditRecord> records = reader.audit();

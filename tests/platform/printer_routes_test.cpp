@@ -19,15 +19,6 @@ namespace {
 
 namespace fsys = std::filesystem;
 
-std::string shell(const std::string& command, int& status) {
-  std::string output;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  status = ::pclose(pipe);
-  return output;
-}
-
 TEST(PrintedPages, PagesEndAtFormFeedsAndAtTheFormLength) {
   const struct {
     std::string bytes;
@@ -62,7 +53,7 @@ TEST(PdfDocument, CodePage437ComesOutInTheStandardEncoding) {
 // The words of a PDF with their boxes, as pdftotext finds them.
 std::string wordBoxes(const std::string& pdf) {
   int status = -1;
-  const std::string boxes = shell("pdftotext -bbox " + pdf + " -", status);
+  const std::string boxes = test::shellOutput("pdftotext -bbox " + pdf + " -", status);
   EXPECT_EQ(status, 0) << boxes << "(pdftotext is in poppler-utils)";
   return boxes;
 }
@@ -75,13 +66,13 @@ TEST(PdfDocument, APageRendersWithItsTextAtTenCharactersAndSixLinesPerInch) {
   ASSERT_TRUE(writePdf({page, {"SECOND PAGE"}}, Paper::Letter, "letter.pdf", problem)) << problem;
   ASSERT_TRUE(writePdf({page}, Paper::A4, "a4.pdf", problem)) << problem;
   int status = -1;
-  const std::string info = shell("pdfinfo letter.pdf", status);
+  const std::string info = test::shellOutput("pdfinfo letter.pdf", status);
   ASSERT_EQ(status, 0) << info;
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
   EXPECT_NE(info.find("612 x 792 pts (letter)"), std::string::npos) << info;
-  EXPECT_NE(shell("pdfinfo a4.pdf", status).find("595.276 x 841.89 pts (A4)"), std::string::npos);
+  EXPECT_NE(test::shellOutput("pdfinfo a4.pdf", status).find("595.276 x 841.89 pts (A4)"), std::string::npos);
 
-  const std::string text = shell("pdftotext -layout -f 1 -l 1 letter.pdf -", status);
+  const std::string text = test::shellOutput("pdftotext -layout -f 1 -l 1 letter.pdf -", status);
   EXPECT_NE(text.find("CUSTOMER: ADAMS"), std::string::npos) << text;
   EXPECT_NE(text.find("Caf\xC3\xA9 --"), std::string::npos) << text;
   // Column n lies (n - 1) x 7.2 points right of column 1 (18 points in), line n (n - 1) x 12
@@ -95,7 +86,7 @@ TEST(PdfDocument, APageRendersWithItsTextAtTenCharactersAndSixLinesPerInch) {
   EXPECT_NE(boxes.find("yMin=\"43.452000\" xMax=\"385.200000\" yMax=\"52.884000\">CUSTOMER:<"),
             std::string::npos);
   // The pages render to pictures too.
-  shell("pdftoppm -png -r 30 -f 1 -l 1 letter.pdf page", status);
+  test::shellOutput("pdftoppm -png -r 30 -f 1 -l 1 letter.pdf page", status);
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(fsys::exists("page-1.png"));
 }
@@ -113,10 +104,10 @@ TEST(PdfPrinter, EachJobIsAPdfInThePrintsFolderWithPagesAtTheFormLength) {
   EXPECT_EQ(printer.problem(), "");
   ASSERT_EQ(printer.lastFile().rfind("PRINTS/", 0), 0u) << printer.lastFile();
   int status = -1;
-  const std::string info = shell("pdfinfo " + printer.lastFile(), status);
+  const std::string info = test::shellOutput("pdfinfo " + printer.lastFile(), status);
   EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
   const std::string page2 =
-      shell("pdftotext -layout -f 2 -l 2 " + printer.lastFile() + " -", status);
+      test::shellOutput("pdftotext -layout -f 2 -l 2 " + printer.lastFile() + " -", status);
   EXPECT_EQ(page2.substr(0, page2.find('\n')), "LINE 43");
   // A second job the same second gets a name of its own.
   ASSERT_TRUE(printer.beginJob());

@@ -1,5 +1,7 @@
 #include "tests/support/harness.h"
 
+#include <cstdio>
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -21,6 +23,16 @@ TempFolder::~TempFolder() {
   std::error_code ignored;
   std::filesystem::current_path(previous_, ignored);
   std::filesystem::remove_all(path_, ignored);
+}
+
+std::string shellOutput(const std::string& command, int& status) {
+  std::string output;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  status = ::pclose(pipe);
+  return output;
 }
 
 std::string fileBytes(const std::string& path) {

@@ -53,6 +53,9 @@ class TempFolder {
 
 // The bytes of a file in the current folder ("" when missing).
 std::string fileBytes(const std::string& path);
+// Runs a shell command (a tool the test needs: hledger, pdftotext) and returns what it printed,
+// both streams; `status` gets its exit status.
+std::string shellOutput(const std::string& command, int& status);
 bool fileExists(const std::string& path);
 
 class ProgramHarness {

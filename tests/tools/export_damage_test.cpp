@@ -57,17 +57,6 @@ std::string strangeLines(const std::string& err, const std::string& file) {
   return strange;
 }
 
-// Runs a command; `status` gets its exit status.
-std::string shell(const std::string& command, int& status) {
-  std::string output;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  status = ::pclose(pipe);
-  return output;
-}
-
 class DamagedExport : public DravctlTest {
  protected:
   // The demo with its transactions posted, so that the journal and the aged list use them.
@@ -86,7 +75,7 @@ class DamagedExport : public DravctlTest {
   void expectHledgerReads(const std::string& what) {
     ASSERT_LE(run({"export", "journal", "-o", "ar.journal"}), 1) << what;
     int status = -1;
-    const std::string checked = shell("hledger -f ar.journal check --strict", status);
+    const std::string checked = test::shellOutput("hledger -f ar.journal check --strict", status);
     EXPECT_EQ(status, 0) << what << "\n" << checked;
   }
 

@@ -17,22 +17,11 @@
 namespace drav::ctl {
 namespace {
 
-// Runs a command and returns what it printed; `status` gets its exit status.
-std::string shell(const std::string& command, int& status) {
-  std::string output;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  status = ::pclose(pipe);
-  return output;
-}
-
 class Journal : public DravctlTest {
  protected:
   void SetUp() override {
     int status = -1;
-    shell("hledger --version", status);
+    test::shellOutput("hledger --version", status);
     ASSERT_EQ(status, 0) << "hledger is needed (scripts/install-deps.sh installs it)";
   }
 
@@ -41,7 +30,7 @@ class Journal : public DravctlTest {
     EXPECT_EQ(run({"export", "journal", "-o", "ar.journal"}), 0) << err.str();
     const std::string journal = test::fileBytes("ar.journal");
     int status = -1;
-    const std::string checked = shell("hledger -f ar.journal check --strict payees", status);
+    const std::string checked = test::shellOutput("hledger -f ar.journal check --strict payees", status);
     EXPECT_EQ(status, 0) << checked << journal;
     return journal;
   }
@@ -49,7 +38,7 @@ class Journal : public DravctlTest {
   // An hledger report as CSV, row by row: its first column to its second.
   std::map<std::string, std::string> report(const std::string& command) {
     int status = -1;
-    const std::string csv = shell("hledger -f ar.journal " + command + " -O csv", status);
+    const std::string csv = test::shellOutput("hledger -f ar.journal " + command + " -O csv", status);
     EXPECT_EQ(status, 0) << csv;
     std::vector<std::vector<std::string>> rows;
     CsvError error;
@@ -134,7 +123,7 @@ TEST_F(Journal, CustomersOweUnderAssetsAndRevenueIsBySummaryCategory) {
   changed.replace(changed.rfind("= $"), 3, "= $1");
   fixture.raw("bad.journal", changed);
   int status = -1;
-  shell("hledger -f bad.journal check", status);
+  test::shellOutput("hledger -f bad.journal check", status);
   EXPECT_NE(status, 0);
 }
 
