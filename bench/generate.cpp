@@ -12,6 +12,7 @@
 
 #include "common/data/account_file.h"
 #include "common/data/category_files.h"
+#include "common/data/history.h"
 #include "common/data/system_file.h"
 #include "common/data/transaction_file.h"
 #include "common/platform/file_system.h"
@@ -175,6 +176,9 @@ void generateInstallation(const std::filesystem::path& folder, const Installatio
   if (size.transactions > 0 && size.accounts > 0)
     writeFile(fs, folder / size.transactionFile,
               transactionFileBytes(size.transactions, size.accounts, size.categories));
+  // An installation made anew has no history: what an earlier run kept must not grow with every
+  // iteration of a benchmark.
+  std::filesystem::remove(folder / kHistoryFileName);
 }
 
 ScratchInstallation::ScratchInstallation(const InstallationSize& size) : size_(size) {
