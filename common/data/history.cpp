@@ -303,7 +303,10 @@ std::string runContent(sqlite3* db, long long run) {
       "SELECT l.statement || '|' || l.line, l.record FROM statement_lines l JOIN statements s "
       "ON s.id = l.statement WHERE s.run = ? ORDER BY l.statement, l.line",
       "SELECT account || '|' || close || '|' || date, record FROM balances WHERE run = ? "
-      "ORDER BY id"};
+      "ORDER BY id",
+      // A restore record's snapshot and the runs it undid (stores without restores lack them).
+      "SELECT 'restore|' || snapshot || '|' || mark, '' FROM restores WHERE run = ?",
+      "SELECT 'undone|' || run, '' FROM undone WHERE restore = ? ORDER BY run"};
   for (const char* sql : queries) {
     Query rows(db, sql);
     rows.bind(1, run);
@@ -316,6 +319,17 @@ std::string runContent(sqlite3* db, long long run) {
   return hash.hex();
 }
 
+// The audit record's placeholder row, made with a run's first write (its id is the run's).
+long long insertRunRow(sqlite3* db, const std::string& runName) {
+  Query insert(db,
+               "INSERT INTO runs(run, program, host, login, pid, started, ended, files, records, "
+               "total, content, previous_hash, hash) VALUES (?, '', '', '', 0, '', '', '', 0, "
+               "'', '', '', '')");
+  return insert.bind(1, runName).run() ? sqlite3_last_insert_rowid(db) : 0;
+}
+
+bool sealAuditRecord(sqlite3* db, AuditRecord& r);
+
 }  // namespace
 
 std::string auditHash(const AuditRecord& r) {
@@ -327,6 +341,40 @@ std::string auditHash(const AuditRecord& r) {
   for (const std::string& f : fields) hash.add(std::to_string(f.size()) + ":" + f);
   return hash.hex();
 }
+
+namespace {
+
+// Chains the record `r` (its row made by insertRunRow) to the one before it and writes its fields
+// and hash. Its content is the hash of its rows, taken now unless the run already took it.
+bool sealAuditRecord(sqlite3* db, AuditRecord& r) {
+  {
+    Query previous(db, "SELECT hash FROM runs WHERE id < ? ORDER BY id DESC LIMIT 1");
+    previous.bind(1, r.id);
+    if (previous.step()) r.previousHash = previous.text(0);
+  }
+  if (r.content.empty()) r.content = runContent(db, r.id);
+  r.hash = auditHash(r);
+  Query update(db,
+               "UPDATE runs SET program = ?, host = ?, login = ?, pid = ?, started = ?, ended = ?, "
+               "files = ?, records = ?, total = ?, content = ?, previous_hash = ?, hash = ? "
+               "WHERE id = ?");
+  return update.bind(1, r.program)
+      .bind(2, r.host)
+      .bind(3, r.login)
+      .bind(4, static_cast<long long>(r.processId))
+      .bind(5, r.started)
+      .bind(6, r.ended)
+      .bind(7, filesText(r.files))
+      .bind(8, static_cast<long long>(r.records))
+      .bind(9, moneyText(r.total))
+      .bind(10, r.content)
+      .bind(11, r.previousHash)
+      .bind(12, r.hash)
+      .bind(13, r.id)
+      .run();
+}
+
+}  // namespace
 
 // ---- A run ----
 
@@ -373,12 +421,7 @@ void HistoryRun::fail(const std::string& what) {
 }
 
 long long HistoryRun::ensureRunRow() {
-  if (runRow_ != 0) return runRow_;
-  Query insert(db_->handle(),
-               "INSERT INTO runs(run, program, host, login, pid, started, ended, files, records, "
-               "total, content, previous_hash, hash) VALUES (?, '', '', '', 0, '', '', '', 0, "
-               "'', '', '', '')");
-  if (insert.bind(1, runName_).run()) runRow_ = sqlite3_last_insert_rowid(db_->handle());
+  if (runRow_ == 0) runRow_ = insertRunRow(db_->handle(), runName_);
   return runRow_;
 }
 
@@ -468,11 +511,6 @@ bool HistoryRun::finish() {
     fail("the audit record");
     return false;
   }
-  {
-    Query previous(db_->handle(), "SELECT hash FROM runs WHERE id < ? ORDER BY id DESC LIMIT 1");
-    previous.bind(1, r.id);
-    if (previous.step()) r.previousHash = previous.text(0);
-  }
   r.run = runName_;
   r.program = gProgram;
   r.host = gEnvironment->hostName();
@@ -483,26 +521,7 @@ bool HistoryRun::finish() {
   r.files = files;
   r.records = records_;
   r.total = total_;
-  r.content = runContent(db_->handle(), r.id);
-  r.hash = auditHash(r);
-  Query update(db_->handle(),
-               "UPDATE runs SET program = ?, host = ?, login = ?, pid = ?, started = ?, ended = ?, "
-               "files = ?, records = ?, total = ?, content = ?, previous_hash = ?, hash = ? "
-               "WHERE id = ?");
-  if (!update.bind(1, r.program)
-           .bind(2, r.host)
-           .bind(3, r.login)
-           .bind(4, static_cast<long long>(r.processId))
-           .bind(5, r.started)
-           .bind(6, r.ended)
-           .bind(7, filesText(r.files))
-           .bind(8, static_cast<long long>(r.records))
-           .bind(9, moneyText(r.total))
-           .bind(10, r.content)
-           .bind(11, r.previousHash)
-           .bind(12, r.hash)
-           .bind(13, r.id)
-           .run()) {
+  if (!sealAuditRecord(db_->handle(), r)) {
     fail("the audit record");
     return false;
   }
@@ -543,6 +562,88 @@ bool HistoryTables::commit() {
   }
   db_.reset();  // every page is in the unit now
   handle_ = nullptr;
+  return true;
+}
+
+// ---- Snapshots and restores ----
+
+namespace {
+
+// The tables of the restores, made by the first one: the snapshot each restore record put back
+// with its mark, and which runs' rows each one removed.
+constexpr const char* kRestoreSchema = R"(
+CREATE TABLE IF NOT EXISTS restores(run INTEGER PRIMARY KEY, snapshot TEXT NOT NULL,
+  mark INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS undone(run INTEGER PRIMARY KEY, restore INTEGER NOT NULL);
+)";
+
+// The runs after `mark` whose rows are still kept: neither restores nor undone already.
+std::vector<long long> runsToUndo(sqlite3* db, long long mark) {
+  std::vector<long long> runs;
+  Query q(db,
+          "SELECT id FROM runs WHERE id > ? AND id NOT IN (SELECT run FROM undone) "
+          "AND id NOT IN (SELECT run FROM restores) ORDER BY id");
+  q.bind(1, mark);
+  while (q.step()) runs.push_back(q.integer(0));
+  return runs;
+}
+
+bool removeRowsAfter(HistoryDatabase& db, long long mark) {
+  const char* removals[] = {
+      "DELETE FROM statement_lines WHERE statement IN (SELECT id FROM statements WHERE run > ?)",
+      "DELETE FROM statements WHERE run > ?", "DELETE FROM transactions WHERE run > ?",
+      "DELETE FROM balances WHERE run > ?"};
+  for (const char* sql : removals)
+    if (Query q(db.handle(), sql); !q.bind(1, mark).run()) return false;
+  return true;
+}
+
+}  // namespace
+
+long long historyMark(FileSystem& fs, const std::string& dataPath) {
+  const std::string path = historyFileIn(dataPath);
+  if (!fs.exists(path)) return 0;
+  HistoryDatabase db(fs);
+  if (!db.open(path, false, false, false).empty()) return -1;
+  if (!db.handle()) return 0;  // an empty file: no history yet
+  Query newest(db.handle(), "SELECT coalesce(max(id), 0) FROM runs");
+  return newest.step() ? newest.integer(0) : -1;
+}
+
+bool rewindHistory(FileSystem& fs, const std::string& dataPath, long long mark,
+                   const std::string& snapshot, std::string& problem) {
+  const std::string path = historyFileIn(dataPath);
+  if (!fs.exists(path)) return true;
+  HistoryDatabase db(fs);
+  problem = db.open(path, true, true, false);
+  auto fail = [&](const char* what) {
+    if (problem.empty())
+      problem = path + " could not be rewound (" + what + ": " + db.message() + ")";
+    db.discardWrites();
+    return false;
+  };
+  if (!problem.empty()) return fail("");
+  if (!db.execute("BEGIN") || !db.execute(kRestoreSchema)) return fail("its tables");
+  const std::vector<long long> undone = runsToUndo(db.handle(), mark);
+  if (!removeRowsAfter(db, mark)) return fail("the runs after the snapshot");
+  AuditRecord r;
+  r.run = "restore " + snapshot;
+  r.id = insertRunRow(db.handle(), r.run);
+  if (r.id == 0) return fail("the audit record");
+  if (Query q(db.handle(), "INSERT INTO restores(run, snapshot, mark) VALUES (?, ?, ?)");
+      !q.bind(1, r.id).bind(2, snapshot).bind(3, mark).run())
+    return fail("the audit record");
+  Query undo(db.handle(), "INSERT INTO undone(run, restore) VALUES (?, ?)");
+  for (long long run : undone)
+    if (!undo.bind(1, run).bind(2, r.id).run()) return fail("the runs undone");
+  r.program = gProgram;
+  r.host = gEnvironment->hostName();
+  r.login = gEnvironment->loginName();
+  r.processId = gEnvironment->processId();
+  r.started = r.ended = gEnvironment->timestamp();
+  r.records = static_cast<int>(undone.size());
+  if (!sealAuditRecord(db.handle(), r)) return fail("the audit record");
+  if (!db.execute("COMMIT")) return fail("its pages");
   return true;
 }
 
@@ -679,6 +780,12 @@ std::vector<AuditRecord> HistoryReader::audit() {
     r.hash = q.text(13);
     out.push_back(r);
   }
+  // Stores that never saw a restore have no table of the runs undone.
+  Query undone(db_->handle(), "SELECT run, restore FROM undone");
+  std::map<long long, long long> undoneBy;
+  while (undone.step()) undoneBy[undone.integer(0)] = undone.integer(1);
+  for (AuditRecord& r : out)
+    if (auto found = undoneBy.find(r.id); found != undoneBy.end()) r.undoneBy = found->second;
   return out;
 }
 

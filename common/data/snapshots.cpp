@@ -6,6 +6,7 @@
 
 #include "common/text/text.h"
 #include "common/data/data_check.h"
+#include "common/data/history.h"
 #include "common/data/journal.h"
 #include "common/data/local_settings.h"
 #include "common/data/system_file.h"
@@ -41,7 +42,7 @@ bool leftOut(const std::string& name) {
   return upper == kJournalFileName || upper == kLockFileName || upper == kSystemFileName ||
          upper == kLocalSettingsFileName || upper == "LPT1" || upper == "DIRFILE" ||
          upper == kSnapshotManifestName || endsWithUpperCase(name, kBackupSuffix) ||
-         upper == kSnapshotFolderName;
+         upper == kSnapshotFolderName || upper == kHistoryFileName;
 }
 
 // "2026-12-25 09:30:12" or "20261225-093012".
@@ -74,10 +75,11 @@ std::vector<std::string> lines(const std::string& text) {
   return found;
 }
 
-// The manifest: when, before which run, and every file with its size.
+// The manifest: when, before which run, the history's mark, and every file with its size.
 std::string manifest(const SnapshotInfo& info,
                      const std::vector<std::pair<std::string, std::uintmax_t>>& files) {
   std::string text = "when=" + info.when + "\r\nrun=" + info.run + "\r\n";
+  if (info.historyMark >= 0) text += "history=" + std::to_string(info.historyMark) + "\r\n";
   for (const auto& [name, size] : files)
     text += "file=" + std::to_string(size) + " " + name + "\r\n";
   return text;
@@ -92,6 +94,8 @@ bool readManifest(FileSystem& disk, const std::string& folder, SnapshotInfo& inf
       info.when = line.substr(5);
     else if (line.rfind("run=", 0) == 0)
       info.run = line.substr(4);
+    else if (line.rfind("history=", 0) == 0)
+      info.historyMark = std::strtoll(line.c_str() + 8, nullptr, 10);
     else if (line.rfind("file=", 0) == 0) {
       const std::size_t blank = line.find(' ');
       if (blank == std::string::npos) return false;
@@ -232,6 +236,21 @@ bool fillSnapshot(FileSystem& disk, const std::string& dataPath, const std::stri
   return true;
 }
 
+// Rewinds the history, within the restore's unit, to the mark of snapshot `id`. A snapshot made
+// while the history was kept in the snapshots has no mark: the history is left as it stands (its
+// older copy is not put back) and rewound to the newest audit record that copy holds.
+bool rewindTo(FileSystem& engine, FileSystem& disk, const std::string& dataPath,
+              const std::string& id, std::string& problem) {
+  const std::string folder = join(snapshotFolder(dataPath), id);
+  SnapshotInfo info;
+  std::vector<std::pair<std::string, std::uintmax_t>> listed;
+  if (!readManifest(disk, folder, info, listed)) return false;
+  long long mark = info.historyMark;
+  if (mark < 0 && disk.exists(join(folder, kHistoryFileName)))
+    mark = historyMark(disk, join(folder, ""));
+  return mark < 0 || rewindHistory(engine, dataPath, mark, id, problem);
+}
+
 }  // namespace
 
 std::vector<std::string> snapshotDataFiles(FileSystem& disk, const std::string& dataPath) {
@@ -259,6 +278,7 @@ SnapshotResult takeSnapshot(FileSystem& disk, Clock& clock, const std::string& d
   SnapshotInfo& info = result.info;
   info.when = stamp(now, false);
   info.run = std::string(run);
+  info.historyMark = historyMark(disk, dataPath);
   const std::string folder = snapshotFolder(dataPath);
   // A snapshot folder made now must last as the snapshot in it must.
   if (!disk.isFolder(folder) && disk.makeFolders(folder) &&
@@ -324,6 +344,7 @@ bool readSnapshot(FileSystem& disk, const std::string& dataPath, const std::stri
   files.clear();
   for (std::size_t i = 0; i < listed.size(); ++i) {
     const auto& [name, size] = listed[i];
+    if (upperCase(name) == kHistoryFileName) continue;  // an older snapshot's: see rewindTo
     SnapshotFile file{name, {}};
     const std::string stored = join(folder, i == 0 ? std::string(kStoredSystemFile) : name);
     if (!readWholeFile(disk, stored, file.bytes) || file.bytes.size() != size) {
@@ -374,8 +395,11 @@ RestoreResult restoreSnapshot(FileSystem& engine, FileSystem& disk, Clock& clock
   for (const std::string& name : snapshotDataFiles(disk, dataPath))
     if (ok && std::find(restored.begin(), restored.end(), upperCase(name)) == restored.end())
       ok = engine.remove(dataPath + name);
+  std::string historyProblem;
+  if (ok) ok = rewindTo(engine, disk, dataPath, id, historyProblem);
   if (!ok || !unit.commit()) {
-    result.problem = "the snapshot could not be put back; the files are as they were";
+    result.problem = "the snapshot could not be put back; the files are as they were" +
+                     (historyProblem.empty() ? "" : " (" + historyProblem + ")");
     return result;
   }
   result.restored = true;
