@@ -123,6 +123,17 @@ class Query {
       sqlite3_bind_text(statement_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     return *this;
   }
+  // The same for bytes that outlive the statement's run (a row inserted at once): no copy.
+  Query& bindStatic(int i, std::string_view text) {
+    if (statement_)
+      sqlite3_bind_text(statement_, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    return *this;
+  }
+  Query& bindBlobStatic(int i, std::string_view bytes) {
+    if (statement_)
+      sqlite3_bind_blob(statement_, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+    return *this;
+  }
   Query& bindBlob(int i, std::string_view bytes) {
     if (statement_)
       sqlite3_bind_blob(statement_, i, bytes.data(), static_cast<int>(bytes.size()),
@@ -172,6 +183,15 @@ class HistoryDatabase {
   // `checkWhole` reads every page first (quick_check); the side tables' short opens skip it.
   std::string open(const std::string& path, bool writing, bool checkOwner = true,
                    bool checkWhole = true) {
+    return open(path, writing ? Access::Writing : Access::Reading, checkOwner, checkWhole);
+  }
+
+  // A run writes with no rollback journal of SQLite's own: the engine's journal is the one that
+  // undoes, and a run that fails gives the store up without a page written (discardWrites).
+  // The side tables keep SQLite's journal in memory, for their statements that may fail alone.
+  enum class Access { Reading, Writing, RunWriting };
+  std::string open(const std::string& path, Access access, bool checkOwner, bool checkWhole) {
+    const bool writing = access != Access::Reading;
     path_ = path;
     FileSystem& fs = vfs_.files();
     bool fresh = !fs.exists(path);
@@ -184,11 +204,17 @@ class HistoryDatabase {
     const int flags = writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, vfs_.name()) != SQLITE_OK)
       return path + " cannot be opened (" + message() + "): the record files are untouched";
-    // Crash safety and locking are the engine's and the installation lock's.
-    if (!execute("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=MEMORY;"
-                 "PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY;"))
+    // Crash safety and locking are the engine's and the installation lock's. The page cache is
+    // bounded (the pages past it go into the unit, to be read back from it).
+    if (!execute("PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=OFF; "
+                 "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-2048;") ||
+        !execute(access == Access::RunWriting ? "PRAGMA journal_mode=OFF;"
+                                              : "PRAGMA journal_mode=MEMORY;"))
       return damaged();
+    // Larger pages for a new store: fewer pages to read, write and journal for each row kept.
+    if (fresh && !execute("PRAGMA page_size=16384;")) return damaged();
     if (fresh) return create();
+    if (!checkWhole && !wholePages()) return damaged();
     return checkOwner ? owner(checkWhole) : known(checkWhole);
   }
 
@@ -207,6 +233,14 @@ class HistoryDatabase {
   void discardWrites() { vfs_.discardWrites(); }
 
  private:
+  // The cheap check of a store not read whole: its file holds every page its header counts.
+  bool wholePages() {
+    Query size(db_, "PRAGMA page_size"), count(db_, "PRAGMA page_count");
+    if (!size.step() || !count.step()) return false;
+    auto file = vfs_.files().open(path_, OpenMode::Read);
+    return file && size.integer(0) > 0 && file->size() == size.integer(0) * count.integer(0);
+  }
+
   std::string damaged() const {
     return path_ + " is damaged or no history store (" + message() +
            "): the record files are untouched";
@@ -291,6 +325,14 @@ std::vector<AuditFile> parseFiles(const std::string& text) {
   return files;
 }
 
+// One row into the hash of a run's content: its key fields, then its bytes.
+void addRow(Sha256& hash, std::string_view key, std::string_view bytes) {
+  hash.add(std::to_string(key.size()) + ":");
+  hash.add(key);
+  hash.add(std::to_string(bytes.size()) + ":");
+  hash.add(bytes);
+}
+
 // The hash of every row a run added, in the order it added them.
 std::string runContent(sqlite3* db, long long run) {
   Sha256 hash;
@@ -310,11 +352,7 @@ std::string runContent(sqlite3* db, long long run) {
   for (const char* sql : queries) {
     Query rows(db, sql);
     rows.bind(1, run);
-    while (rows.step()) {
-      const std::string key = rows.text(0), bytes = rows.text(1);
-      hash.add(std::to_string(key.size()) + ":" + key + std::to_string(bytes.size()) + ":");
-      hash.add(bytes);
-    }
+    while (rows.step()) addRow(hash, rows.text(0), rows.text(1));
   }
   return hash.hex();
 }
@@ -378,13 +416,61 @@ bool sealAuditRecord(sqlite3* db, AuditRecord& r) {
 
 // ---- A run ----
 
+// The run's content as runContent takes it from the store, taken instead as the rows are added,
+// so that no row is read back: transactions, then statements, then the statements' lines (read
+// back, they are few bytes), then balances. A run that adds them in another order has its content
+// taken from the store at its end.
+class HistoryRun::ContentHash {
+ public:
+  enum Table { Transactions, Statements, Lines, Balances };
+
+  void add(Table table, std::string_view key, std::string_view bytes) {
+    enter(table);
+    if (inOrder_) addRow(hash_, key, bytes);
+  }
+  void statementAdded(sqlite3* db, long long id) {
+    db_ = db;
+    if (firstStatement_ == 0) firstStatement_ = id;
+    lastStatement_ = id;
+  }
+  // The hash, "" when the rows came in another order.
+  std::string finish(sqlite3* db) {
+    db_ = db;
+    enter(Balances);
+    return inOrder_ ? hash_.hex() : std::string();
+  }
+
+ private:
+  void enter(Table table) {
+    if (table < table_) inOrder_ = false;
+    if (table_ == Statements && table > Statements && inOrder_) addLines();
+    table_ = std::max(table_, table);
+  }
+  // The lines of the run's statements (their ids run from the first to the last), by the key.
+  void addLines() {
+    if (firstStatement_ == 0) return;
+    Query lines(db_,
+                "SELECT statement || '|' || line, record FROM statement_lines "
+                "WHERE statement BETWEEN ? AND ? ORDER BY statement, line");
+    lines.bind(1, firstStatement_).bind(2, lastStatement_);
+    while (lines.step()) addRow(hash_, lines.text(0), lines.text(1));
+  }
+
+  Sha256 hash_;
+  sqlite3* db_ = nullptr;
+  Table table_ = Transactions;
+  bool inOrder_ = true;
+  long long firstStatement_ = 0, lastStatement_ = 0;
+};
+
 HistoryRun::HistoryRun(FileSystem& fs, const std::string& dataPath, std::string runName,
                        std::vector<std::string> files)
     : fs_(fs),
       path_(historyFileIn(dataPath)),
       runName_(std::move(runName)),
       files_(std::move(files)),
-      started_(gEnvironment->timestamp()) {
+      started_(gEnvironment->timestamp()),
+      content_(std::make_unique<ContentHash>()) {
   for (const std::string& file : files_) hashesBefore_.push_back(sha256OfFile(fs_, file));
   // A store that is there is judged now, before the run changes anything; a missing one is
   // made with the run's first record, so that a run that changes nothing makes none.
@@ -395,7 +481,9 @@ bool HistoryRun::ensureOpen() {
   if (db_) return true;
   if (!problem_.empty() || finished_) return false;
   db_ = std::make_unique<HistoryDatabase>(fs_);
-  problem_ = db_->open(path_, true);
+  // Not read whole before each run: the store grows with every period kept (dravctl check and
+  // the readers read it whole; a damaged page a run meets fails the run).
+  problem_ = db_->open(path_, HistoryDatabase::Access::RunWriting, true, false);
   if (problem_.empty() && !db_->execute("BEGIN")) fail("cannot begin");
   if (problem_.empty()) return true;
   db_->discardWrites();
@@ -429,18 +517,21 @@ void HistoryRun::transaction(const std::string& file, int recordNumber,
                              std::string_view recordBytes) {
   if (!ensureOpen()) return;
   const long long run = ensureRunRow();
+  const std::string account = accountOfRecord(recordBytes);
+  const std::string date = isoOfStored(recordBytes.size() >= 18 ? recordBytes.substr(12, 6) : "");
   Query insert(db_->kept(
       "INSERT INTO transactions(run, file, record_number, account, date, record) "
       "VALUES (?, ?, ?, ?, ?, ?)"));
-  if (run == 0 ||
-      !insert.bind(1, run)
-           .bind(2, file)
-           .bind(3, static_cast<long long>(recordNumber))
-           .bind(4, accountOfRecord(recordBytes))
-           .bind(5, isoOfStored(recordBytes.size() >= 18 ? recordBytes.substr(12, 6) : ""))
-           .bindBlob(6, recordBytes)
-           .run())
-    fail("a transaction");
+  if (run == 0 || !insert.bind(1, run)
+                       .bindStatic(2, file)
+                       .bind(3, static_cast<long long>(recordNumber))
+                       .bindStatic(4, account)
+                       .bindStatic(5, date)
+                       .bindBlobStatic(6, recordBytes)
+                       .run())
+    return fail("a transaction");
+  content_->add(ContentHash::Transactions,
+                file + "|" + std::to_string(recordNumber) + "|" + account + "|" + date, recordBytes);
 }
 
 void HistoryRun::statement(const KeptStatement& s) {
@@ -452,24 +543,45 @@ void HistoryRun::statement(const KeptStatement& s) {
       "INSERT INTO statements(run, account, number, date, previous_balance, payments, "
       "charges, amount_due, transaction_file, record_numbers, printed) "
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+  const std::string date = isoOf(s.date);
   if (run == 0 || !insert.bind(1, run)
-                       .bind(2, s.account)
+                       .bindStatic(2, s.account)
                        .bind(3, s.number)
-                       .bind(4, isoOf(s.date))
+                       .bindStatic(4, date)
                        .bind(5, s.previousBalance)
                        .bind(6, s.payments)
                        .bind(7, s.charges)
                        .bind(8, s.amountDue)
-                       .bind(9, s.transactionFile)
-                       .bind(10, numbers)
-                       .bindBlob(11, s.printed)
+                       .bindStatic(9, s.transactionFile)
+                       .bindStatic(10, numbers)
+                       .bindBlobStatic(11, s.printed)
                        .run())
     return fail("a statement");
   const long long id = sqlite3_last_insert_rowid(db_->handle());
   Query line(db_->kept("INSERT INTO statement_lines(statement, line, record) VALUES (?, ?, ?)"));
   for (std::size_t i = 0; i < s.lineBytes.size(); ++i)
-    if (!line.bind(1, id).bind(2, static_cast<long long>(i + 1)).bindBlob(3, s.lineBytes[i]).run())
+    if (!line.bind(1, id)
+             .bind(2, static_cast<long long>(i + 1))
+             .bindBlobStatic(3, s.lineBytes[i])
+             .run())
       return fail("a statement line");
+  // The key as the store gives it back: its numbers written by SQLite itself.
+  Query key(db_->kept(
+      "SELECT ?1 || '|' || ?2 || '|' || ?3 || '|' || CAST(?4 AS REAL) || '|' || "
+      "CAST(?5 AS REAL) || '|' || CAST(?6 AS REAL) || '|' || CAST(?7 AS REAL) || '|' || ?8 || "
+      "'|' || ?9"));
+  key.bindStatic(1, s.account)
+      .bind(2, s.number)
+      .bindStatic(3, date)
+      .bind(4, s.previousBalance)
+      .bind(5, s.payments)
+      .bind(6, s.charges)
+      .bind(7, s.amountDue)
+      .bindStatic(8, s.transactionFile)
+      .bindStatic(9, numbers);
+  if (!key.step()) return fail("a statement");
+  content_->add(ContentHash::Statements, key.text(0), s.printed);
+  content_->statementAdded(db_->handle(), id);
 }
 
 void HistoryRun::balances(std::string_view close, const Date& date, std::string_view record) {
@@ -477,13 +589,16 @@ void HistoryRun::balances(std::string_view close, const Date& date, std::string_
   const long long run = ensureRunRow();
   Query insert(
       db_->kept("INSERT INTO balances(run, account, close, date, record) VALUES (?, ?, ?, ?, ?)"));
+  const std::string account = accountOfRecord(record);
+  const std::string iso = isoOf(date);
   if (run == 0 || !insert.bind(1, run)
-                       .bind(2, accountOfRecord(record))
-                       .bind(3, close)
-                       .bind(4, isoOf(date))
-                       .bindBlob(5, record)
+                       .bindStatic(2, account)
+                       .bindStatic(3, close)
+                       .bindStatic(4, iso)
+                       .bindBlobStatic(5, record)
                        .run())
-    fail("an account's balances");
+    return fail("an account's balances");
+  content_->add(ContentHash::Balances, account + "|" + std::string(close) + "|" + iso, record);
 }
 
 void HistoryRun::counted(int records, double total) {
@@ -521,6 +636,7 @@ bool HistoryRun::finish() {
   r.files = files;
   r.records = records_;
   r.total = total_;
+  r.content = content_->finish(db_->handle());
   if (!sealAuditRecord(db_->handle(), r)) {
     fail("the audit record");
     return false;
@@ -615,7 +731,7 @@ bool rewindHistory(FileSystem& fs, const std::string& dataPath, long long mark,
   const std::string path = historyFileIn(dataPath);
   if (!fs.exists(path)) return true;
   HistoryDatabase db(fs);
-  problem = db.open(path, true, true, false);
+  problem = db.open(path, HistoryDatabase::Access::RunWriting, true, false);
   auto fail = [&](const char* what) {
     if (problem.empty())
       problem = path + " could not be rewound (" + what + ": " + db.message() + ")";

@@ -93,6 +93,8 @@ class HistoryRun {
   void abandon();
 
  private:
+  class ContentHash;  // the hash of the rows, taken as they are added
+
   void fail(const std::string& what);
   bool ensureOpen();
   long long ensureRunRow();
@@ -104,6 +106,7 @@ class HistoryRun {
   std::vector<std::string> hashesBefore_;
   std::string started_;
   std::unique_ptr<HistoryDatabase> db_;
+  std::unique_ptr<ContentHash> content_;
   std::string problem_;
   long long runRow_ = 0;  // the run's audit row, made with its first write
   bool finished_ = false;
