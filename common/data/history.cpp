@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/data/history_vfs.h"
+#include "common/text/text.h"
 #include "common/data/sha256.h"
 
 namespace drav {
@@ -19,6 +20,19 @@ FixedEnvironment gFixedEnvironment;
 Environment* gEnvironment = &gFixedEnvironment;
 std::string gProgram = "DRAV";
 
+// Every index grows only at its end as a run adds its rows (the run's id and a statement's
+// number only grow), so a run writes a few pages of each instead of pages all over an index by
+// account, which a run over every account would rewrite whole, the longer the history the more.
+// A reprint finds a statement by its number. Stores made with the indexes by account have them
+// replaced by the first run that keeps history.
+constexpr const char* kRunIndexes = R"(
+DROP INDEX IF EXISTS transactions_by_account;
+DROP INDEX IF EXISTS statements_by_account;
+CREATE INDEX IF NOT EXISTS transactions_by_run ON transactions(run);
+CREATE INDEX IF NOT EXISTS statements_by_run ON statements(run);
+CREATE INDEX IF NOT EXISTS statements_by_number ON statements(number, account);
+)";
+
 const char* kSchema = R"(
 CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE runs(id INTEGER PRIMARY KEY, run TEXT NOT NULL, program TEXT NOT NULL,
@@ -27,12 +41,13 @@ CREATE TABLE runs(id INTEGER PRIMARY KEY, run TEXT NOT NULL, program TEXT NOT NU
   content TEXT NOT NULL, previous_hash TEXT NOT NULL, hash TEXT NOT NULL);
 CREATE TABLE transactions(id INTEGER PRIMARY KEY, run INTEGER NOT NULL, file TEXT NOT NULL,
   record_number INTEGER NOT NULL, account TEXT NOT NULL, date TEXT NOT NULL, record BLOB NOT NULL);
-CREATE INDEX transactions_by_account ON transactions(account, date);
+CREATE INDEX transactions_by_run ON transactions(run);
 CREATE TABLE statements(id INTEGER PRIMARY KEY, run INTEGER NOT NULL, account TEXT NOT NULL,
   number INTEGER NOT NULL, date TEXT NOT NULL, previous_balance REAL NOT NULL,
   payments REAL NOT NULL, charges REAL NOT NULL, amount_due REAL NOT NULL,
   transaction_file TEXT NOT NULL, record_numbers TEXT NOT NULL, printed BLOB NOT NULL);
-CREATE INDEX statements_by_account ON statements(account, number);
+CREATE INDEX statements_by_run ON statements(run);
+CREATE INDEX statements_by_number ON statements(number, account);
 CREATE TABLE statement_lines(statement INTEGER NOT NULL, line INTEGER NOT NULL,
   record BLOB NOT NULL, PRIMARY KEY(statement, line));
 CREATE TABLE balances(id INTEGER PRIMARY KEY, run INTEGER NOT NULL, account TEXT NOT NULL,
@@ -205,9 +220,11 @@ class HistoryDatabase {
     if (sqlite3_open_v2(path.c_str(), &db_, flags, vfs_.name()) != SQLITE_OK)
       return path + " cannot be opened (" + message() + "): the record files are untouched";
     // Crash safety and locking are the engine's and the installation lock's. The page cache is
-    // bounded (the pages past it go into the unit, to be read back from it).
+    // kept small, for the programs' memory: a run adds its rows at the end of each table and
+    // index, so few pages are in use at a time (those past it go into the unit and are read back
+    // from it).
     if (!execute("PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=OFF; "
-                 "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-2048;") ||
+                 "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-256;") ||
         !execute(access == Access::RunWriting ? "PRAGMA journal_mode=OFF;"
                                               : "PRAGMA journal_mode=MEMORY;"))
       return damaged();
@@ -471,6 +488,10 @@ HistoryRun::HistoryRun(FileSystem& fs, const std::string& dataPath, std::string 
       files_(std::move(files)),
       started_(gEnvironment->timestamp()),
       content_(std::make_unique<ContentHash>()) {
+  // The store is no file of the run's: the audit record chains what it holds.
+  std::erase_if(files_, [](const std::string& file) {
+    return upperCase(file.substr(dataPathOf(file).size())) == kHistoryFileName;
+  });
   for (const std::string& file : files_) hashesBefore_.push_back(sha256OfFile(fs_, file));
   // A store that is there is judged now, before the run changes anything; a missing one is
   // made with the run's first record, so that a run that changes nothing makes none.
@@ -485,6 +506,7 @@ bool HistoryRun::ensureOpen() {
   // the readers read it whole; a damaged page a run meets fails the run).
   problem_ = db_->open(path_, HistoryDatabase::Access::RunWriting, true, false);
   if (problem_.empty() && !db_->execute("BEGIN")) fail("cannot begin");
+  if (problem_.empty() && !db_->execute(kRunIndexes)) fail("its indexes");
   if (problem_.empty()) return true;
   db_->discardWrites();
   db_.reset();

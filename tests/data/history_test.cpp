@@ -137,6 +137,53 @@ TEST(History, TheContentTakenAsRowsAreAddedIsTheStoresOwn) {
   }
 }
 
+// A store made while the rows were indexed by account has the indexes by run and by statement
+// number instead once a run keeps history, and reads as before.
+TEST(History, AStoreIndexedByAccountIsReindexedByTheNextRun) {
+  test::TempFolder folder;
+  put("FILE.TRN", "before");
+  PosixFileSystem disk;
+  JournaledFileSystem fs(disk);
+  KeptStatement statement;
+  statement.account = "ADAMS";
+  statement.number = 41;
+  statement.date = {2024, 3, 31};
+  statement.printed = "printed";
+  {
+    WorkUnit unit(fs, "billing");
+    HistoryRun history(fs, "", "billing", {});
+    history.statement(statement);
+    ASSERT_TRUE(history.finish() && unit.commit());
+  }
+  auto sql = [](const std::string& statements) {
+    sqlite3* db = nullptr;
+    sqlite3_open(kHistoryFileName, &db);
+    std::string names;
+    sqlite3_exec(
+        db, statements.c_str(),
+        [](void* out, int, char** values, char**) {
+          *static_cast<std::string*>(out) += std::string(values[0]) + " ";
+          return 0;
+        },
+        &names, nullptr);
+    sqlite3_close(db);
+    return names;
+  };
+  sql("DROP INDEX transactions_by_run; DROP INDEX statements_by_run; DROP INDEX "
+      "statements_by_number; CREATE INDEX transactions_by_account ON transactions(account, date);"
+      "CREATE INDEX statements_by_account ON statements(account, number)");
+  ASSERT_TRUE(keepingRun(fs, 3));
+  EXPECT_EQ(sql("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE "
+                "'sqlite_autoindex%' ORDER BY name"),
+            "statements_by_number statements_by_run transactions_by_run ");
+  HistoryReader reader(fs, "");
+  ASSERT_TRUE(reader.statement("ADAMS", 41));
+  EXPECT_EQ(reader.statement("ADAMS", 41)->printed, "printed");
+  EXPECT_FALSE(reader.statement("BAKER", 41));
+  EXPECT_EQ(reader.transactions("ADAMS").size(), 3u);
+  for (const AuditRecord& r : reader.audit()) EXPECT_EQ(r.content, reader.contentOf(r.id));
+}
+
 TEST(History, EachAuditRecordChainsThePrevious) {
   test::TempFolder folder;
   put("FILE.TRN", "");
