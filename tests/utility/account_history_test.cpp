@@ -329,7 +329,7 @@ TEST_F(AccountHistory, EscGoesBackAStepAtATime) {
     EXPECT_EQ(at(path.row, path.col, path.text.size()), path.text) << path.keys;
   }
   EXPECT_EQ(fileBytes(kHistoryFileName), store);
-  EXPECT_TRUE(h.printer.jobs.size() == 2u);  // the two billing runs' only
+  EXPECT_EQ(h.printer.jobs.size(), 2u);  // the two billing runs' only
 }
 
 TEST_F(AccountHistory, AnAccountNotOnFileOrWithoutHistoryIsToldAndAskedAgain) {
