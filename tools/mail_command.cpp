@@ -246,12 +246,6 @@ void tellPlan(const MailPlan& plan, const MailInstallation& mail, const std::str
   }
 }
 
-std::string todayStamp(const Date& date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-  return text;
-}
-
 Outcome readStatements(const std::string& source, Context& context, MailStatements& read) {
   const std::string registerName = registerFileFor(source);
   if (registerName.empty())
@@ -308,7 +302,7 @@ Outcome sendStatements(const Arguments& arguments, Context& context) {
                           [&](const MailStatement& s, std::string& pdf, std::string& why) {
                             return statementPdf(s.printed, lines, paper, pdf, why);
                           },
-                          [&] { return todayStamp(context.today); },
+                          [&] { return sendingLogTime(context.clock.now()); },
                           [&](int place, int count, const PlannedMessage& m) {
                             context.out << "[" << place << "/" << count << "] "
                                         << m.statement->accountId << " statement "
