@@ -390,7 +390,8 @@ std::string mailDetails() {
         "it) with its PDF to every address of an account that takes e-mail; the sending log\n"
         "keeps what the server accepted, so a second run sends only what was not sent.\n"
         "--dry-run tells who would get what, who has no address and what is for printing.\n"
-        "mail log lists the sending log. The way out is set with dravctl set:\n";
+        "mail log lists the sending log. The way out is set with dravctl set, or on the\n"
+        "utility's option 8, Mail Settings, with the same checks:\n";
     for (const LocalSetting& setting : localSettings())
       if (setting.name.starts_with("mail-"))
         t += "  " + fitWidth(std::string(setting.name), 22) + "  " + std::string(setting.meaning) + "\n";
