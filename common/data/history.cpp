@@ -55,6 +55,17 @@ CREATE TABLE balances(id INTEGER PRIMARY KEY, run INTEGER NOT NULL, account TEXT
 )";
 
 std::string isoOf(const Date& d) {
+  // Laid out by hand: a close keeps one row of this for every account.
+  if (d.year >= 0 && d.year <= 9999 && d.month >= 0 && d.month <= 99 && d.day >= 0 &&
+      d.day <= 99) {
+    std::string text = "0000-00-00";
+    for (int i = 3, y = d.year; i >= 0; --i, y /= 10) text[i] = static_cast<char>('0' + y % 10);
+    text[5] = static_cast<char>('0' + d.month / 10);
+    text[6] = static_cast<char>('0' + d.month % 10);
+    text[8] = static_cast<char>('0' + d.day / 10);
+    text[9] = static_cast<char>('0' + d.day % 10);
+    return text;
+  }
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
   return text;
