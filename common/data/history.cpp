@@ -23,14 +23,16 @@ std::string gProgram = "DRAV";
 // Every index grows only at its end as a run adds its rows (the run's id and a statement's
 // number only grow), so a run writes a few pages of each instead of pages all over an index by
 // account, which a run over every account would rewrite whole, the longer the history the more.
-// A reprint finds a statement by its number. Stores made with the indexes by account have them
-// replaced by the first run that keeps history.
+// A reprint finds a statement by its number; the check and a restore find a run's rows by its
+// id. Stores made with the indexes by account have them replaced by the first run that keeps
+// history.
 constexpr const char* kRunIndexes = R"(
 DROP INDEX IF EXISTS transactions_by_account;
 DROP INDEX IF EXISTS statements_by_account;
 CREATE INDEX IF NOT EXISTS transactions_by_run ON transactions(run);
 CREATE INDEX IF NOT EXISTS statements_by_run ON statements(run);
 CREATE INDEX IF NOT EXISTS statements_by_number ON statements(number, account);
+CREATE INDEX IF NOT EXISTS balances_by_run ON balances(run);
 )";
 
 const char* kSchema = R"(
@@ -52,6 +54,7 @@ CREATE TABLE statement_lines(statement INTEGER NOT NULL, line INTEGER NOT NULL,
   record BLOB NOT NULL, PRIMARY KEY(statement, line));
 CREATE TABLE balances(id INTEGER PRIMARY KEY, run INTEGER NOT NULL, account TEXT NOT NULL,
   close TEXT NOT NULL, date TEXT NOT NULL, record BLOB NOT NULL);
+CREATE INDEX balances_by_run ON balances(run);
 )";
 
 std::string isoOf(const Date& d) {
@@ -370,8 +373,8 @@ std::string runContent(sqlite3* db, long long run) {
       "SELECT account || '|' || number || '|' || date || '|' || previous_balance || '|' || "
       "payments || '|' || charges || '|' || amount_due || '|' || transaction_file || '|' || "
       "record_numbers, printed FROM statements WHERE run = ? ORDER BY id",
-      "SELECT l.statement || '|' || l.line, l.record FROM statement_lines l JOIN statements s "
-      "ON s.id = l.statement WHERE s.run = ? ORDER BY l.statement, l.line",
+      "SELECT statement || '|' || line, record FROM statement_lines WHERE statement IN "
+      "(SELECT id FROM statements WHERE run = ?) ORDER BY statement, line",
       "SELECT account || '|' || close || '|' || date, record FROM balances WHERE run = ? "
       "ORDER BY id",
       // A restore record's snapshot and the runs it undid (stores without restores lack them).

@@ -175,7 +175,7 @@ TEST(History, AStoreIndexedByAccountIsReindexedByTheNextRun) {
   ASSERT_TRUE(keepingRun(fs, 3));
   EXPECT_EQ(sql("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE "
                 "'sqlite_autoindex%' ORDER BY name"),
-            "statements_by_number statements_by_run transactions_by_run ");
+            "balances_by_run statements_by_number statements_by_run transactions_by_run ");
   HistoryReader reader(fs, "");
   ASSERT_TRUE(reader.statement("ADAMS", 41));
   EXPECT_EQ(reader.statement("ADAMS", 41)->printed, "printed");
