@@ -238,7 +238,7 @@ class HistoryDatabase {
     // index, so few pages are in use at a time (those past it go into the unit and are read back
     // from it).
     if (!execute("PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=OFF; "
-                 "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-256;") ||
+                 "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-512;") ||
         !execute(access == Access::RunWriting ? "PRAGMA journal_mode=OFF;"
                                               : "PRAGMA journal_mode=MEMORY;"))
       return damaged();
