@@ -93,7 +93,7 @@ const std::string kNoRows = sha256Hex("");
 
 // Whether record `id` is a restore record (the restore's own content, checked with the chain,
 // covers the runs it names undone).
-bool undoneRunsMatch(const std::vector<AuditRecord>& records, long long id) {
+bool isRestoreRecord(const std::vector<AuditRecord>& records, long long id) {
   for (const AuditRecord& r : records)
     if (r.id == id) return r.run.rfind("restore ", 0) == 0;
   return false;
@@ -109,7 +109,7 @@ void verifyChain(const std::vector<AuditRecord>& records, HistoryReader& reader,
       v.breaks.push_back(recordName(r) + " was changed after it was written: its hash does "
                                          "not match its fields");
     if (r.undoneBy != 0) {
-      if (r.undoneBy <= r.id || !undoneRunsMatch(records, r.undoneBy))
+      if (r.undoneBy <= r.id || !isRestoreRecord(records, r.undoneBy))
         v.breaks.push_back(recordName(r) + " is said to be undone by record " +
                            std::to_string(r.undoneBy) + ", which is no restore after it");
       else if (reader.contentOf(r.id) != kNoRows)

@@ -85,6 +85,15 @@ std::string manifest(const SnapshotInfo& info,
   return text;
 }
 
+// The history's mark of a manifest line; -1 (no mark) unless it is a number, so that a damaged
+// line never rewinds the history further than the snapshot.
+long long markOf(const std::string& text) {
+  if (text.empty() || text.size() > 18 ||
+      text.find_first_not_of("0123456789") != std::string::npos)
+    return -1;
+  return std::stoll(text);
+}
+
 bool readManifest(FileSystem& disk, const std::string& folder, SnapshotInfo& info,
                   std::vector<std::pair<std::string, std::uintmax_t>>& files) {
   std::string text;
@@ -95,7 +104,7 @@ bool readManifest(FileSystem& disk, const std::string& folder, SnapshotInfo& inf
     else if (line.rfind("run=", 0) == 0)
       info.run = line.substr(4);
     else if (line.rfind("history=", 0) == 0)
-      info.historyMark = std::strtoll(line.c_str() + 8, nullptr, 10);
+      info.historyMark = markOf(line.substr(8));
     else if (line.rfind("file=", 0) == 0) {
       const std::size_t blank = line.find(' ');
       if (blank == std::string::npos) return false;

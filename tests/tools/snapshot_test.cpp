@@ -134,6 +134,26 @@ TEST_F(Snapshots, ARestoreRewindsTheHistoryToTheSnapshot) {
   EXPECT_NE(out.str().find("BROKEN: record 3 (restore " + id), std::string::npos) << out.str();
 }
 
+// The mark is read only as the number it was written; anything else is no mark, which leaves the
+// history as it stands rather than rewinding it further.
+TEST_F(Snapshots, AManifestsHistoryMarkIsANumberOrNone) {
+  ASSERT_TRUE(takeSnapshot(fs, clock, "DATA/", "posting").taken);
+  const std::string path = "DATA/SNAPSHOTS/" + all()[0].id + "/SNAPSHOT.TXT";
+  std::string manifest = test::fileBytes(path);
+  const std::size_t at = manifest.find("history=0\r\n");
+  ASSERT_NE(at, std::string::npos) << manifest;
+  manifest.erase(at, 11);
+  const struct {
+    const char* line;
+    long long mark;
+  } cases[] = {{"history=12", 12}, {"history=", -1}, {"history=abc", -1}, {"history=-3", -1},
+               {"history=7x", -1}, {"history=99999999999999999999", -1}};
+  for (const auto& c : cases) {
+    test::FixtureBuilder(fs).raw(path, std::string(manifest).insert(at, std::string(c.line) + "\r\n"));
+    EXPECT_EQ(all()[0].historyMark, c.mark) << c.line;
+  }
+}
+
 // A snapshot taken while the history was kept in the snapshots holds a HISTORY.DB and no mark:
 // the restore leaves the history standing (the older copy is not put back) and rewinds it to the
 // newest audit record of that copy.
