@@ -297,6 +297,9 @@ struct Balance {
   std::string squeezedId;  // the first ID on file that reads as it
   long long total = 0;
   long long effects = 0;
+  long long later = 0;  // of the transactions dated after the journal's last day
+  // What it held on the journal's last day: its total less what was posted after.
+  long long closing() const { return total - later; }
 };
 
 // What the journal keeps of the files while it writes: per account its balance and payee name,
@@ -342,10 +345,15 @@ class JournalWriter {
     otherAccounts_.insert(counterAccount(p.record));
     if (chargedTax(p.record) != 0) otherAccounts_.insert("liabilities:sales tax");
   }
+  // A posted transaction dated after the journal's last day: its total asserted is less it.
+  void later(const Posted& p) {
+    if (Balance* balance = balanceOf(squeeze(p.record.accountId)); balance != nullptr)
+      balance->later += p.effect;
+  }
   // The opening balance is what the account held before the transactions on file.
   void openingsDone() {
     for (const Balance& b : balances_)
-      if (b.total != b.effects) {
+      if (b.closing() != b.effects) {
         payeeOf(b.squeezedId);
         otherAccounts_.insert("equity:opening balances");
       }
@@ -387,10 +395,10 @@ class JournalWriter {
     }
     out.put(line + "\n");
     for (const Balance& b : balances_)
-      if (b.total != b.effects) {
+      if (b.closing() != b.effects) {
         std::string entry = date + " " + payee(b.squeezedId, "opening balance") + "\n";
-        post(entry, receivable(b.squeezedId), b.total - b.effects);
-        post(entry, "equity:opening balances", -(b.total - b.effects));
+        post(entry, receivable(b.squeezedId), b.closing() - b.effects);
+        post(entry, "equity:opening balances", -(b.closing() - b.effects));
         out.put(entry + "\n");
       }
   }
@@ -413,7 +421,7 @@ class JournalWriter {
   void assertions(const std::string& date, ExportText& out) const {
     std::string entry = date + " " + kAssertionsTitle + "\n";
     for (const Balance& b : balances_) {
-      post(entry, receivable(b.squeezedId), 0, amount(b.total));
+      post(entry, receivable(b.squeezedId), 0, amount(b.closing()));
       if (entry.size() >= kPiece) {
         out.put(entry);
         entry.clear();
@@ -824,6 +832,173 @@ Outcome journalText(FileSystem& fs, const Settings& settings, std::vector<std::s
       !written.ok())
     return written;
   writer.assertions(last, journal);
+  journal.flush();
+  return Outcome::done();
+}
+
+// ---- The journal across the history ----
+
+namespace {
+
+// Where an entry of the journal across the history stands: by date, then the history's in the
+// order they were kept, then the .TRN files' in file order.
+struct RangePlace {
+  int date = 0;              // dateKey
+  std::uint32_t source = 0;  // 0 the history, f + 1 the .TRN file f
+  std::int64_t record = 0;   // the history's id of it, or its number in the file
+  bool operator<(const RangePlace& o) const {
+    return std::tie(date, source, record) < std::tie(o.date, o.source, o.record);
+  }
+};
+
+std::string fileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A posted record of a .TRN file that the history holds already: posting kept it before billing
+// marked it billed, so either flag is the same record.
+bool heldInHistory(HistoryReader& history, const std::string& path, long number,
+                   std::string_view bytes) {
+  if (history.keeps(path, static_cast<int>(number), bytes)) return true;
+  if (bytes.size() <= static_cast<std::size_t>(kBilledFlagOffset)) return false;
+  std::string other(bytes);
+  other[kBilledFlagOffset] = other[kBilledFlagOffset] == '0' ? '1' : '0';
+  return history.keeps(path, static_cast<int>(number), other);
+}
+
+// The transactions of the journal across the history, read once for what the journal declares
+// and where each entry goes, and again, entry by entry, as they are written.
+class RangeEntries {
+ public:
+  RangeEntries(FileSystem& fs, const Settings& settings, HistoryReader& history,
+               std::string from, std::string to)
+      : fs_(fs),
+        settings_(settings),
+        history_(history),
+        historyPath_(historyFileIn(settings.dataPath)),
+        from_(std::move(from)),
+        to_(std::move(to)),
+        files_(transactionFiles(fs, settings)) {}
+
+  // The first reading: every kept transaction, then every posted one of the .TRN files that
+  // the history does not hold.
+  Outcome gather(JournalWriter& writer, std::vector<Finding>& leftOut) {
+    const bool whole = history_.eachTransaction(from_, [&](const HistoryTransaction& h) {
+      if (auto t = postedRecord(h.record, historyPath_, static_cast<long>(h.id), leftOut))
+        take(writer, *t, fileNameOf(h.file), 0, h.id);
+    });
+    if (!whole) return Outcome::failed(history_.problem());
+    for (std::size_t f = 0; f < files_.size(); ++f) {
+      const std::string path = settings_.dataFile(files_[f]);
+      Outcome read = eachRecord(fs_, path, kTransactionRecordLength, leftOut,
+                                [&](long number, std::string_view bytes) {
+                                  auto t = postedRecord(bytes, path, number, leftOut);
+                                  if (t && !heldInHistory(history_, path, number, bytes))
+                                    take(writer, *t, files_[f], static_cast<std::uint32_t>(f + 1),
+                                         number);
+                                });
+      if (!read.ok()) return read;
+    }
+    std::sort(places_.begin(), places_.end());
+    return Outcome::done();
+  }
+
+  // The first and last day of the transactions in the dates; "" when none is.
+  const std::string& first() const { return first_; }
+  const std::string& last() const { return last_; }
+
+  // The entries in their places, each record read again.
+  Outcome write(const JournalWriter& writer, ExportText& journal) {
+    std::vector<std::optional<RandomFile>> opened(files_.size());
+    std::vector<Finding> told;  // every finding was told on the first reading
+    for (const RangePlace& place : places_) {
+      std::optional<Transaction> t;
+      std::string file;
+      if (place.source == 0) {
+        const std::optional<HistoryTransaction> kept = history_.transactionKept(place.record);
+        if (!kept) return Outcome::failed(historyPath_ + " could not be read again");
+        t = postedRecord(kept->record, historyPath_, static_cast<long>(place.record), told);
+        file = fileNameOf(kept->file);
+      } else {
+        const std::size_t f = place.source - 1;
+        const std::string path = settings_.dataFile(files_[f]);
+        if (!opened[f])
+          opened[f] = RandomFile::open(fs_, path, kTransactionRecordLength, OpenMode::Read);
+        if (!opened[f]) return Outcome::failed("cannot read " + path);
+        t = postedRecord(opened[f]->readBlock(place.record, 1), path,
+                         static_cast<long>(place.record), told);
+        file = files_[f];
+      }
+      if (!t) continue;  // changed since the first reading: never, under the lock
+      const Posted p{*t, file, effectOnTotal(*t), isoDate(t->date)};
+      journal.put(writer.transaction(p.date, p));
+    }
+    return Outcome::done();
+  }
+
+ private:
+  // A posted transaction by its date: before the first day it is none of the journal's (nor is
+  // one undated), after the last it is taken off the totals asserted.
+  void take(JournalWriter& writer, const Transaction& t, const std::string& file,
+            std::uint32_t source, std::int64_t record) {
+    const Posted p{t, file, effectOnTotal(t), isoDate(t.date)};
+    if (p.date.empty() || p.date < from_) return;
+    if (!to_.empty() && p.date > to_) {
+      writer.later(p);
+      return;
+    }
+    writer.posted(p);
+    if (p.effect != 0) places_.push_back({dateKey(p.date), source, record});
+    first_ = first_.empty() ? p.date : std::min(first_, p.date);
+    last_ = std::max(last_, p.date);
+  }
+
+  FileSystem& fs_;
+  const Settings& settings_;
+  HistoryReader& history_;
+  const std::string historyPath_;
+  const std::string from_, to_;
+  const std::vector<std::string> files_;
+  std::vector<RangePlace> places_;
+  std::string first_, last_;
+};
+
+}  // namespace
+
+Outcome journalTextBetween(FileSystem& fs, const Settings& settings, const std::string& from,
+                           const std::string& to, Date today, ExportText& journal) {
+  SummaryCategories summary;
+  loadSummaryCategories(fs, settings.dataFile(kSummaryFileName), summary);
+  JournalWriter writer(settings, summary);
+  if (Outcome read = eachAccount(fs, settings, &journal.leftOut,
+                                 [&](const Account& a) { writer.account(a); });
+      !read.ok())
+    return read;
+  writer.accountsDone();
+  HistoryReader history(fs, settings.dataPath);
+  if (!history.ready()) return Outcome::failed(history.problem());
+  RangeEntries entries(fs, settings, history, from, to);
+  if (Outcome read = entries.gather(writer, journal.leftOut); !read.ok()) return read;
+
+  // The books open on --from and close on --to; an end left open is the first or last day of
+  // the transactions found (the other end, or today, when none is).
+  const std::string todayIso = iso(today.year, today.month, today.day);
+  std::string opens = !from.empty() ? from : !entries.first().empty() ? entries.first() : to;
+  if (opens.empty()) opens = todayIso;
+  std::string closes = !to.empty() ? to : !entries.last().empty() ? entries.last() : opens;
+  writer.openingsDone();
+  const std::string heading =
+      "; DRAV accounts receivable: " + journalWords(settings.record.companyName) +
+      "\n; exported " + todayIso + " from " + kHistoryFileName +
+      " and the .TRN files: each account's opening balance\n; on " + opens +
+      ", every transaction posted from " + opens + " to " + closes +
+      " (each once), and each\n; account's total in CUSTOMER.MAS, less what was posted after, "
+      "asserted on " +
+      closes + ".\n\n";
+  writer.head(heading, opens, journal);
+  if (Outcome written = entries.write(writer, journal); !written.ok()) return written;
+  writer.assertions(closes, journal);
   journal.flush();
   return Outcome::done();
 }

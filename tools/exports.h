@@ -60,6 +60,13 @@ Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, ExportText
 // (both `today` when none is posted); amounts carry DRAV.SYS's currency symbol.
 Outcome journalText(FileSystem& fs, const Settings& settings, std::vector<std::string> files,
                     Date today, ExportText& journal);
+// The same for the transactions dated from `from` to `to` (ISO 8601, both days included; ""
+// leaves that end open), across periods and years: those kept in the history and the posted
+// records of the .TRN files that it does not hold, each once. The undated are none of them. The
+// opening balances are dated `from`, and each account's total in CUSTOMER.MAS less what was
+// posted after `to` is asserted on `to` (an open end: the first or last day found).
+Outcome journalTextBetween(FileSystem& fs, const Settings& settings, const std::string& from,
+                           const std::string& to, Date today, ExportText& journal);
 
 // A transaction's amount and sales tax as posting moved the account's total, in cents: charges
 // and their tax added, payments and credits taken off.
