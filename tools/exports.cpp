@@ -885,6 +885,7 @@ class RangeEntries {
   // the history does not hold.
   Outcome gather(JournalWriter& writer, std::vector<Finding>& leftOut) {
     const bool whole = history_.eachTransaction(from_, [&](const HistoryTransaction& h) {
+      if (h.record.size() != static_cast<std::size_t>(kTransactionRecordLength)) return;
       if (auto t = postedRecord(h.record, historyPath_, static_cast<long>(h.id), leftOut))
         take(writer, *t, fileNameOf(h.file), 0, h.id);
     });

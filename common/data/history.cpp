@@ -763,8 +763,13 @@ bool HistoryReader::keeps(const std::string& file, int recordNumber, std::string
 Adoption adoptHistory(FileSystem& fs, const std::string& dataPath) {
   Adoption result;
   const std::string path = historyFileIn(dataPath);
-  if (!fs.exists(path) || fs.open(path, OpenMode::Read)->size() == 0) {
+  if (!fs.exists(path)) {
     result.problem = "there is no history to adopt: " + path + " is missing or empty";
+    return result;
+  }
+  if (auto file = fs.open(path, OpenMode::Read); !file || file->size() == 0) {
+    result.problem = file ? "there is no history to adopt: " + path + " is missing or empty"
+                          : path + " cannot be read";
     return result;
   }
   HistoryDatabase db(fs);
