@@ -321,7 +321,7 @@ Outcome runHistory(const Arguments& arguments, Context& context) {
   if (arguments.words[0] == "adopt") return runHistoryAdopt(arguments, context);
   if (arguments.words.size() > 1)
     return Outcome::usage("too many words for history: '" + arguments.words[1] +
-                          "' (one account, or import FILE.TRN...)");
+                          "' (one account, import FILE.TRN... or adopt)");
   for (const char* end : {"from", "to"})
     if (arguments.has(end) && !isoDay(arguments.value(end)))
       return Outcome::usage(std::string("--") + end + " takes a date as YYYY-MM-DD, not '" +
