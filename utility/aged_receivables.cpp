@@ -160,8 +160,8 @@ void agedReceivables(UtilityState& state) {
     return;
   }
   if (const std::size_t n = screen.list.leftOut.size(); n > 0)
-    tell(console, std::to_string(n) + (n == 1 ? " record is" : " records are") +
-                      " damaged and left out of the list; Check Data Files tells more");
+    tell(console, std::to_string(n) + (n == 1 ? " damaged record" : " damaged records") +
+                      " left out; Check Data Files tells more");
   drawScreen(state, screen);
   browse(state, screen);
 }

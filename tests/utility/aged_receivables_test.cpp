@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 
 #include "common/data/local_settings.h"
@@ -223,6 +224,25 @@ TEST_F(AgedReceivables, EscLeavesTheDateOrTheListForTheUtilityMenu) {
   EXPECT_EQ(h.text(25, 66, 11), "Page 1 of 1");
   EXPECT_EQ(line(5), blankRow());
   EXPECT_EQ(line(21), padded(listLine("TOTALS", {0, 0, 0, 0, 0, 0, 0})));
+}
+
+TEST_F(AgedReceivables, DamagedOrMissingFilesAreToldBeforeTheList) {
+  // A torn last account record, and a charge whose amount is no number: both left out.
+  h.fixture.raw("CUSTOMER.MAS", fileBytes("CUSTOMER.MAS") + std::string(10, 'x'));
+  Transaction unsound = posted("A05", "960701", 0);
+  unsound.amount = std::numeric_limits<double>::quiet_NaN();
+  h.fixture.transactions("BAD.TRN", {unsound});
+  ASSERT_TRUE(listAfter(ENTER));
+  EXPECT_EQ(message(), "2 damaged records left out; Check Data Files tells more ... Key to CONTINUE");
+  ASSERT_TRUE(listAfter(ENTER " "));
+  EXPECT_EQ(h.text(3, 69, 11), "40 accounts");
+  EXPECT_EQ(line(21), padded(listLine("TOTALS", kTotals)));
+
+  std::filesystem::remove("CUSTOMER.MAS");
+  ASSERT_TRUE(listAfter(ENTER));
+  EXPECT_EQ(message(), "Cannot read CUSTOMER.MAS ... Key to CONTINUE");
+  ASSERT_TRUE(listAfter(ENTER " "));
+  EXPECT_EQ(h.text(8, 27, 12), "UTILITY MENU");
 }
 
 // The printed list as a reader sees it: each page's lines, their words joined by one blank
