@@ -16,6 +16,8 @@ void checkDataFiles(UtilityState& state);
 void backups(UtilityState& state);
 // The accounts aged as of a day asked, a page at a time, with their totals; printed on request.
 void agedReceivables(UtilityState& state);
+// An account's statements and transactions across periods and years; a statement reprinted.
+void accountHistory(UtilityState& state);
 // Statements by e-mail: the customers' addresses and the mail settings.
 void emailStatements(UtilityState& state);
 
