@@ -2,8 +2,9 @@
 # installation; in July charges entered, posted, billed to disk and LPT1, and the period closed;
 # in August JULY.TRN made anew (the old file erased), a payment larger than what the account
 # owes (a credit balance), posted, billed and closed. Then from dravctl: July's statements
-# reprinted byte for byte as LPT1 got them, the accounts aged with the credit as a credit, the
-# journal of both periods read by hledger, and the audit records checked, whole and tampered.
+# reprinted byte for byte as LPT1 got them, the accounts aged with the credit as a credit; the
+# same on the utility's screens (option 6 ages, option 7 reprints to LPT1); the journal of both
+# periods read by hledger, and the audit records checked, whole and tampered.
 . "$(dirname "$0")/lib.sh" "$1"
 e2e_require_faketime
 . "$(dirname "$0")/journey_files.sh"
@@ -119,6 +120,46 @@ if Decimal(baker["total"]) != owed - 500 or Decimal(baker["total"]) >= 0:
 if Decimal(baker["current"]) != Decimal(baker["total"]):
     sys.exit("BAKER's credit is not all in current: %s" % baker)
 PY
+
+e2e_log "the same on the utility's screens: option 6 ages BAKER's credit, option 7 reprints July's statement"
+baker_july=$(LC_ALL=C awk '$1 ~ /^[0-9]+$/ && substr($0, 21, 14) ~ /^ *BAKER *$/ { print $1 }' july.reg)
+[ -n "$baker_july" ] || e2e_fail "July's register names no statement of BAKER"
+ctl history BAKER --reprint "$baker_july" -o "$E2E_TMP/baker_july" || e2e_fail "no reprint of BAKER"
+lpt_before=$(stat -c %s "$lpt")
+credit=$(/usr/bin/python3 -c "from decimal import Decimal; print(Decimal('$baker_owes') - 500)")
+E2E_DATE="1996-08-31 10:00:00"
+PATH=/usr/bin:/bin e2e_start "$inst" "$E2E_BIN/DRAVUMU3"
+e2e_wait_for "UTILITY MENU"
+e2e_keys "6" ENTER
+e2e_wait_for "Age the accounts as of (MM/DD/YY):"
+e2e_keys "08/31/96" ENTER
+e2e_wait_for "AGED RECEIVABLES"
+baker_row=$(e2e_screen | grep "^BAKER ")
+[ "$(echo "$baker_row" | awk '{ print $(NF-6), $(NF-5) }')" = "$credit $credit" ] ||
+  e2e_fail "BAKER's aged row is not a credit of $credit in current: $baker_row"
+e2e_keys ESC
+e2e_wait_for "UTILITY MENU"
+e2e_keys "7" ENTER
+e2e_wait_for "Account ID:"
+e2e_keys "BAKER" ENTER
+e2e_wait_for "R to REPRINT a statement, ESC to EXIT:"
+e2e_screen | grep -q "Statement $baker_july\b" || e2e_fail "July's statement is not in BAKER's history"
+e2e_keys "R"
+e2e_wait_for "Statement number to REPRINT:"
+e2e_keys "$baker_july" ENTER
+e2e_wait_for "Statement $baker_july of BAKER was sent to the printer as first printed"
+e2e_keys ESC
+e2e_wait_for "R to REPRINT a statement, ESC to EXIT:"
+e2e_keys ESC
+e2e_wait_for "Account ID:"
+e2e_keys ESC
+e2e_wait_for "UTILITY MENU"
+e2e_keys "0" ENTER
+e2e_wait_at 8 27 "DRAV MAIN MENU"
+e2e_keys "0" ENTER
+e2e_expect_end 0
+tail -c +"$((lpt_before + 1))" "$lpt" >screen_reprint
+cmp screen_reprint baker_july || e2e_fail "the reprint from option 7 differs from July's statement of BAKER"
 
 e2e_log "the journal of both periods, from the history, read by hledger"
 ctl export journal --from 1996-07-01 --to 1996-08-31 -o both.journal || e2e_fail "export journal failed"
