@@ -537,13 +537,14 @@ std::vector<SnapshotInfo> listSnapshots(FileSystem& disk, const std::string& dat
 
 namespace {
 
-// Snapshot `id` read and checked whole, its contents too; false, with `problem`, when it is
+// Snapshot `id` read and checked whole as far as `check` goes; false, with `problem`, when it is
 // missing or not whole.
 bool openSnapshot(FileSystem& disk, const std::string& dataPath, const std::string& id,
-                  std::vector<char>& buffer, StoredSnapshot& kept, std::string& problem) {
+                  SnapshotCheck check, std::vector<char>& buffer, StoredSnapshot& kept,
+                  std::string& problem) {
   if (id.empty() || id[0] == '.' || id.find_first_of("/\\") != std::string::npos ||
       !disk.isFolder(join(snapshotFolder(dataPath), id)) ||
-      !readStored(disk, dataPath, id, SnapshotCheck::Contents, buffer, kept)) {
+      !readStored(disk, dataPath, id, check, buffer, kept)) {
     problem = "no snapshot " + id + " (dravctl snapshots lists them)";
     return false;
   }
@@ -559,19 +560,30 @@ std::string targetOf(const std::string& dataPath, const ListedFile& file, std::s
   return index == 0 ? std::string(kSystemFileName) : dataPath + file.name;
 }
 
-// Whether the file at `path` holds exactly the bytes of `stored` (`size` bytes), compared a
-// block at a time.
-bool sameBytes(FileSystem& disk, const std::string& path, const std::string& stored,
-               std::uintmax_t size, std::vector<char>& ours, std::vector<char>& theirs) {
+// Reads the snapshot's file `stored` against its checksum, and compares it with the file at
+// `path` as it goes, a block at a time: `same` when that holds exactly its bytes. "" when it
+// matches its list; otherwise why the snapshot is not whole.
+std::string checkAndCompare(FileSystem& disk, const std::string& stored, const std::string& path,
+                            const ListedFile& file, std::vector<char>& ours,
+                            std::vector<char>& theirs, bool& same) {
   auto live = disk.open(path, OpenMode::Read);
-  if (!live || static_cast<std::uintmax_t>(live->size()) != size) return false;
-  std::uintmax_t compared = 0;
-  const bool same = eachBlock(disk, stored, theirs, [&](std::int64_t at, std::string_view bytes) {
-    const std::size_t got = live->readAt(at, std::span<char>(ours.data(), bytes.size()));
-    compared += bytes.size();
-    return got == bytes.size() && std::memcmp(ours.data(), bytes.data(), got) == 0;
+  same = live && static_cast<std::uintmax_t>(live->size()) == file.sum.size;
+  Checksum checksum;
+  std::uintmax_t read = 0;
+  const bool opened = eachBlock(disk, stored, theirs, [&](std::int64_t at, std::string_view bytes) {
+    checksum.add(bytes);
+    read += bytes.size();
+    if (same) {
+      const std::size_t got = live->readAt(at, std::span<char>(ours.data(), bytes.size()));
+      same = got == bytes.size() && std::memcmp(ours.data(), bytes.data(), got) == 0;
+    }
+    return true;
   });
-  return same && compared == size;
+  same = same && read == file.sum.size;
+  if (!opened || read != file.sum.size) return file.name + " is missing or cut short";
+  if (!file.sum.checksum.empty() && checksum.text() != file.sum.checksum)
+    return file.name + " in it has changed since it was taken";
+  return "";
 }
 
 // Writes the snapshot's file `stored` over `target` through the engine, a block at a time: into
@@ -626,7 +638,8 @@ bool readSnapshot(FileSystem& disk, const std::string& dataPath, const std::stri
                   std::vector<SnapshotFile>& files, std::string& problem) {
   std::vector<char> buffer(SnapshotSizes{}.block);
   StoredSnapshot kept;
-  if (!openSnapshot(disk, dataPath, id, buffer, kept, problem)) return false;
+  if (!openSnapshot(disk, dataPath, id, SnapshotCheck::Contents, buffer, kept, problem))
+    return false;
   files.clear();
   for (std::size_t i = 0; i < kept.files.size(); ++i) {
     SnapshotFile file{kept.files[i].name, {}};
@@ -648,7 +661,8 @@ RestoreResult restoreSnapshot(FileSystem& engine, FileSystem& disk, Clock& clock
   const std::size_t block = std::max<std::size_t>(sizes.block, 1);
   std::vector<char> buffer(block), other(block);
   StoredSnapshot kept;
-  if (!openSnapshot(disk, dataPath, id, buffer, kept, result.problem)) return result;
+  if (!openSnapshot(disk, dataPath, id, SnapshotCheck::Sizes, buffer, kept, result.problem))
+    return result;
   std::string systemRecord(kSystemRecordLength, '\0');
   if (auto stored = disk.open(join(kept.folder, kStoredSystemFile), OpenMode::Read))
     systemRecord.resize(stored->readAt(0, std::span<char>(systemRecord.data(), systemRecord.size())));
@@ -658,13 +672,20 @@ RestoreResult restoreSnapshot(FileSystem& engine, FileSystem& disk, Clock& clock
                      dataPath + "\"; nothing was restored";
     return result;
   }
-  // The files that already hold the snapshot's bytes are left alone: no write, no journal.
+  // Every file read against its checksum before anything changes; those that already hold the
+  // snapshot's bytes are left alone: no write, no journal.
   std::vector<bool> same(kept.files.size());
   for (std::size_t i = 0; i < kept.files.size(); ++i) {
-    same[i] = sameBytes(disk, targetOf(dataPath, kept.files[i], i),
-                        join(kept.folder, storedName(kept.files[i], i)), kept.files[i].sum.size,
-                        other, buffer);
-    result.unchanged += same[i] ? 1 : 0;
+    bool equal = false;
+    const std::string notWhole =
+        checkAndCompare(disk, join(kept.folder, storedName(kept.files[i], i)),
+                        targetOf(dataPath, kept.files[i], i), kept.files[i], other, buffer, equal);
+    if (!notWhole.empty()) {
+      result.problem = "the snapshot " + id + " is not whole: " + notWhole;
+      return result;
+    }
+    same[i] = equal;
+    result.unchanged += equal ? 1 : 0;
   }
   // What stands now is kept first, so that the restore can itself be undone; the oldest are
   // dropped only once the snapshot put back is done with.
