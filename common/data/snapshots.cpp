@@ -65,8 +65,9 @@ class Checksum {
   static constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
   static constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ull;
   static std::uint64_t little(const char* at) {
-    std::uint64_t word = 0;
-    for (int i = 7; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(at[i]);
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
     return word;
   }
   void mixStripe(const char* at) {
@@ -586,20 +587,26 @@ std::string checkAndCompare(FileSystem& disk, const std::string& stored, const s
   return "";
 }
 
-// Writes the snapshot's file `stored` over `target` through the engine, a block at a time: into
-// a new file beside it, renamed over it. False, with `problem`, when a write failed or the bytes
-// read are not those of the list (the snapshot changed since it was checked).
+// Writes the snapshot's file `stored` into `target` through the engine, in place, a block at a
+// time: only the blocks that differ are written (the engine journals just those pages), the file
+// is cut where the snapshot's ends, and one that is gone is made again. No name changes, so the
+// unit's commit is its only sync. False, with `problem`, when a write failed or the bytes read
+// are not those of the list (the snapshot changed since it was checked).
 bool putBack(FileSystem& engine, FileSystem& disk, const std::string& stored,
              const std::string& target, const ListedFile& file, std::vector<char>& buffer,
-             std::string& problem) {
-  const std::string temporary = target + ".new";
-  auto out = engine.open(temporary, OpenMode::Truncate);
+             std::vector<char>& other, std::string& problem) {
+  auto out = engine.open(target, OpenMode::ReadWrite);
   if (!out) return false;
+  const std::int64_t oldSize = out->size();
   Checksum checksum;
   std::uintmax_t written = 0;
   bool ok = eachBlock(disk, stored, buffer, [&](std::int64_t at, std::string_view bytes) {
     checksum.add(bytes);
     written += bytes.size();
+    if (at < oldSize &&
+        out->readAt(at, std::span<char>(other.data(), bytes.size())) == bytes.size() &&
+        std::memcmp(other.data(), bytes.data(), bytes.size()) == 0)
+      return true;
     return out->writeAt(at, std::span<const char>(bytes.data(), bytes.size()));
   });
   if (ok && (written != file.sum.size ||
@@ -607,16 +614,16 @@ bool putBack(FileSystem& engine, FileSystem& disk, const std::string& stored,
     problem = file.name + " in the snapshot changed while it was put back";
     return false;
   }
-  ok = ok && out->flush();
-  out.reset();
-  return ok && engine.rename(temporary, target);
+  if (ok && oldSize > static_cast<std::int64_t>(written))
+    ok = out->truncate(static_cast<std::int64_t>(written));
+  return ok && out->flush();
 }
 
 // In one unit of work: every file of the snapshot not `same` put back, the data files made since
 // removed. False, with `notWhole` when the snapshot changed meanwhile, when nothing was.
 bool putBackAll(FileSystem& engine, FileSystem& disk, const std::string& dataPath,
                 const StoredSnapshot& kept, const std::vector<bool>& same,
-                std::vector<char>& buffer, std::string& notWhole) {
+                std::vector<char>& buffer, std::vector<char>& other, std::string& notWhole) {
   std::vector<std::string> restored;
   WorkUnit unit(engine, "restore");
   bool ok = unit.begun();
@@ -624,7 +631,7 @@ bool putBackAll(FileSystem& engine, FileSystem& disk, const std::string& dataPat
     if (i > 0) restored.push_back(upperCase(kept.files[i].name));
     if (!same[i])
       ok = putBack(engine, disk, join(kept.folder, storedName(kept.files[i], i)),
-                   targetOf(dataPath, kept.files[i], i), kept.files[i], buffer, notWhole);
+                   targetOf(dataPath, kept.files[i], i), kept.files[i], buffer, other, notWhole);
   }
   for (const std::string& name : snapshotDataFiles(disk, dataPath))
     if (ok && std::find(restored.begin(), restored.end(), upperCase(name)) == restored.end())
@@ -700,7 +707,7 @@ RestoreResult restoreSnapshot(FileSystem& engine, FileSystem& disk, Clock& clock
   }
   result.before = before.info;
   std::string notWhole;
-  const bool restored = putBackAll(engine, disk, dataPath, kept, same, buffer, notWhole);
+  const bool restored = putBackAll(engine, disk, dataPath, kept, same, buffer, other, notWhole);
   dropOldest(disk, dataPath, keptCount);
   if (!restored) {
     result.problem = (notWhole.empty() ? "the snapshot could not be put back"
