@@ -130,6 +130,19 @@ TEST_F(SnapshotRestore, AFileThatHoldsTheSnapshotsBytesIsNotWritten) {
   EXPECT_EQ(fileBytes("ONEPLUS.DAT"), pattern(kBlock + 1, 'b'));
   EXPECT_EQ(disk.identity("BIG1.DAT"), big1);
   EXPECT_EQ(disk.identity(kSystemFileName), sys);
+
+  // One byte of a large file changed: only the block that holds it is written back (its page
+  // into the journal, then into the file), in place.
+  std::string big = pattern(300 * 1024, 'q');
+  big[200 * 1024] ^= 1;
+  write("BIG2.DAT", big);
+  const FileIdentity big2 = disk.identity("BIG2.DAT");
+  JournaledFileSystem again(disk);
+  const RestoreResult one = restoreSnapshot(again, disk, clock, "", id, {kBlock});
+  ASSERT_TRUE(one.restored) << one.problem;
+  EXPECT_EQ(fileBytes("BIG2.DAT"), pattern(300 * 1024, 'q'));
+  EXPECT_LT(again.ioCounts().bytesWritten, 4 * 4096);
+  EXPECT_EQ(disk.identity("BIG2.DAT"), big2);
 }
 
 // What happens to a snapshot after it was taken, and what the listing and the restore say.
