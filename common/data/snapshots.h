@@ -92,8 +92,9 @@ std::vector<std::string> snapshotDataFiles(FileSystem& disk, const std::string& 
 // Puts snapshot `id` back whole through `engine` (the file engine over `disk`) in one unit of
 // work: DRAV.SYS and every data file as they were, data files made since then removed. Each file
 // is checked against the snapshot's list first and compared with the file it would replace; one
-// that holds the same bytes is left alone. What stands now is kept in a snapshot first
-// (`before`). False, with `problem`, when nothing was restored.
+// that holds the same bytes is left alone, the others are written back in place, only the blocks
+// that differ. What stands now is kept in a snapshot first (`before`). False, with `problem`,
+// when nothing was restored.
 struct RestoreResult {
   bool restored = false;
   int files = 0;
