@@ -103,6 +103,7 @@ TEST_P(DravctlMemory, EveryCommandStaysWithinTheSameBound) {
   install(GetParam());
   const std::vector<std::vector<std::string>> commands = {
       {"export", "journal", "-o", "OUT.JNL"},
+      {"export", "journal", "--from", "1950-01-01", "--to", "2049-12-31", "-o", "OUT.JNL"},
       {"export", "csv", "accounts", "-o", "OUT.CSV"},
       {"export", "csv", "transactions", "BENCH", "-o", "OUT.CSV"},
       {"export", "csv", "aged", "-o", "OUT.CSV"},
