@@ -170,6 +170,9 @@ bool PdfWriter::endPage() {
   const std::uint32_t object = pageObject(page);
   const std::uint32_t parent =
       pagesPerNode_ == 0 ? 2 : nodeObject(page / pagesPerNode_);
+  // Of a page, only its stored bytes stay: many documents may be open at once.
+  text_ = std::string();
+  thread_local std::string objects_;
   objects_.clear();
   objects_ += std::to_string(object) + " 0 obj\n<<\n/Type /Page\n/MediaBox [ 0 0 " +
               number(width_) + " " + number(height_) + " ]\n/Contents " +

@@ -92,7 +92,6 @@ class PdfWriter {
   std::vector<PageSizes> pages_;
   std::string text_;              // the open page's content, before compression
   float textX_ = 0, textY_ = 0;   // where the open page's last line began
-  std::string objects_;           // the page's objects as they are made
 };
 
 }  // namespace drav
