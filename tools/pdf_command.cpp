@@ -1,8 +1,7 @@
 // dravctl pdf: a printer or bill disk file as a PDF, or one PDF per statement, named by account.
 //
 // A printer file (LPT1) grows with every job, so it is read and set in blocks, a page at a time,
-// and written as PDFs of at most kPagesPerPdf pages each (FILE.pdf, FILE-2.pdf, ...): the PDF
-// library holds a document's pages in memory until it writes it.
+// and written as PDFs of at most kPagesPerPdf pages each (FILE.pdf, FILE-2.pdf, ...).
 #include <algorithm>
 #include <atomic>
 #include <functional>

@@ -108,10 +108,9 @@ unsigned char winAnsiFromCp437(unsigned char byte) {
 }
 
 PdfPages::PdfPages(Paper paper, bool longDocument)
-    : writer_(std::make_unique<PdfWriter>(static_cast<float>(paperWidth(paper)),
-                                          static_cast<float>(paperHeight(paper)),
-                                          longDocument ? kPagesPerNode : 0,
-                                          std::make_unique<SpillingStore>(problem_))),
+    : writer_(std::make_unique<PdfWriter>(
+          static_cast<float>(paperWidth(paper)), static_cast<float>(paperHeight(paper)),
+          longDocument ? kPagesPerNode : 0, std::make_unique<SpillingStore>(problem_))),
       paper_(paper) {}
 
 PdfPages::~PdfPages() = default;
@@ -183,7 +182,8 @@ bool PdfPages::saveTo(std::string& bytes) {
   if (problem_.empty() && !writer_->finish([&](std::string_view part) {
         bytes.append(part);
         return true;
-      }) && problem_.empty())
+      }) &&
+      problem_.empty())
     problem_ = "the PDF cannot be made in memory";
   return problem_.empty();
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/platform/printer.h"
 #include "common/data/printed_pages.h"
+#include "common/platform/printer.h"
 
 namespace drav {
 

@@ -60,7 +60,8 @@ std::string reference(std::uint32_t object) {
 // The pages of one node, three objects apart.
 std::string pageKids(std::uint32_t first, std::size_t count) {
   std::string out = "/Kids [ ";
-  for (std::size_t i = 0; i < count; ++i) out += reference(first + 3 * static_cast<std::uint32_t>(i)) + " ";
+  for (std::size_t i = 0; i < count; ++i)
+    out += reference(first + 3 * static_cast<std::uint32_t>(i)) + " ";
   return out + "]\n";
 }
 
@@ -92,7 +93,7 @@ class Compressor {
 // Gathers small pieces into blocks for the sink, counting what went out.
 class Blocks {
  public:
-  explicit Blocks(const PdfSink& out) : out_(out) { buffer_.reserve(kOutputBlock); }
+  explicit Blocks(const PdfSink& out) : out_(out) {}
   bool put(std::string_view bytes) {
     written_ += bytes.size();
     if (buffer_.size() + bytes.size() <= kOutputBlock) {
@@ -155,8 +156,7 @@ void PdfWriter::line(float x, float y, std::string_view text) {
   textY_ += dy;
   text_ += number(dx) + " " + number(dy) + " Td\n";
   // A text of control bytes alone is moved to but not shown, as the file always had it.
-  if (std::all_of(text.begin(), text.end(), [](unsigned char byte) { return byte < 0x20; }))
-    return;
+  if (std::all_of(text.begin(), text.end(), [](unsigned char byte) { return byte < 0x20; })) return;
   appendString(text_, text);
   text_ += " Tj\n";
 }
@@ -168,30 +168,27 @@ bool PdfWriter::endPage() {
   if (!compressor.compress(text_, compressed)) return false;
   const std::size_t page = pages_.size();
   const std::uint32_t object = pageObject(page);
-  const std::uint32_t parent =
-      pagesPerNode_ == 0 ? 2 : nodeObject(page / pagesPerNode_);
+  const std::uint32_t parent = pagesPerNode_ == 0 ? 2 : nodeObject(page / pagesPerNode_);
   // Of a page, only its stored bytes stay: many documents may be open at once.
   text_ = std::string();
-  thread_local std::string objects_;
-  objects_.clear();
-  objects_ += std::to_string(object) + " 0 obj\n<<\n/Type /Page\n/MediaBox [ 0 0 " +
-              number(width_) + " " + number(height_) + " ]\n/Contents " +
-              reference(object + 1) +
-              "\n/Resources <<\n/ProcSet [ /PDF /Text /ImageB /ImageC /ImageI ]\n/Font <<\n/F1 " +
-              reference(fontObject()) + "\n>>\n>>\n/Parent " + reference(parent) +
-              "\n>>\nendobj\n";
-  const std::size_t pageBytes = objects_.size();
-  objects_ += std::to_string(object + 1) + " 0 obj\n<<\n/Length " + reference(object + 2) +
-              "\n/Filter [ /FlateDecode ]\n>>\nstream\r\n";
-  objects_ += compressed;
-  objects_ += "\nendstream\nendobj\n";
-  const std::size_t contentsBytes = objects_.size() - pageBytes;
-  objects_ += std::to_string(object + 2) + " 0 obj\n" + std::to_string(compressed.size()) +
-              "\nendobj\n";
-  if (!store_->append(objects_)) return false;
+  thread_local std::string objects;
+  objects.clear();
+  objects += std::to_string(object) + " 0 obj\n<<\n/Type /Page\n/MediaBox [ 0 0 " + number(width_) +
+             " " + number(height_) + " ]\n/Contents " + reference(object + 1) +
+             "\n/Resources <<\n/ProcSet [ /PDF /Text /ImageB /ImageC /ImageI ]\n/Font <<\n/F1 " +
+             reference(fontObject()) + "\n>>\n>>\n/Parent " + reference(parent) + "\n>>\nendobj\n";
+  const std::size_t pageBytes = objects.size();
+  objects += std::to_string(object + 1) + " 0 obj\n<<\n/Length " + reference(object + 2) +
+             "\n/Filter [ /FlateDecode ]\n>>\nstream\r\n";
+  objects += compressed;
+  objects += "\nendstream\nendobj\n";
+  const std::size_t contentsBytes = objects.size() - pageBytes;
+  objects +=
+      std::to_string(object + 2) + " 0 obj\n" + std::to_string(compressed.size()) + "\nendobj\n";
+  if (!store_->append(objects)) return false;
   pages_.push_back({static_cast<std::uint32_t>(pageBytes),
                     static_cast<std::uint32_t>(contentsBytes),
-                    static_cast<std::uint32_t>(objects_.size() - pageBytes - contentsBytes)});
+                    static_cast<std::uint32_t>(objects.size() - pageBytes - contentsBytes)});
   return true;
 }
 
@@ -257,11 +254,13 @@ bool PdfWriter::finish(const PdfSink& sink) {
 
   // The table of where each object begins, in the order of their numbers.
   const std::uint64_t table = out.written();
-  const std::size_t objects = fontObject() + 1 + 3 * pages_.size() + (groups() > 0 ? groups() - 1 : 0);
+  const std::size_t objects =
+      fontObject() + 1 + 3 * pages_.size() + (groups() > 0 ? groups() - 1 : 0);
   ok = out.put("xref\n0 " + std::to_string(objects) + "\n0000000000 65535 f\r\n");
   char entry[24];
   const auto put = [&](std::uint64_t offset) {
-    std::snprintf(entry, sizeof entry, "%010llu 00000 n\r\n", static_cast<unsigned long long>(offset));
+    std::snprintf(entry, sizeof entry, "%010llu 00000 n\r\n",
+                  static_cast<unsigned long long>(offset));
     ok = ok && out.put(std::string_view(entry, 20));
   };
   put(kHead.size());

@@ -1,8 +1,8 @@
 #pragma once
-// The bytes of a PDF of text pages, a page at a time: one Courier font (WinAnsi), each page a
-// compressed content stream of lines placed by their baselines. The layout of the file is the
-// one this system's PDFs have always had (catalog, page tree, producer, font, then each page's
-// object, content stream and its length, the cross-reference table), so that a document set
+// The bytes of a PDF of text pages, a page at a time: one font (Courier at 12 points, WinAnsi),
+// each page a compressed content stream of lines placed by their baselines. The layout of the file
+// is the one this system's PDFs have always had (catalog, page tree, producer, font, then each
+// page's object, content stream and its length, the cross-reference table), so that a document set
 // again gives the same bytes.
 //
 // The page tree comes before the pages in the file and lists every one, so nothing can reach
@@ -52,8 +52,7 @@ class PdfWriter {
   // Pages of `width` by `height` points. With `pagesPerNode`, the page tree has a node for each
   // run of that many pages (a reader's limit on one node's entries); 0 keeps every page in the
   // tree's root.
-  PdfWriter(float width, float height, unsigned pagesPerNode,
-            std::unique_ptr<PdfPageStore> store);
+  PdfWriter(float width, float height, unsigned pagesPerNode, std::unique_ptr<PdfPageStore> store);
   ~PdfWriter();
   PdfWriter(const PdfWriter&) = delete;
   PdfWriter& operator=(const PdfWriter&) = delete;
@@ -90,8 +89,8 @@ class PdfWriter {
   unsigned pagesPerNode_;
   std::unique_ptr<PdfPageStore> store_;
   std::vector<PageSizes> pages_;
-  std::string text_;              // the open page's content, before compression
-  float textX_ = 0, textY_ = 0;   // where the open page's last line began
+  std::string text_;             // the open page's content, before compression
+  float textX_ = 0, textY_ = 0;  // where the open page's last line began
 };
 
 }  // namespace drav

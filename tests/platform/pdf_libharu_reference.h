@@ -16,8 +16,8 @@
 namespace drav::test {
 
 // Made in memory, or with `path` written to that file and read back (as the file was saved).
-inline std::string libharuPdf(const std::vector<PrintedPage>& pages, Paper paper,
-                              bool longDocument, const std::string& path = "") {
+inline std::string libharuPdf(const std::vector<PrintedPage>& pages, Paper paper, bool longDocument,
+                              const std::string& path = "") {
   HPDF_Doc doc = HPDF_New(nullptr, nullptr);
   if (doc == nullptr) return "";
   HPDF_SetCompressionMode(doc, HPDF_COMP_ALL);

@@ -67,9 +67,9 @@ TEST(PdfFullSize, SplitAndWholeAreTheLibrarysBytes) {
   const std::string bills = readFile("BENCH.BLL");
 
   std::ostringstream out, err;
-  ASSERT_EQ(runDravctl({"pdf", "BENCH.BLL", "--split", "SPLIT", "--paper", "a4"}, out, err,
-                       {1996, 7, 4}),
-            0)
+  ASSERT_EQ(
+      runDravctl({"pdf", "BENCH.BLL", "--split", "SPLIT", "--paper", "a4"}, out, err, {1996, 7, 4}),
+      0)
       << err.str();
   const std::vector<std::string> files = writtenFiles(out.str());
   const std::vector<std::string> statements = billDiskStatements(bills).statements;
