@@ -27,18 +27,6 @@ namespace {
 constexpr int kAddressRows = 3;  // addresses a page holds
 constexpr int kAddressWidth = 50;
 
-// The account's name by its squeezed ID, read from CUSTOMER.MAS; none when it is not on file.
-std::optional<std::string> accountName(UtilityState& state, const std::string& id) {
-  std::string bytes;
-  const std::string path = state.dataFile(kAccountFileName);
-  if (!state.files().exists(path) || !readWholeFile(state.files(), path, bytes)) return std::nullopt;
-  for (std::size_t at = 0; at + kAccountRecordLength <= bytes.size(); at += kAccountRecordLength) {
-    const Account account = decodeAccount(std::string_view(bytes).substr(at, kAccountRecordLength));
-    if (account.squeezedId() == id) return trim(account.name);
-  }
-  return std::nullopt;
-}
-
 std::unique_ptr<MailStore> openStore(UtilityState& state) {
   std::string problem;
   auto store = openMailStore(state.files(), state.settings.dataPath, problem);
@@ -67,16 +55,10 @@ std::optional<std::string> readAddress(Console& console, int row, const std::str
 bool editOneAccount(UtilityState& state, MailStore& store) {
   Console& console = state.console;
   startFormScreen(console, "CUSTOMER E-MAIL ADDRESSES");
-  console.write(5, 9, "Account ID: ");
-  const TextResult typed = textEditor(console, {5, 21, 12});
-  const std::string id = squeeze(upperCaseId(typed.text));
-  if (typed.escaped || id.empty()) return false;
-  const std::optional<std::string> name = accountName(state, id);
-  if (!name) {
-    tell(console, "There is no account " + id + " on file");
-    return true;
-  }
-  console.write(7, 9, "Name: " + *name);
+  const AccountAnswer account = askAccount(state);
+  if (account.left) return false;
+  if (!account.name) return true;
+  const std::string& id = account.id;
   const std::optional<MailRecipient> kept = store.recipient(id);
   MailRecipient entry = kept.value_or(MailRecipient{id, StatementDelivery::Email, {}});
   TextResult how;

@@ -14,6 +14,8 @@ void summaryCategories(UtilityState& state);
 void checkDataFiles(UtilityState& state);
 // The snapshots listed; one taken now, or one put back.
 void backups(UtilityState& state);
+// An account's statements and transactions across periods and years; a statement reprinted.
+void accountHistory(UtilityState& state);
 // Statements by e-mail: the customers' addresses and the mail settings.
 void emailStatements(UtilityState& state);
 
