@@ -36,6 +36,7 @@ constexpr std::size_t kReadBlock = 1 << 16;
 // writes the batch before.
 constexpr std::size_t kStatementBatch = 256;
 constexpr unsigned kStatementWorkers = 4;
+constexpr unsigned kFileWriters = 2;
 
 using Bytes = std::function<void(std::string_view)>;
 
@@ -167,18 +168,27 @@ void setBatch(std::vector<StatementPdf>& batch, std::size_t firstNumber,
   for (std::thread& thread : threads) thread.join();
 }
 
-// Writes the batch's PDFs, one after the other up to one that could not be set or written: the
-// files of one folder are made one at a time however many threads ask, and threads that wait
-// on the folder cost more than they save.
+// Writes the batch's PDFs on kFileWriters threads, none after one that could not be set or
+// written: the files of one folder are made one at a time whatever asks, so more threads
+// waiting on the folder cost more than they save.
 void writeBatch(std::vector<StatementPdf>& batch, const Context& context) {
-  for (StatementPdf& statement : batch) {
-    const std::string real = context.userPath(statement.path);
-    if (statement.problem.empty()) statement.problem = notPlainFile(real, statement.path);
-    if (statement.problem.empty() && !statement.document->save(real))
-      statement.problem = statement.document->problem();
-    statement.document.reset();
-    if (!statement.problem.empty()) return;
-  }
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stopped{false};
+  auto work = [&] {
+    for (std::size_t i = next++; i < batch.size() && !stopped; i = next++) {
+      StatementPdf& statement = batch[i];
+      const std::string real = context.userPath(statement.path);
+      if (statement.problem.empty()) statement.problem = notPlainFile(real, statement.path);
+      if (statement.problem.empty() && !statement.document->save(real))
+        statement.problem = statement.document->problem();
+      statement.document.reset();
+      if (!statement.problem.empty()) stopped = true;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (unsigned w = 1; w < kFileWriters && w < batch.size(); ++w) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
 }
 
 // Three batches at once: one read from the file, the one before it set on workers, the one
