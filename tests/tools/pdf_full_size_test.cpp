@@ -33,10 +33,10 @@ std::string readFile(const std::string& path) {
 }
 
 // The installation with its posted transactions billed to BENCH.BLL by the receivables program.
-void billInstallation() {
-  bench::generateInstallation(".", {.accounts = kAccounts, .transactions = 0});
+void billInstallation(int accounts = kAccounts) {
+  bench::generateInstallation(".", {.accounts = accounts, .transactions = 0});
   PosixFileSystem disk;
-  std::string posted = bench::transactionFileBytes(kAccounts, kAccounts, 60);
+  std::string posted = bench::transactionFileBytes(accounts, accounts, 60);
   for (std::size_t at = 0; at + kTransactionRecordLength <= posted.size();
        at += kTransactionRecordLength)
     posted[at + 114] = '0';
@@ -95,6 +95,35 @@ TEST(PdfFullSize, SplitAndWholeAreTheLibrarysBytes) {
   ASSERT_GT(pages.size(), kPagesInFirstPart);
   pages.resize(kPagesInFirstPart);
   EXPECT_TRUE(readFile("WHOLE.pdf") == test::libharuPdf(pages, Paper::Letter, false));
+}
+
+// The statements are set and written a batch at a time while the next batch is read: a statement
+// that cannot be written, in a batch well after the first, stops the run there, says why, and
+// leaves what it told in the order of the file with nothing written a batch later.
+TEST(PdfFullSize, AStatementThatCannotBeWrittenStopsTheSplitInOrder) {
+  test::TempFolder temp;
+  billInstallation(900);
+  std::ostringstream out, err;
+  ASSERT_EQ(runDravctl({"pdf", "BENCH.BLL", "--split", "ALL"}, out, err, {1996, 7, 4}), 0)
+      << err.str();
+  const std::vector<std::string> all = writtenFiles(out.str());
+  ASSERT_EQ(all.size(), std::size_t{900});
+
+  constexpr std::size_t kBroken = 600;  // in the third batch of 256
+  const std::string name = all[kBroken - 1].substr(4);
+  std::filesystem::create_directories("SPLIT/" + name);  // a folder where its PDF goes
+  out.str("");
+  err.str("");
+  EXPECT_NE(runDravctl({"pdf", "BENCH.BLL", "--split", "SPLIT"}, out, err, {1996, 7, 4}), 0);
+  EXPECT_NE(err.str().find("SPLIT/" + name), std::string::npos) << err.str();
+  const std::vector<std::string> told = writtenFiles(out.str());
+  ASSERT_EQ(told.size(), kBroken - 1);
+  for (std::size_t i = 0; i < told.size(); ++i) {
+    EXPECT_EQ(told[i], "SPLIT/" + all[i].substr(4));
+    EXPECT_EQ(readFile(told[i]), readFile(all[i])) << told[i];
+  }
+  for (std::size_t i = 768; i < all.size(); ++i)
+    EXPECT_FALSE(std::filesystem::exists("SPLIT/" + all[i].substr(4))) << all[i];
 }
 
 }  // namespace
