@@ -17,8 +17,8 @@ class PdfWriter;
 inline constexpr int kMostPagesInOneNode = 32767;
 
 // A PDF made a page at a time. Each page is compressed as it is added and kept in memory, past
-// a few megabytes in a temporary file, until the document is written: its memory is bounded
-// whatever the number of pages.
+// a few megabytes in a temporary file, until the document is written: beyond those megabytes a
+// document holds a dozen bytes a page (where each page's objects begin).
 class PdfPages {
  public:
   // At most kMostPagesInOneNode pages unless `longDocument`.
