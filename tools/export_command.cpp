@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/data/aged_list.h"
 #include "common/data/data_check.h"
 #include "tools/command_line.h"
 #include "tools/csv.h"
@@ -156,22 +157,6 @@ class AgedJson {
   std::string head_, pending_;
   bool first_ = true, failed_ = false;
 };
-
-// "YYYY-MM-DD" of a real day as a date; false otherwise.
-bool parseIsoDay(const std::string& text, Date& day) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-    if (text[i] < '0' || text[i] > '9') return false;
-  const Date d{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)),
-               std::stoi(text.substr(8, 2))};
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = d.year % 4 == 0 && (d.year % 100 != 0 || d.year % 400 == 0);
-  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > kDays[d.month - 1] ||
-      (d.month == 2 && d.day == 29 && !leap))
-    return false;
-  day = d;
-  return true;
-}
 
 Outcome runExport(const Arguments& arguments, Context& context) {
   const std::vector<std::string>& words = arguments.words;

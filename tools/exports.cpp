@@ -11,7 +11,7 @@
 
 #include "common/text/text.h"
 #include "common/data/account_file.h"
-#include "common/data/ageing.h"
+#include "common/data/aged_list.h"
 #include "common/data/category_files.h"
 #include "common/data/history.h"
 #include "common/data/random_file.h"
@@ -52,58 +52,18 @@ std::string text(std::string_view stored) {
   return end == std::string::npos ? std::string() : t.substr(0, end + 1);
 }
 
-// ---- Numbers: only those a field can hold are exported ----
-
-std::string shownNumber(double value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "infinity" : "-infinity";
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.17g", value);
-  return buffer;
-}
-
-// False, with the finding, when `value` is no number or beyond what the export takes.
-bool judgeNumber(const std::string& file, long record, std::string_view field, double value,
-                 std::vector<Finding>& leftOut) {
-  if (std::isfinite(value) && std::fabs(value) <= kLargestExported) return true;
-  const std::string why =
-      std::isfinite(value) ? " is beyond what the field holds (999999999.99)" : " is no number";
-  leftOut.push_back(
-      {file, record, std::string(field), shownNumber(value) + why + "; the record is left out"});
-  return false;
-}
-
-// Every double and single of a record judged by its layout; false when one is unsound.
-bool judgeNumbers(std::span<const FieldSpec> fields, std::string_view bytes,
-                  const std::string& file, long record, std::vector<Finding>& leftOut) {
-  bool sound = true;
-  for (const FieldSpec& field : fields) {
-    if (field.encoding == Encoding::Double)
-      sound &= judgeNumber(file, record, field.name, getDouble(bytes, field.offset), leftOut);
-    else if (field.encoding == Encoding::Single)
-      sound &= judgeNumber(file, record, field.name, getSingle(bytes, field.offset), leftOut);
-  }
-  return sound;
-}
+// ---- Numbers: only those a field can hold are exported (common/data/sound_records.h) ----
 
 // The shortest text that reads back as the same number (rates, quantities).
 std::string plainNumber(double value) {
   return typedNumber(value);
 }
 
-long long cents(double amount) {
-  return std::isfinite(amount) ? std::llround(amount * 100) : 0;
-}
 std::string centsText(long long c) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%s%lld.%02lld", c < 0 ? "-" : "", std::llabs(c) / 100,
                 std::llabs(c) % 100);
   return buffer;
-}
-
-int wholeNumber(float value) {
-  if (!std::isfinite(value)) return 0;
-  return static_cast<int>(std::clamp(std::nearbyint(value), -32768.0f, 32767.0f));
 }
 
 // ---- Dates ----
@@ -141,46 +101,6 @@ std::string paymentIsoDate(std::string_view stored, char dateOrder) {
 
 // ---- Reading the files, leaving out what cannot be exported ----
 
-using RecordTaker = std::function<void(long number, std::string_view bytes)>;
-
-// Hands every whole record of a file to `take` in order, read a block at a time; a torn last
-// record is left out with a finding, told before any of the records' own.
-Outcome eachRecord(FileSystem& fs, const std::string& path, int length,
-                   std::vector<Finding>& leftOut, const RecordTaker& take) {
-  std::optional<RandomFile> file = RandomFile::open(fs, path, length, OpenMode::Read);
-  if (!file) return Outcome::failed("cannot read " + path);
-  const std::int64_t bytes = file->byteLength();
-  const std::int64_t whole = bytes / length;
-  if (const std::int64_t torn = bytes % length; torn != 0)
-    leftOut.push_back({path, static_cast<long>(whole + 1), "",
-                       "torn: " + std::to_string(torn) + " of its " + std::to_string(length) +
-                           " bytes; the record is left out"});
-  const auto size = static_cast<std::size_t>(length);
-  const std::int64_t perRead = std::max(1, exportRecordsPerRead());
-  for (std::int64_t first = 1; first <= whole; first += perRead) {
-    const std::int64_t count = std::min(perRead, whole - first + 1);
-    const std::string block = file->readBlock(first, count);
-    for (std::int64_t i = 0; i < count; ++i)
-      take(static_cast<long>(first + i),
-           std::string_view(block).substr(static_cast<std::size_t>(i) * size, size));
-  }
-  return Outcome::done();
-}
-
-// Every account whose numbers can be exported; `findings` null reads them again without
-// telling what was told on the first pass.
-Outcome eachAccount(FileSystem& fs, const Settings& settings, std::vector<Finding>* findings,
-                    const std::function<void(const Account&)>& take) {
-  const std::string path = settings.dataFile(kAccountFileName);
-  std::vector<Finding> untold;
-  std::vector<Finding>& leftOut = findings ? *findings : untold;
-  return eachRecord(fs, path, kAccountRecordLength, leftOut,
-                    [&](long number, std::string_view bytes) {
-                      if (judgeNumbers(accountRecordFields(), bytes, path, number, leftOut))
-                        take(decodeAccount(bytes));
-                    });
-}
-
 // A posted transaction and the file it stands in.
 struct Posted {
   Transaction record;
@@ -188,37 +108,6 @@ struct Posted {
   long long effect = 0;  // on the account's total, in cents
   std::string date;      // ISO 8601; "" when the stored date is no date
 };
-
-// The stored amount signed as it moves the account's total: charges as they are, payments and
-// credits taken off (a credit whatever its stored sign).
-long long signedAmount(const Transaction& t) {
-  switch (kindOf(wholeNumber(t.summaryCategory))) {
-    case TransactionKind::Charge:
-      return cents(t.amount);
-    case TransactionKind::Credit:
-      return -std::llabs(cents(t.amount));
-    case TransactionKind::Payment:
-      return -cents(t.amount);
-  }
-  return 0;
-}
-
-// What posting did to the account's total: the signed amount, and the sales tax of a charge.
-long long chargedTax(const Transaction& t) {
-  return kindOf(wholeNumber(t.summaryCategory)) == TransactionKind::Charge ? cents(t.salesTax) : 0;
-}
-long long effectOnTotal(const Transaction& t) {
-  return signedAmount(t) + chargedTax(t);
-}
-
-// A record that is posted and not deleted, with its numbers sound; null otherwise.
-std::optional<Transaction> postedRecord(std::string_view bytes, const std::string& path,
-                                        long number, std::vector<Finding>& leftOut) {
-  Transaction t = decodeTransaction(bytes);
-  if (t.posted != '0' || t.deleted == '0') return std::nullopt;
-  if (!judgeNumbers(transactionRecordFields(), bytes, path, number, leftOut)) return std::nullopt;
-  return t;
-}
 
 // Every posted transaction of `files`, in file order, each file a block at a time.
 Outcome eachPosted(FileSystem& fs, const Settings& settings, const std::vector<std::string>& files,
@@ -571,11 +460,6 @@ void ExportText::flush() {
   text.clear();
 }
 
-int& exportRecordsPerRead() {
-  static int records = 1024;
-  return records;
-}
-
 std::span<const std::string_view> accountColumns() {
   return kAccountColumns;
 }
@@ -599,16 +483,6 @@ std::string isoDate(std::string_view yymmdd) {
     return "";
   const int year = yy < 50 ? 2000 + yy : 1900 + yy;
   return realDate(year, mm, dd) ? iso(year, mm, dd) : "";
-}
-
-std::vector<std::string> transactionFiles(FileSystem& fs, const Settings& settings) {
-  std::vector<std::string> names;
-  for (const std::string& name : fs.list(settings.dataPath)) {
-    const std::string upper = upperCase(name);
-    if (upper.size() > 4 && upper.substr(upper.size() - 4) == ".TRN") names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 Outcome accountsCsv(FileSystem& fs, const Settings& settings, ExportText& csv) {
@@ -703,69 +577,12 @@ Outcome transactionsCsv(FileSystem& fs, const Settings& settings, const std::str
   return read;
 }
 
-namespace {
-
-// The posted transactions of every account as moves for the ageing, by squeezed ID: those kept
-// in the history, and those of the .TRN files that the history does not hold yet.
-Outcome ageingMoves(FileSystem& fs, const Settings& settings,
-                    std::map<std::string, std::vector<AgeingMove>>& moves,
-                    std::vector<Finding>& leftOut) {
-  // A record is the same whether billing has marked it billed since or not.
-  auto key = [](const std::string& path, long number, std::string_view bytes) {
-    std::string record(bytes);
-    if (record.size() > static_cast<std::size_t>(kBilledFlagOffset)) record[kBilledFlagOffset] = '0';
-    return path + "#" + std::to_string(number) + "#" + record;
-  };
-  auto add = [&](const Transaction& t) {
-    AgeingMove move;
-    move.dated = storedDay(t.date, move.day);
-    move.cents = effectOnTotal(t);
-    moves[squeeze(t.accountId)].push_back(move);
-  };
-  std::set<std::string> held;
-  {
-    HistoryReader history(fs, settings.dataPath);
-    if (!history.ready()) return Outcome::failed(history.problem());
-    const std::string historyPath = historyFileIn(settings.dataPath);
-    for (const HistoryTransaction& h : history.transactions("")) {
-      if (h.record.size() != static_cast<std::size_t>(kTransactionRecordLength)) continue;
-      if (!judgeNumbers(transactionRecordFields(), h.record, historyPath, h.id, leftOut)) continue;
-      held.insert(key(h.file, h.recordNumber, h.record));
-      add(decodeTransaction(h.record));
-    }
-  }
-  for (const std::string& name : transactionFiles(fs, settings)) {
-    const std::string path = settings.dataFile(name);
-    Outcome read = eachRecord(fs, path, kTransactionRecordLength, leftOut,
-                              [&](long number, std::string_view bytes) {
-                                if (auto t = postedRecord(bytes, path, number, leftOut))
-                                  if (!held.contains(key(path, number, bytes))) add(*t);
-                              });
-    if (!read.ok()) return read;
-  }
-  return Outcome::done();
-}
-
-}  // namespace
-
 Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, ExportText& csv) {
-  // The accounts are read once for their findings, the moves kept, then the accounts read again
-  // as their rows are written: what is kept is the moves' amounts and days alone.
-  if (Outcome read = eachAccount(fs, settings, &csv.leftOut, [](const Account&) {}); !read.ok())
-    return read;
-  std::map<std::string, std::vector<AgeingMove>> moves;
-  if (Outcome read = ageingMoves(fs, settings, moves, csv.leftOut); !read.ok()) return read;
-  const long asOf = civilDay(today.year, today.month, today.day);
-
   csv.put(csvRow({"id", "name", "status", "total", "current", "days_1_30", "days_31_60",
                   "days_61_90", "days_over_90", "undated"}));
-  Outcome read = eachAccount(fs, settings, nullptr, [&](const Account& a) {
-    const long long total = cents(a.totalAccount());
-    const auto found = moves.find(a.squeezedId());
-    const auto columns =
-        ageBalance(found == moves.end() ? std::vector<AgeingMove>{} : found->second, total, asOf);
-    std::vector<std::string> row = {text(a.id), text(a.name), text(a.status), centsText(total)};
-    for (long long c : columns) row.push_back(centsText(c));
+  Outcome read = eachAgedRow(fs, settings, today, csv.leftOut, [&](const AgedRow& a) {
+    std::vector<std::string> row = {text(a.id), text(a.name), text(a.status), centsText(a.total)};
+    for (long long c : a.columns) row.push_back(centsText(c));
     csv.put(csvRow(row));
   });
   csv.flush();

@@ -1,4 +1,5 @@
-// dravctl pdf: a printer or bill disk file as a PDF, or one PDF per statement, named by account.
+// dravctl pdf: a printer or bill disk file as a PDF, or one PDF per statement, named by account;
+// or the aged receivables list as the utility prints it.
 //
 // A printer file (LPT1) grows with every job, so it is read and set in blocks, a page at a time,
 // and written as PDFs of at most kPagesPerPdf pages each (FILE.pdf, FILE-2.pdf, ...).
@@ -9,6 +10,7 @@
 #include <unordered_map>
 
 #include "common/text/text.h"
+#include "common/data/aged_list.h"
 #include "common/data/bill_disk_file.h"
 #include "common/data/local_settings.h"
 #include "common/data/system_file.h"
@@ -305,8 +307,75 @@ Outcome readerAccess(const std::string& folder, Context& context) {
   return takeForReading(inside, context.err);
 }
 
+// The paper of --paper, or else of the installation's pdf: printer setting, or else Letter.
+Outcome choosePaper(const Arguments& arguments, const std::string& folder, Paper& paper) {
+  paper = Paper::Letter;
+  if (arguments.has("paper")) {
+    const std::string word = arguments.value("paper");
+    if (word != "letter" && word != "a4")
+      return Outcome::usage("--paper is letter or a4, not '" + word + "'");
+    paper = word == "a4" ? Paper::A4 : Paper::Letter;
+    return Outcome::done();
+  }
+  PosixFileSystem disk;
+  const LocalSettings local = loadLocalSettings(disk, inFolder(folder, kLocalSettingsFileName));
+  if (!local.problem.empty()) return Outcome::failed(local.problem);
+  PrinterRoute route;
+  parsePrinterRoute(local.printer, route);
+  if (route.kind == PrinterKind::Pdf) paper = route.paper;
+  return Outcome::done();
+}
+
+// The records left out of the aged list, one line each on stderr; the exit status says so.
+Outcome agedLeftOut(const std::vector<Finding>& findings, Context& context) {
+  if (findings.empty()) return Outcome::done();
+  constexpr std::size_t kMostShown = 100;
+  const std::size_t n = findings.size();
+  for (std::size_t i = 0; i < std::min(n, kMostShown); ++i)
+    context.err << describeFinding(findings[i]) << "\n";
+  if (n > kMostShown) context.err << "and " << n - kMostShown << " more\n";
+  return Outcome::failed(std::to_string(n) + (n == 1 ? " finding" : " findings") +
+                         ": what they name is left out of the list; dravctl check tells more");
+}
+
+// The aged list as option 6 of the utility prints it, its pages as one PDF.
+Outcome runAgedPdf(const Arguments& arguments, Context& context) {
+  if (arguments.has("split"))
+    return Outcome::usage("--split is for a bill disk file; the aged list is one PDF");
+  Date asOf = context.today;
+  if (arguments.has("as-of") && !parseIsoDay(arguments.value("as-of"), asOf))
+    return Outcome::usage("--as-of takes a date as YYYY-MM-DD, not '" + arguments.value("as-of") +
+                          "'");
+  const std::string installationFolder =
+      arguments.folder.empty() ? context.startFolder : context.userPath(arguments.folder);
+  Paper paper = Paper::Letter;
+  if (Outcome chosen = choosePaper(arguments, installationFolder, paper); !chosen.ok())
+    return chosen;
+  InstallationFolder folder;
+  ReadAccess access;
+  Installation installation;
+  if (Outcome opened = openForReading(arguments, folder, installation, access, context);
+      !opened.ok())
+    return opened;
+  AgedList list;
+  if (Outcome read = loadAgedList(installation.disk, installation.settings, asOf, list);
+      !read.ok())
+    return read;
+  if (Outcome whole = readWhole(access, folder); !whole.ok()) return whole;
+  const std::string output = arguments.has("output") ? arguments.value("output") : "aged.pdf";
+  const std::string real = context.userPath(output);
+  std::string problem = notPlainFile(real, output);
+  if (problem.empty())
+    writePdf(agedPrintedPages(list, installation.settings, context.today), paper, real, problem);
+  if (!problem.empty()) return Outcome::failed(problem);
+  context.out << "wrote " << output << "\n";
+  return agedLeftOut(list.leftOut, context);
+}
+
 Outcome runPdf(const Arguments& arguments, Context& context) {
   const std::string& source = arguments.words[0];
+  if (source == "aged") return runAgedPdf(arguments, context);
+  if (arguments.has("as-of")) return Outcome::usage("--as-of is for pdf aged");
   if (arguments.has("split") && arguments.has("output"))
     return Outcome::usage("--split and --output do not go together");
   Paper paper = Paper::Letter;
@@ -350,15 +419,21 @@ Outcome runPdf(const Arguments& arguments, Context& context) {
 
 Command pdfCommand() {
   return {"pdf",
-          "pdf FILE [--split DIR | --output FILE.pdf] [--paper letter|a4] [-C FOLDER]",
-          "turn a bill disk file (.BLL) or a printer file (LPT1) into PDF",
+          "pdf FILE [--split DIR | --output FILE.pdf] [--paper letter|a4] [-C FOLDER] | "
+          "pdf aged [--as-of DATE] [--output FILE.pdf]",
+          "turn a bill disk file (.BLL) or a printer file (LPT1) into PDF, or print the aged list",
           "Pages are set as the printer sets them: Courier at 10 characters and 6 lines per\n"
           "inch, a page at each form feed and at the form length of the installation's\n"
           "statement form. --split writes one PDF per statement, named by its account ID\n"
           "(ADAMS.pdf; a second statement of the same account ADAMS-2.pdf), ready to e-mail.\n"
           "Without --output the PDF is FILE with .pdf in place of its extension. A file of\n"
-          "more than 5000 pages continues in FILE-2.pdf, FILE-3.pdf and so on.",
+          "more than 5000 pages continues in FILE-2.pdf, FILE-3.pdf and so on.\n"
+          "pdf aged: the aged receivables list as the utility's option 6 prints it (aged.pdf\n"
+          "unless --output names another), aged as of today or --as-of DATE; the accounts\n"
+          "and columns are those of export csv aged. A printer file named aged is ./aged.",
           {{"--split", 0, true, "one PDF per statement in folder DIR", "DIR"},
+           {"--as-of", 0, true, "aged only: age on this day (YYYY-MM-DD) instead of today",
+            "DATE"},
            {"--output", 'o', true, "the PDF to write", "FILE"},
            {"--paper", 0, true, "letter (default, or the pdf: printer setting) or a4", "PAPER"}},
           1,

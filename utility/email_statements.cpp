@@ -1,7 +1,7 @@
 // Option 8 of the utility menu: statements by e-mail. The page "Customer E-mail Addresses" keeps
 // an account's addresses and how its statements go out, in the address book of the history
-// (never in CUSTOMER.MAS); "Mail Settings" shows the way out DRAV.CFG sets; "Send Statements"
-// e-mails a bill disk file's statements as dravctl mail send does.
+// (never in CUSTOMER.MAS); "Mail Settings" (mail_settings_page.cpp) changes the way out DRAV.CFG
+// sets; "Send Statements" e-mails a bill disk file's statements as dravctl mail send does.
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +18,7 @@
 #include "common/data/system_file.h"
 #include "common/platform/plain_file.h"
 #include "common/program/mail_way_out.h"
+#include "utility/mail_settings_page.h"
 #include "utility/screen_parts.h"
 #include "utility/utility_screens.h"
 
@@ -93,20 +94,6 @@ void customerAddresses(UtilityState& state) {
   if (!store) return;
   while (editOneAccount(state, *store)) {
   }
-}
-
-void mailSettings(UtilityState& state) {
-  Console& console = state.console;
-  const LocalSettings local = loadLocalSettings(state.files(), kLocalSettingsFileName);
-  startFormScreen(console, "MAIL SETTINGS");
-  int row = 5;
-  for (const LocalSetting& setting : localSettings()) {
-    if (!setting.name.starts_with("mail-") || row > 20) continue;
-    const std::string value = describeLocalSetting(local, setting.name);
-    console.write(row++, 9, fitWidth(std::string(setting.name), 22) + " " + value.substr(0, 42));
-  }
-  console.write(23, 9, "Change with dravctl set NAME=VALUE. Key to CONTINUE ...");
-  console.waitForKey();
 }
 
 // ---- Send Statements ----
@@ -195,13 +182,6 @@ bool showPlan(Console& console, const MailPlan& plan) {
   }
 }
 
-std::string stampOf(const Moment& m) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", m.date.year, m.date.month,
-                m.date.day, m.time.hour, m.time.minute, m.time.second);
-  return text;
-}
-
 void showResult(Console& console, const MailRunResult& result) {
   std::string counts = "Sent " + std::to_string(result.sent) + ", failed " +
                        std::to_string(result.failed) + ", skipped " +
@@ -249,7 +229,7 @@ void sendStatements(UtilityState& state) {
       [&](const MailStatement& s, std::string& pdf, std::string& why) {
         return statementPdf(s.printed, lines, paper, pdf, why);
       },
-      [&] { return stampOf(state.platform.clock.now()); },
+      [&] { return sendingLogTime(state.platform.clock.now()); },
       [&](int place, int count, const PlannedMessage& m) {
         console.write(kProgressRow, 9,
                       fitWidth("Sending " + std::to_string(place) + " of " +
@@ -280,7 +260,7 @@ void emailStatements(UtilityState& state) {
     const TextResult answer = defaultTextEditor(console, "0", 1);
     if (answer.escaped || answer.text == "0") return;
     if (answer.text == "1") customerAddresses(state);
-    if (answer.text == "2") mailSettings(state);
+    if (answer.text == "2") mailSettingsPage(state);
     if (answer.text == "3") sendStatements(state);
   }
 }
