@@ -110,6 +110,7 @@ TEST_P(DravctlMemory, EveryCommandStaysWithinTheSameBound) {
       {"export", "csv", "aged", "--json", "-o", "OUT.JSON"},
       {"check"},
       {"pdf", "BENCH.BLL", "--split", "SPLIT"},
+      {"pdf", "BENCH.BLL", "-o", "WHOLE.pdf"},
   };
   for (const auto& args : commands) {
     const long peak = peakKb(args);
