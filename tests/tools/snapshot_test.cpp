@@ -134,12 +134,32 @@ TEST_F(Snapshots, ARestoreRewindsTheHistoryToTheSnapshot) {
   EXPECT_NE(out.str().find("BROKEN: record 3 (restore " + id), std::string::npos) << out.str();
 }
 
+// A list as snapshots made before the checksums were kept wrote it: "file=SIZE NAME", no
+// checksum of its own, so that a test may change it as such a list.
+std::string withoutChecksums(const std::string& manifest) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < manifest.size()) {
+    std::size_t end = manifest.find("\r\n", at);
+    if (end == std::string::npos) end = manifest.size();
+    std::string line = manifest.substr(at, end - at);
+    at = end + 2;
+    if (line.rfind("sum=", 0) == 0) continue;
+    if (line.rfind("file=", 0) == 0) {
+      const std::size_t colon = line.find(':'), blank = line.find(' ');
+      if (colon < blank) line.erase(colon, blank - colon);
+    }
+    out += line + "\r\n";
+  }
+  return out;
+}
+
 // The mark is read only as the number it was written; anything else is no mark, which leaves the
 // history as it stands rather than rewinding it further.
 TEST_F(Snapshots, AManifestsHistoryMarkIsANumberOrNone) {
   ASSERT_TRUE(takeSnapshot(fs, clock, "DATA/", "posting").taken);
   const std::string path = "DATA/SNAPSHOTS/" + all()[0].id + "/SNAPSHOT.TXT";
-  std::string manifest = test::fileBytes(path);
+  std::string manifest = withoutChecksums(test::fileBytes(path));
   const std::size_t at = manifest.find("history=0\r\n");
   ASSERT_NE(at, std::string::npos) << manifest;
   manifest.erase(at, 11);
@@ -163,7 +183,7 @@ TEST_F(Snapshots, AnOlderSnapshotWithTheHistoryInItRewindsToItsCopy) {
   ASSERT_TRUE(takeSnapshot(fs, clock, "DATA/", "posting").taken);
   const std::string folder = "DATA/SNAPSHOTS/" + all()[0].id + "/";
   // As such a snapshot was: the history copied and listed, no mark.
-  std::string manifest = test::fileBytes(folder + "SNAPSHOT.TXT");
+  std::string manifest = withoutChecksums(test::fileBytes(folder + "SNAPSHOT.TXT"));
   manifest.erase(manifest.find("history=1\r\n"), 11);
   const std::string copy = test::fileBytes("DATA/HISTORY.DB");
   manifest += "file=" + std::to_string(copy.size()) + " HISTORY.DB\r\n";
@@ -249,7 +269,11 @@ TEST_F(Snapshots, RestoreRefusesWhatIsNotAWholeSnapshot) {
   }
   auto after = installationFiles();
   EXPECT_EQ(after, before);
-  EXPECT_EQ(all().size(), 1u);
+  // Cut, it is no longer listed among the whole ones, and the listing says why.
+  EXPECT_TRUE(all().empty());
+  ASSERT_EQ(run({"snapshots"}), 0) << err.str();
+  EXPECT_EQ(out.str(), "no snapshots in DATA/SNAPSHOTS\n" + id +
+                           "  not whole: CUSTOMER.MAS is missing or cut short; it is never restored\n");
 }
 
 TEST_F(Snapshots, ARunIsToldWhenNoneCanBeMadeAndGoesOn) {
