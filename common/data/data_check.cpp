@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <memory>
 #include <set>
 
 #include "common/text/text.h"
@@ -67,44 +68,46 @@ class Judge {
   std::size_t listed_ = 0, unlisted_ = 0;
 };
 
-using RecordTaker = std::function<void(long n, std::string_view bytes)>;
-
-// The records of a file handed to `take` in order, read a block at a time; the length judged
-// first. False when the file cannot be read.
-bool eachRecord(FileSystem& fs, const std::string& path, int length, Judge& judge,
-                const RecordTaker& take, long mostRecords = kMaxRecords,
-                const std::function<void(std::int64_t whole)>& counted = nullptr) {
-  std::optional<RandomFile> file = RandomFile::open(fs, path, length, OpenMode::Read);
-  if (!file) {
-    judge.add(0, "", fs.exists(path) ? "cannot be read" : "missing");
-    return false;
+// The account IDs on file, squeezed, sorted for lookup once the account file is read.
+class AccountIds {
+ public:
+  void add(const std::string& id) { ids_.push_back(id); }
+  void seal() {
+    std::sort(ids_.begin(), ids_.end());
+    ids_.erase(std::unique(ids_.begin(), ids_.end()), ids_.end());
   }
-  const std::int64_t size = file->byteLength();
-  const std::int64_t whole = size / length;
-  if (size % length != 0)
-    judge.add(static_cast<long>(whole) + 1, "",
-              "torn last record: " + std::to_string(size % length) + " of " +
-                  std::to_string(length) + " bytes (the file is " + std::to_string(size) +
-                  " bytes)");
-  if (whole > mostRecords)
-    judge.add(0, "", std::to_string(whole) + " records, more than " + std::to_string(mostRecords));
-  if (counted) counted(whole);
-  const auto bytes = static_cast<std::size_t>(length);
-  const std::int64_t perRead = std::max(1, checkRecordsPerRead());
-  for (std::int64_t first = 1; first <= whole; first += perRead) {
-    const std::int64_t count = std::min(perRead, whole - first + 1);
-    const std::string block = file->readBlock(first, count);
-    for (std::int64_t i = 0; i < count; ++i)
-      take(static_cast<long>(first + i),
-           std::string_view(block).substr(static_cast<std::size_t>(i) * bytes, bytes));
-  }
-  judge.result().records += static_cast<long>(whole);
-  return true;
-}
+  bool has(std::string_view id) const { return std::binary_search(ids_.begin(), ids_.end(), id); }
 
-void judgeTexts(std::span<const FieldSpec> fields, std::string_view bytes, long n, Judge& judge) {
-  for (const FieldSpec& field : fields) {
-    if (field.encoding != Encoding::Text || field.name == "reserved") continue;
+ private:
+  std::vector<std::string> ids_;
+};
+
+struct Context {
+  FileSystem& fs;
+  CheckResult& result;
+  std::string dataPath;
+  char dateOrder = 'A';
+  AccountIds accountIds;
+  bool accountsRead = false;
+  int categoryCount = -1;  // -1: the category file could not be read
+  CheckReads* reads = nullptr;
+};
+
+// The text and number fields of a record, picked once per file: the rules below look at every
+// record of every file.
+struct FieldLists {
+  std::vector<FieldSpec> texts, numbers;
+  explicit FieldLists(std::span<const FieldSpec> fields) {
+    for (const FieldSpec& field : fields) {
+      if (field.encoding == Encoding::Text && field.name != "reserved") texts.push_back(field);
+      if (field.encoding == Encoding::Double || field.encoding == Encoding::Single)
+        numbers.push_back(field);
+    }
+  }
+};
+
+void judgeTexts(const FieldLists& fields, std::string_view bytes, long n, Judge& judge) {
+  for (const FieldSpec& field : fields.texts) {
     const std::string_view text =
         bytes.substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.width));
     if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return c < 32 || c == 127; }))
@@ -112,12 +115,79 @@ void judgeTexts(std::span<const FieldSpec> fields, std::string_view bytes, long 
   }
 }
 
-void judgeNumbers(std::span<const FieldSpec> fields, std::string_view bytes, long n, Judge& judge) {
-  for (const FieldSpec& field : fields) {
+void judgeNumbers(const FieldLists& fields, std::string_view bytes, long n, Judge& judge) {
+  for (const FieldSpec& field : fields.numbers) {
     const std::optional<double> value = floatingField(field, bytes);
     if (value && !std::isfinite(*value)) judge.add(n, field.name, number(*value) + " is no number");
   }
 }
+
+// A one-byte text field as the record's decoder reads it: a zero byte is a blank.
+char byteField(std::string_view record, std::size_t offset) {
+  return record[offset] == '\0' ? ' ' : record[offset];
+}
+
+// The records of a file handed to `take(n, bytes)` in order, read a block at a time into one
+// buffer; the length judged first. Every byte of the file read, a torn last record too, goes to
+// `reads`. False when the file cannot be read.
+template <typename Take, typename Counted>
+bool eachRecord(Context& c, const std::string& path, int length, Judge& judge, Take take,
+                Counted counted) {
+  std::unique_ptr<FileHandle> file = c.fs.open(path, OpenMode::Read);
+  if (!file) {
+    judge.add(0, "", c.fs.exists(path) ? "cannot be read" : "missing");
+    return false;
+  }
+  const std::int64_t size = file->size();
+  const std::int64_t whole = size / length;
+  if (size % length != 0)
+    judge.add(static_cast<long>(whole) + 1, "",
+              "torn last record: " + std::to_string(size % length) + " of " +
+                  std::to_string(length) + " bytes (the file is " + std::to_string(size) +
+                  " bytes)");
+  if (whole > kMaxRecords)
+    judge.add(0, "", std::to_string(whole) + " records, more than " + std::to_string(kMaxRecords));
+  counted(whole);
+  const auto bytes = static_cast<std::size_t>(length);
+  const std::int64_t perRead = std::max(1, checkRecordsPerRead());
+  std::string block(static_cast<std::size_t>(std::min(perRead, std::max<std::int64_t>(whole, 1))) *
+                        bytes,
+                    '\0');
+  std::int64_t hashed = 0;
+  bool complete = true;
+  for (std::int64_t first = 1; first <= whole; first += perRead) {
+    const std::int64_t count = std::min(perRead, whole - first + 1);
+    const std::size_t wanted = static_cast<std::size_t>(count) * bytes;
+    const std::size_t got =
+        file->readAt((first - 1) * length, std::span<char>(block.data(), wanted));
+    // A file cut short while read: the records past its end read as zero bytes.
+    std::fill(block.begin() + static_cast<std::ptrdiff_t>(got), block.end(), '\0');
+    const std::string_view records(block.data(), wanted);
+    if (c.reads && complete) c.reads->block(path, records.substr(0, got));
+    hashed += static_cast<std::int64_t>(got);
+    complete = complete && got == wanted;
+    for (std::int64_t i = 0; i < count; ++i)
+      take(static_cast<long>(first + i), records.substr(static_cast<std::size_t>(i) * bytes, bytes));
+  }
+  if (c.reads) {
+    // The torn tail is no record, but it is the file's.
+    if (complete && size > hashed) {
+      std::string tail(static_cast<std::size_t>(size - hashed), '\0');
+      const std::size_t got = file->readAt(hashed, std::span<char>(tail.data(), tail.size()));
+      c.reads->block(path, std::string_view(tail).substr(0, got));
+      hashed += static_cast<std::int64_t>(got);
+    }
+    c.reads->finished(path, hashed, complete && hashed == size);
+  }
+  judge.result().records += static_cast<long>(whole);
+  return true;
+}
+
+template <typename Take>
+bool eachRecord(Context& c, const std::string& path, int length, Judge& judge, Take take) {
+  return eachRecord(c, path, length, judge, take, [](std::int64_t) {});
+}
+
 
 void judgeChoice(std::string_view value, std::string_view allowed, long n, std::string_view field,
                  Judge& judge) {
@@ -178,15 +248,6 @@ std::string wholeInRange(double value, double low, double high) {
   return "";
 }
 
-struct Context {
-  FileSystem& fs;
-  CheckResult& result;
-  std::string dataPath;
-  char dateOrder = 'A';
-  std::set<std::string> accountIds;
-  bool accountsRead = false;
-  int categoryCount = -1;  // -1: the category file could not be read
-};
 
 void checkSystem(Context& c, const std::string& bytes) {
   Judge judge(c.result, kSystemFileName);
@@ -197,7 +258,7 @@ void checkSystem(Context& c, const std::string& bytes) {
     return;
   }
   c.result.records += 1;
-  const auto fields = systemRecordFields();
+  const FieldLists fields(systemRecordFields());
   judgeTexts(fields, bytes, 1, judge);
   judgeNumbers(fields, bytes, 1, judge);
   const SystemRecord r = decodeSystemRecord(bytes);
@@ -230,21 +291,23 @@ void checkLocalSettings(Context& c) {
   for (const UnsoundSetting& setting : unsound) judge.add(setting.line, "", setting.message);
 }
 
+// Only the fields the rules read are decoded, each as the record's decoder reads it; every one
+// is short enough to need no allocation.
 void checkAccounts(Context& c) {
   const std::string path = c.dataPath + kAccountFileName;
   Judge judge(c.result, path);
-  const auto fields = accountRecordFields();
+  const FieldLists fields(accountRecordFields());
   std::string previous;
-  c.accountsRead = eachRecord(c.fs, path, kAccountRecordLength, judge, [&](long n,
-                                                                             std::string_view record) {
-    const Account a = decodeAccount(record);
+  c.accountsRead = eachRecord(c, path, kAccountRecordLength, judge, [&](long n,
+                                                                        std::string_view record) {
     judgeTexts(fields, record, n, judge);
     judgeNumbers(fields, record, n, judge);
-    const std::string id = a.squeezedId();
+    const std::string storedId = getText(record, 0, 12);
+    const std::string id = squeeze(storedId);
     if (id.empty())
       judge.add(n, "account ID", "is blank");
-    else if (id != trim(a.id) || upperCaseId(id) != id)
-      judge.add(n, "account ID", quoted(a.id) + " holds blanks or lower-case letters");
+    else if (id != trim(storedId) || upperCaseId(id) != id)
+      judge.add(n, "account ID", quoted(storedId) + " holds blanks or lower-case letters");
     // Compared byte by byte, as the account search bisects.
     if (n > 1 && id == previous)
       judge.add(n, "account ID", quoted(id) + " repeats the record before");
@@ -253,32 +316,35 @@ void checkAccounts(Context& c) {
                 quoted(id) + " comes before " + quoted(previous) +
                     " of the record before: the file is not sorted");
     previous = id;
-    c.accountIds.insert(id);
-    judgeChoice(a.taxExempt, "YN ", n, "tax exempt", judge);
-    judgeChoice(a.status, "AI", n, "status", judge);
-    if (auto p = paymentDateProblem(a.paymentDate, c.dateOrder); !p.empty())
+    c.accountIds.add(id);
+    const char taxExempt = byteField(record, 160), status = byteField(record, 224);
+    judgeChoice(std::string_view(&taxExempt, 1), "YN ", n, "tax exempt", judge);
+    judgeChoice(std::string_view(&status, 1), "AI", n, "status", judge);
+    if (auto p = paymentDateProblem(getText(record, 193, 8), c.dateOrder); !p.empty())
       judge.warn(n, "payment date", p);
     // The form's rate takes no sign but up to six digits before its point.
-    if (std::isfinite(a.monthlyFinanceCharge) && a.monthlyFinanceCharge < 0)
+    const double monthlyFinanceCharge = getDouble(record, 216);
+    if (std::isfinite(monthlyFinanceCharge) && monthlyFinanceCharge < 0)
       judge.add(n, "monthly finance charge",
-                number(a.monthlyFinanceCharge) + " is below 0 (a rate per month)");
-    else if (std::isfinite(a.monthlyFinanceCharge) && a.monthlyFinanceCharge > 1)
+                number(monthlyFinanceCharge) + " is below 0 (a rate per month)");
+    else if (std::isfinite(monthlyFinanceCharge) && monthlyFinanceCharge > 1)
       judge.warn(n, "monthly finance charge",
-                 number(a.monthlyFinanceCharge) +
+                 number(monthlyFinanceCharge) +
                      " is above 1, more than the balance each month (the account form takes it)");
   });
+  c.accountIds.seal();
 }
 
 void checkCategories(Context& c) {
   const std::string path = c.dataPath + kCategoryFileName;
   Judge judge(c.result, path);
-  const auto fields = categoryRecordFields();
+  const FieldLists fields(categoryRecordFields());
   int count = 0;
-  const bool read = eachRecord(c.fs, path, kCategoryRecordLength, judge, [&](long n,
-                                                                             std::string_view record) {
+  const bool read = eachRecord(c, path, kCategoryRecordLength, judge, [&](long n,
+                                                                          std::string_view record) {
     ++count;
     const TransactionCategory t = decodeCategory(record);
-    judgeTexts(fields.first(fields.size() - 1), record, n, judge);
+    judgeTexts(fields, record, n, judge);
     judgeNumbers(fields, record, n, judge);
     const std::string summary(record.substr(52, 3));
     if (auto p = wholeInRange(t.summaryCategory, 1, kSummaryCategories); !p.empty())
@@ -290,7 +356,7 @@ void checkCategories(Context& c) {
     if (auto p = wholeInRange(getInt16(record, 77), 0, 27); !p.empty())
       judge.warn(n, "automatic billing day", p + "; it is read as day 1");
     const std::string account = squeeze(t.autoAccountId);
-    if (t.autoBilling == "Y" && c.accountsRead && !c.accountIds.count(account))
+    if (t.autoBilling == "Y" && c.accountsRead && !c.accountIds.has(account))
       judge.add(n, "automatic billing account ID", quoted(account) + " is not on file");
   });
   if (read) c.categoryCount = count;
@@ -299,7 +365,7 @@ void checkCategories(Context& c) {
 void checkSummary(Context& c) {
   const std::string path = c.dataPath + kSummaryFileName;
   Judge judge(c.result, path);
-  const auto fields = summaryRecordFields();
+  const FieldLists fields(summaryRecordFields());
   // The count is told before the records' findings.
   const auto counted = [&](std::int64_t count) {
     if (count != kSummaryCategories)
@@ -308,38 +374,40 @@ void checkSummary(Context& c) {
                     std::to_string(kSummaryCategories));
   };
   eachRecord(
-      c.fs, path, kSummaryRecordLength, judge,
+      c, path, kSummaryRecordLength, judge,
       [&](long n, std::string_view record) {
         judgeTexts(fields, record, n, judge);
         judgeNumbers(fields, record, n, judge);
         judgeChoice(record.substr(28, 1), "UN", n, "summary update flag", judge);
       },
-      kMaxRecords, counted);
+      counted);
 }
 
 void checkTransactions(Context& c, const std::string& path, bool workFile) {
   Judge judge(c.result, path);
-  const auto fields = transactionRecordFields();
-  eachRecord(c.fs, path, kTransactionRecordLength, judge, [&](long n, std::string_view record) {
-    const Transaction t = decodeTransaction(record);
+  const FieldLists fields(transactionRecordFields());
+  eachRecord(c, path, kTransactionRecordLength, judge, [&](long n, std::string_view record) {
     judgeTexts(fields, record, n, judge);
     judgeNumbers(fields, record, n, judge);
     // The sort work file holds the records in account order under their own numbers.
-    if (!workFile && n <= kMaxRecords && t.recordNumber != n)
-      judge.add(n, "record number", std::to_string(t.recordNumber) + " is not the record's place");
-    const char flags[] = {t.posted, t.billed, t.deleted};
+    const int recordNumber = getInt16(record, 20);
+    if (!workFile && n <= kMaxRecords && recordNumber != n)
+      judge.add(n, "record number", std::to_string(recordNumber) + " is not the record's place");
+    const char flags[] = {byteField(record, kPostedFlagOffset), byteField(record, kBilledFlagOffset),
+                          byteField(record, kDeletedFlagOffset)};
     const char* names[] = {"posted flag", "billed flag", "deleted flag"};
-    for (int k = 0; k < 3; ++k) judgeChoice(std::string(1, flags[k]), "01", n, names[k], judge);
+    for (int k = 0; k < 3; ++k) judgeChoice(std::string_view(&flags[k], 1), "01", n, names[k], judge);
     if (auto p = transactionDateProblem(record.substr(12, 8)); !p.empty())
       judge.add(n, "transaction date", p);
-    const std::string account = squeeze(t.accountId);
-    if (c.accountsRead && !c.accountIds.count(account))
+    const std::string account = squeeze(getText(record, 0, 12));
+    if (c.accountsRead && !c.accountIds.has(account))
       judge.add(n, "account ID", quoted(account) + " is not on file");
-    if (auto p = wholeInRange(t.summaryCategory, 1, kSummaryCategories); !p.empty())
+    const float summaryCategory = getSingle(record, 98), category = getSingle(record, 110);
+    if (auto p = wholeInRange(summaryCategory, 1, kSummaryCategories); !p.empty())
       judge.add(n, "summary category", p);
     // Category 0 is a late charge, which no category stands for.
     if (c.categoryCount >= 0)
-      if (auto p = wholeInRange(t.category, 0, c.categoryCount); !p.empty())
+      if (auto p = wholeInRange(category, 0, c.categoryCount); !p.empty())
         judge.add(n, "transaction category",
                   p + " (" + std::to_string(c.categoryCount) + " categories are on file)");
   });
@@ -371,9 +439,9 @@ void checkTotals(Context& c, const std::string& path) {
 
 }  // namespace
 
-CheckResult checkInstallation(FileSystem& fs) {
+CheckResult checkInstallation(FileSystem& fs, CheckReads* reads) {
   CheckResult result;
-  Context c{fs, result, "", 'A', {}, false, -1};
+  Context c{fs, result, "", 'A', {}, false, -1, reads};
   std::string system;
   if (!readWholeFile(fs, kSystemFileName, system)) {
     Judge(result, kSystemFileName).add(0, "", "missing: this is no installation folder");
