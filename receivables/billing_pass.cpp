@@ -284,7 +284,8 @@ BillingPassResult processTransactions(const BillingPass& pass, StatementPage& pa
   HistoryRun history(pass.fs, dataPathOf(pass.files.billingSummaryFile), "billing",
                      {pass.files.transactionFile, pass.files.billingSummaryFile,
                       pass.files.registerFile, pass.files.runSummaryFile, pass.files.labelFile,
-                      pass.files.billDiskFile});
+                      pass.files.billDiskFile},
+                     pass.hashesBefore);
   if (history.refused()) {
     BillingPassResult refused;
     refused.historyRefused = history.problem();

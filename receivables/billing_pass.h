@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/data/history.h"
 #include "common/data/system_file.h"
 #include "common/platform/file_system.h"
 #include "common/platform/printer.h"
@@ -36,6 +37,8 @@ struct BillingPass {
   const BillingFileNames& files;
   const std::string& accountFile;
   int transactionCount = 0;
+  // The files' SHA-256 as the snapshot just before the pass read them (snapshotBeforeRun).
+  std::vector<FileHashBefore> hashesBefore = {};
 };
 
 BillingPassResult processTransactions(const BillingPass& pass, StatementPage& page);

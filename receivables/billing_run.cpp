@@ -406,7 +406,8 @@ class BillingRun {
                   "Nothing is billed ... Key to Continue");
       return Step::Menu;
     }
-    snapshotBeforeRun(console_, state_.platform, settings_.dataPath, "billing");
+    std::vector<FileHashBefore> hashesBefore =
+        snapshotBeforeRun(console_, state_.platform, settings_.dataPath, "billing");
     newScreen();
     const std::string title = "Processing Transactions and Preparing Bills";
     console_.write(9, centreColumn(title), title);
@@ -415,7 +416,7 @@ class BillingRun {
     const std::string accountFile = settings_.dataFile(kAccountFileName);
     const BillingPass pass{
         state_.platform.files, state_.platform.printer, settings_, passSetup, files_,
-        accountFile,           transactionCount_};
+        accountFile,           transactionCount_,      std::move(hashesBefore)};
     const BillingPassResult result = processTransactions(pass, state_.statement);
     if (!result.historyRefused.empty()) {
       showRefusal(historyStopText(result.historyRefused), "Nothing is billed ... Key to Continue");

@@ -180,13 +180,14 @@ void processClose(ReceivablesState& state, const PeriodClose& close) {
     showCloseRefused(state, refusal);
     return;
   }
-  snapshotBeforeRun(console, state.platform, s.dataPath,
-                    close.yearEnd ? "end of year" : "end of period");
+  const std::vector<FileHashBefore> hashesBefore = snapshotBeforeRun(
+      console, state.platform, s.dataPath, close.yearEnd ? "end of year" : "end of period");
   WorkUnit unit(fs, close.yearEnd ? "end of year" : "end of period");
   // The history keeps every account's balances as the close leaves them, in the same unit.
   HistoryRun history(fs, s.dataPath, close.yearEnd ? "end of year" : "end of period",
                      {s.dataFile(kCategoryFileName), s.dataFile(kAccountFileName),
-                      state.summaryFileName(), s.dataFile(kBillingSummaryFileName)});
+                      state.summaryFileName(), s.dataFile(kBillingSummaryFileName)},
+                     hashesBefore);
   if (history.refused()) {
     showHistoryRefused(state, history.problem());
     return;

@@ -392,7 +392,8 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
   if (unit.begun())
     history.emplace(fs, dataPathOf(files.accountFile), "posting",
                     std::vector<std::string>{files.transactionFile, files.accountFile,
-                                             files.categoryFile, files.summaryFile});
+                                             files.categoryFile, files.summaryFile},
+                    files.hashesBefore);
   if (history && !history->ready()) return fail(unit);
   std::optional<RandomFile> transactions;
   if (unit.begun() && fs.exists(files.transactionFile))

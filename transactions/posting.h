@@ -9,6 +9,7 @@
 
 #include "common/data/account_file.h"
 #include "common/data/category_files.h"
+#include "common/data/history.h"
 #include "common/data/transaction_file.h"
 #include "common/platform/file_system.h"
 
@@ -93,6 +94,8 @@ struct PostingFiles {
   std::string accountFile;
   std::string categoryFile;
   std::string summaryFile;
+  // The files' SHA-256 as the snapshot just before the run read them (snapshotBeforeRun).
+  std::vector<FileHashBefore> hashesBefore = {};
 };
 
 // One posted record, as the screen and the register show it.

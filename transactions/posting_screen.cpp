@@ -76,10 +76,11 @@ void showTotals(Console& console, const PostingTotals& totals) {
 
 bool runPosting(TransactionsState& state, PostingSelection selection, SnapshotFirst snapshot) {
   Console& console = state.console;
+  std::vector<FileHashBefore> hashesBefore;
   if (snapshot == SnapshotFirst::Always ||
       anyRecordToPost(state.platform.files, state.transactionFileName, state.lastRecordNumber,
                       selection))
-    snapshotBeforeRun(console, state.platform, state.settings.dataPath, "posting");
+    hashesBefore = snapshotBeforeRun(console, state.platform, state.settings.dataPath, "posting");
   console.setColour(console.colours.text);
   console.clear();
   PostingRegister reg(state.platform.printer, state.settings, state.transactionFileName,
@@ -87,7 +88,8 @@ bool runPosting(TransactionsState& state, PostingSelection selection, SnapshotFi
   if (state.controlReportWanted) reg.open();
 
   const PostingFiles files{state.transactionFileName, state.settings.dataFile(kAccountFileName),
-                           state.settings.dataFile(kCategoryFileName), state.summaryFileName()};
+                           state.settings.dataFile(kCategoryFileName), state.summaryFileName(),
+                           std::move(hashesBefore)};
   const std::string postedTo = " posted to " + state.settings.noun + " ";
   PostingResult result = postTransactions(
       state.platform.files, files, state.lastRecordNumber, selection, state.dateOrder(),

@@ -6,15 +6,19 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "common/console/console.h"
+#include "common/data/history.h"
 #include "common/platform/platform.h"
 
 namespace drav {
 
-// On the platform's disk, named by its clock.
-void snapshotBeforeRun(Console& console, Platform& platform, const std::string& dataPath,
-                       std::string_view run);
-void snapshotBeforeRun(Console& console, FileSystem& disk, Clock& clock,
-                       const std::string& dataPath, std::string_view run);
+// On the platform's disk, named by its clock. Gives the SHA-256 of the record files as the
+// snapshot read them, for the run's HistoryRun opened right after (none when none was taken).
+std::vector<FileHashBefore> snapshotBeforeRun(Console& console, Platform& platform,
+                                              const std::string& dataPath, std::string_view run);
+std::vector<FileHashBefore> snapshotBeforeRun(Console& console, FileSystem& disk, Clock& clock,
+                                              const std::string& dataPath, std::string_view run);
 
 }  // namespace drav

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -494,8 +495,30 @@ class HistoryRun::ContentHash {
   long long firstStatement_ = 0, lastStatement_ = 0;
 };
 
+namespace {
+
+std::string slashed(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+// The hash `known` holds of `path`, when it still has the size it had when hashed; else read.
+std::string hashBefore(FileSystem& fs, const std::string& path,
+                       const std::vector<FileHashBefore>& known) {
+  const std::string wanted = slashed(path);
+  for (const FileHashBefore& hash : known) {
+    if (slashed(hash.path) != wanted) continue;
+    auto file = fs.open(path, OpenMode::Read);
+    if (file && file->size() == hash.size) return hash.sha256;
+    break;
+  }
+  return sha256OfFile(fs, path);
+}
+
+}  // namespace
+
 HistoryRun::HistoryRun(FileSystem& fs, const std::string& dataPath, std::string runName,
-                       std::vector<std::string> files)
+                       std::vector<std::string> files, const std::vector<FileHashBefore>& known)
     : fs_(fs),
       path_(historyFileIn(dataPath)),
       runName_(std::move(runName)),
@@ -506,7 +529,7 @@ HistoryRun::HistoryRun(FileSystem& fs, const std::string& dataPath, std::string 
   std::erase_if(files_, [](const std::string& file) {
     return upperCase(file.substr(dataPathOf(file).size())) == kHistoryFileName;
   });
-  for (const std::string& file : files_) hashesBefore_.push_back(sha256OfFile(fs_, file));
+  for (const std::string& file : files_) hashesBefore_.push_back(hashBefore(fs_, file, known));
   // A store that is there is judged now, before the run changes anything; a missing one is
   // made with the run's first record, so that a run that changes nothing makes none.
   if (fs_.exists(path_) && !ensureOpen()) refused_ = true;

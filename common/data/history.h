@@ -61,12 +61,23 @@ struct KeptStatement {
   std::string printed;                 // the bytes the printer got for it
 };
 
+// A file's SHA-256 as a read of it made just before the run found it (the snapshot's check reads
+// every record file), with its size then: handed to the run's HistoryRun so that the file is not
+// read again. Only for a read in the same process, under the same hold of the installation, with
+// nothing written to the file since.
+struct FileHashBefore {
+  std::string path;  // as the read named it: "DATA/CUSTOMER.MAS"
+  std::int64_t size = 0;
+  std::string sha256;
+};
+
 class HistoryRun {
  public:
   // Opens (making it when missing) the store of the data path and takes the SHA-256 of each of
-  // `files` as they stand before the run.
+  // `files` as they stand before the run: from `known` for a file it names whose size is still
+  // the same, read otherwise.
   HistoryRun(FileSystem& fs, const std::string& dataPath, std::string runName,
-             std::vector<std::string> files);
+             std::vector<std::string> files, const std::vector<FileHashBefore>& known = {});
   ~HistoryRun();
   HistoryRun(const HistoryRun&) = delete;
   HistoryRun& operator=(const HistoryRun&) = delete;

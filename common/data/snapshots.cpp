@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "common/text/text.h"
 #include "common/data/data_check.h"
 #include "common/data/history.h"
 #include "common/data/journal.h"
 #include "common/data/local_settings.h"
+#include "common/data/sha256.h"
 #include "common/data/system_file.h"
 #include "common/platform/installation_lock.h"
 #include "common/platform/plain_file.h"
@@ -400,9 +402,9 @@ std::string baseName(const std::string& path) {
 
 // What dravctl check finds in the files the snapshot holds (`held`, by name), one finding a
 // line; "" when they are sound. A file that is not there is not kept unsound.
-std::string findings(FileSystem& disk, const std::vector<std::string>& held) {
+std::string findings(const CheckResult& check, const std::vector<std::string>& held) {
   std::string text;
-  for (const Finding& finding : checkInstallation(disk).findings) {
+  for (const Finding& finding : check.findings) {
     if (finding.warning) continue;  // a value the screens take leaves the files sound
     const std::string name = baseName(finding.file);
     if (std::find(held.begin(), held.end(), name) != held.end())
@@ -411,11 +413,60 @@ std::string findings(FileSystem& disk, const std::vector<std::string>& held) {
   return text;
 }
 
+// The sums of the files the check read whole, taken from its own reads: the snapshot's list and
+// the SHA-256 the run's history takes before it, so that no file is read for them again.
+class SumsOfReads : public CheckReads {
+ public:
+  void block(const std::string& path, std::string_view bytes) override {
+    Reading& reading = reading_[path];
+    reading.checksum.add(bytes);
+    reading.sha.add(bytes);
+  }
+  void finished(const std::string& path, std::int64_t size, bool whole) override {
+    auto at = reading_.find(path);
+    if (at == reading_.end()) {
+      if (!whole) return;
+      at = reading_.try_emplace(path).first;  // an empty file: no block
+    }
+    if (whole) done_[path] = {{static_cast<std::uintmax_t>(size), at->second.checksum.text()},
+                              at->second.sha.hex()};
+    reading_.erase(at);
+  }
+  // The sum of the file the check read at `path`, if it read it whole.
+  const FileSum* sum(const std::string& path) const {
+    const auto at = done_.find(path);
+    return at == done_.end() ? nullptr : &at->second.sum;
+  }
+  std::vector<FileHashBefore> hashes() const {
+    std::vector<FileHashBefore> all;
+    for (const auto& [path, done] : done_)
+      all.push_back({path, static_cast<std::int64_t>(done.sum.size), done.sha256});
+    return all;
+  }
+
+ private:
+  struct Reading {
+    Checksum checksum;
+    Sha256 sha;
+  };
+  struct Done {
+    FileSum sum;
+    std::string sha256;
+  };
+  std::map<std::string, Reading> reading_;
+  std::map<std::string, Done> done_;
+};
+
 // Fills the half-made snapshot `part`: the files, each with its size and checksum, what the
-// check found, the list. Nothing is synced here: the caller syncs the snapshot whole. False,
-// with `problem`, at the first that fails.
+// check found, the list. The check reads the files first, and its reads give the sums (of the
+// files as copied: the installation is held, nothing changes them meanwhile); a file it did not
+// read whole is read for its sum. Nothing is synced here: the caller syncs the snapshot whole.
+// False, with `problem`, at the first that fails.
 bool fillSnapshot(FileSystem& disk, const std::string& dataPath, const std::string& part,
-                  const SnapshotSizes& sizes, SnapshotInfo& info, std::string& problem) {
+                  const SnapshotSizes& sizes, SnapshotInfo& info,
+                  std::vector<FileHashBefore>& hashes, std::string& problem) {
+  SumsOfReads reads;
+  const CheckResult check = checkInstallation(disk, &reads);
   std::vector<ListedFile> files;
   std::vector<std::pair<std::string, std::string>> sources = {{kSystemFileName, kSystemFileName}};
   for (const std::string& name : snapshotDataFiles(disk, dataPath))
@@ -425,9 +476,14 @@ bool fillSnapshot(FileSystem& disk, const std::string& dataPath, const std::stri
     const auto& [name, from] = sources[i];
     ListedFile file{name, {}};
     const std::string to = join(part, storedName(file, i));
-    // The sum is of the file copied (read where it is cached, a clone's blocks may not be); the
-    // installation is held, so it does not change meanwhile.
-    bool copied = disk.copyFileUnsynced(from, to) && sumOfFile(disk, from, buffer, file.sum);
+    // The sum is of the file copied (read where it is cached, a clone's blocks may not be).
+    bool copied = disk.copyFileUnsynced(from, to);
+    if (copied) {
+      if (const FileSum* read = reads.sum(from))
+        file.sum = *read;
+      else
+        copied = sumOfFile(disk, from, buffer, file.sum);
+    }
     if (copied) {
       auto copy = disk.open(to, OpenMode::Read);
       copied = copy && static_cast<std::uintmax_t>(copy->size()) == file.sum.size;
@@ -443,7 +499,7 @@ bool fillSnapshot(FileSystem& disk, const std::string& dataPath, const std::stri
   }
   std::vector<std::string> held;
   for (const ListedFile& file : files) held.push_back(upperCase(file.name));
-  const std::string found = findings(disk, held);
+  const std::string found = findings(check, held);
   if (!found.empty() && !writeText(disk, join(part, kSnapshotUnsoundName), found)) {
     problem = "the findings of the check cannot be written into the snapshot";
     return false;
@@ -453,6 +509,7 @@ bool fillSnapshot(FileSystem& disk, const std::string& dataPath, const std::stri
     problem = "the list of the snapshot cannot be written";
     return false;
   }
+  hashes = reads.hashes();
   return true;
 }
 
@@ -460,7 +517,7 @@ bool fillSnapshot(FileSystem& disk, const std::string& dataPath, const std::stri
 // rotated: the caller drops the oldest when it is done with them.
 bool makeSnapshot(FileSystem& disk, Clock& clock, const std::string& dataPath,
                   std::string_view run, const SnapshotSizes& sizes, SnapshotInfo& info,
-                  std::string& problem) {
+                  std::vector<FileHashBefore>& hashes, std::string& problem) {
   const Moment now = clock.now();
   info.when = stamp(now, false);
   info.run = std::string(run);
@@ -479,7 +536,7 @@ bool makeSnapshot(FileSystem& disk, Clock& clock, const std::string& dataPath,
     problem = "the folder " + part + " cannot be made";
     return false;
   }
-  bool ok = fillSnapshot(disk, dataPath, part, sizes, info, problem);
+  bool ok = fillSnapshot(disk, dataPath, part, sizes, info, hashes, problem);
   // Every file of it on the disk in one sync, before it is named: a snapshot that is named is
   // whole after any crash.
   if (ok && !disk.syncFileSystem(part)) {
@@ -509,7 +566,9 @@ SnapshotResult snapshotUnrotated(FileSystem& disk, Clock& clock, const std::stri
     result.turnedOff = true;
     return result;
   }
-  result.taken = makeSnapshot(disk, clock, dataPath, run, sizes, result.info, result.problem);
+  result.taken =
+      makeSnapshot(disk, clock, dataPath, run, sizes, result.info, result.hashesBefore, result.problem);
+  if (!result.taken) result.hashesBefore.clear();
   return result;
 }
 

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/data/history.h"
 #include "common/platform/clock.h"
 #include "common/platform/file_system.h"
 
@@ -66,6 +67,10 @@ struct SnapshotResult {
   bool turnedOff = false;  // the setting keeps no snapshots: nothing was to be made
   SnapshotInfo info;
   std::string problem;  // why none was made
+  // The SHA-256 of each record file of the data folder as the snapshot's check read it: for the
+  // history of the run the snapshot is taken before (HistoryRun), in the same hold of the
+  // installation. Empty when none was taken.
+  std::vector<FileHashBefore> hashesBefore;
 };
 
 // Snapshots the installation in the current folder (`dataPath` as the system file gives it)
