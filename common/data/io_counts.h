@@ -9,6 +9,7 @@
 #include "common/platform/file_system.h"
 
 namespace drav {
+extern bool gTraceSyncs;
 
 struct IoCounts {
   std::int64_t bytesRead = 0;
@@ -27,6 +28,9 @@ class CountingFileSystem : public FileSystem {
   bool exists(const std::string& path) override { return inner_.exists(path); }
   bool remove(const std::string& path) override;
   bool rename(const std::string& from, const std::string& to) override;
+  // Names changed without a folder sync: counted as changed names only.
+  bool renameUnsynced(const std::string& from, const std::string& to) override;
+  bool removeUnsynced(const std::string& path) override;
   std::vector<std::string> list(const std::string& folder) override { return inner_.list(folder); }
   std::string canonicalPath(const std::string& path) override {
     return inner_.canonicalPath(path);

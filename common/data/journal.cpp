@@ -343,20 +343,25 @@ bool applyPages(FileSystem& fs, FileHandle& journal, const JournalContents& cont
   return ok;
 }
 
+bool removeUnsyncedIfPresent(FileSystem& fs, const std::string& path) {
+  return !fs.exists(path) || fs.removeUnsynced(path);
+}
+
 // Nothing of an uncommitted unit changed a file in place: files moved aside come back, files it
-// made go, files it made longer are cut back.
+// made go, files it made longer are cut back. The names change unsynced; one folder sync each
+// makes them last, after the files cut back are synced and before the journal goes.
 bool rollBack(FileSystem& fs, const JournalContents& contents) {
   bool ok = true;
   std::set<std::string> folders;
   for (const auto& [id, file] : contents.files) {
     folders.insert(folderOf(file.path));
     if (!file.backup.empty() && fs.exists(file.backup))
-      ok = fs.rename(file.backup, file.path) && ok;
+      ok = fs.renameUnsynced(file.backup, file.path) && ok;
   }
   if (!ok) return false;
   for (const auto& [id, file] : contents.files) {
     if (!file.existed) {
-      ok = removeIfPresent(fs, file.path) && ok;
+      ok = removeUnsyncedIfPresent(fs, file.path) && ok;
       continue;
     }
     auto handle = fs.open(file.path, OpenMode::ReadWrite);
@@ -384,7 +389,7 @@ RecoveryResult recoverFromJournal(FileSystem& fs, const std::string& journalPath
   const std::string kept = journalPath + kKeptJournalSuffix;
   // A journal still being made when its run ended: nothing was changed after it.
   const std::string fresh = journalPath + kNewJournalSuffix;
-  if (fs.exists(fresh) && !fs.exists(journalPath) && !fs.remove(fresh)) {
+  if (fs.exists(fresh) && !fs.exists(journalPath) && !fs.removeUnsynced(fresh)) {
     result.outcome = Recovery::Failed;
     return result;
   }
@@ -416,14 +421,17 @@ RecoveryResult recoverFromJournal(FileSystem& fs, const std::string& journalPath
   if (contents.committed) {
     ok = applyPages(fs, *journal, contents, sizes);
     for (const auto& [id, file] : contents.files)
-      if (ok && !file.backup.empty()) ok = removeIfPresent(fs, file.backup);
+      if (ok && !file.backup.empty()) ok = removeUnsyncedIfPresent(fs, file.backup);
     result.outcome = Recovery::Completed;
   } else {
     ok = rollBack(fs, contents);
     result.outcome = Recovery::RolledBack;
   }
   journal.reset();
-  if (!ok || !fs.remove(journalPath)) {
+  // The journal's removal is not synced: one that comes back after a power cut is put right
+  // again the same way (the files it names are synced, and finishing or undoing twice changes
+  // nothing more); the next unit's journal syncs the folder before any file changes.
+  if (!ok || !fs.removeUnsynced(journalPath)) {
     result.outcome = Recovery::Failed;
     return result;
   }

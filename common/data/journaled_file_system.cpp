@@ -5,6 +5,8 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <cstdio>
+#include <cstdlib>
 
 namespace drav {
 
@@ -259,9 +261,11 @@ bool JournaledFileSystem::rename(const std::string& from, const std::string& to)
   }
   a.inner.reset();
   b.inner.reset();
-  ok = ok && inner_.rename(source, target);
+  // Not synced here: the commit's folder sync makes the new name last, before the commit entry.
+  ok = ok && inner_.renameUnsynced(source, target);
   b.replaced = true;
-  b.written = a.written || b.written;  // the bytes now under the new name are synced at commit
+  // The bytes now under the new name are synced at commit (a copy made above is written too).
+  b.written = a.written || b.written || a.savesPages();
   a.written = false;
   a.namesChanged = b.namesChanged = true;
   if (!ok) doomed_ = true;
@@ -452,7 +456,10 @@ bool JournaledFileSystem::moveAside(FileState& state) {
   state.inner.reset();
   state.held.clear();
   state.shadow.clear();
-  if (!inner_.rename(state.path, state.backup)) {
+  // The Moved entry is synced before this rename is made, so a cut-short run always finds it; the
+  // rename itself lasts by the commit's folder sync (a rollback before that finds the file under
+  // either name).
+  if (!inner_.renameUnsynced(state.path, state.backup)) {
     doomed_ = true;
     return false;
   }
@@ -496,7 +503,7 @@ bool JournaledFileSystem::makeJournal() {
   const std::string seal = encodeJournalSeal(nonce_, sealSequence_, static_cast<std::uint64_t>(journalSize_));
   journalBuffer_.replace(static_cast<std::size_t>(journalSealOffset(sealSequence_)), seal.size(), seal);
   return journal_->writeAt(0, std::span<const char>(journalBuffer_.data(), journalBuffer_.size())) &&
-         journal_->flush() && inner_.rename(fresh, journalPath_) &&
+         journal_->flush() && inner_.renameUnsynced(fresh, journalPath_) &&
          inner_.syncFolder(folderOf(journalPath_));
 }
 
@@ -683,6 +690,7 @@ bool JournaledFileSystem::applyShadows() {
 
 bool JournaledFileSystem::beginUnit(const std::string& runName) {
   if (depth_++ > 0) return true;
+  if (gTraceSyncs) std::fprintf(stderr, "UNIT begin %s\n", runName.c_str());
   runName_ = runName;
   doomed_ = false;
   nonce_ = freshNonce();
@@ -730,8 +738,13 @@ bool JournaledFileSystem::finishCommit() {
   // journal, and the next start finishes the tidying.
   bool tidy = true;
   for (auto& [path, state] : files_)
-    if (!state->backup.empty()) tidy = removeIfPresent(inner_, state->backup) && tidy;
-  if (tidy && inner_.remove(journalPath_)) {
+    if (!state->backup.empty())
+      tidy = (!inner_.exists(state->backup) || inner_.removeUnsynced(state->backup)) && tidy;
+  // Neither removal is synced. The files are synced by now, so a committed journal that comes
+  // back after a power cut only writes again the pages they hold and removes what is left of the
+  // backups; and before the next unit changes a file, making its own journal syncs this folder,
+  // which makes both removals last.
+  if (tidy && inner_.removeUnsynced(journalPath_)) {
     journal_.reset();
     return true;
   }

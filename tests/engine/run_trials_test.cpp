@@ -266,3 +266,22 @@ TEST(RunSyncs, ARunSyncsAsOftenOnAThousandAccountsAsOnSixty) {
 
 }  // namespace
 }  // namespace drav::test
+
+namespace drav::test {
+namespace {
+TEST(RunSyncsTrace, Print) {
+  if (!std::getenv("ES_TRACE")) GTEST_SKIP();
+  for (const TrialRun& run : runs()) {
+    TempFolder folder;
+    install(kSizes[0], run.accountsReversed);
+    PosixFileSystem disk;
+    JournaledFileSystem engine(disk);
+    std::fprintf(stderr, "===== %s\n", run.name);
+    gTraceSyncs = true;
+    run.work(engine);
+    gTraceSyncs = false;
+    std::fprintf(stderr, "===== %s total %d (file %d folder %d)\n", run.name, engine.ioCounts().syncs(), engine.ioCounts().fileSyncs, engine.ioCounts().folderSyncs);
+  }
+}
+}  // namespace
+}  // namespace drav::test
