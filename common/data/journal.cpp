@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -189,7 +190,7 @@ bool JournalReader::next(JournalEntry& entry) {
   if (crc32(bytes, crc32(nonceBytes(nonce_))) != getLittle(buffer_, at_ + bytes.size(), 4))
     return false;
   const auto type = static_cast<JournalEntryType>(getLittle(head, 0, 1));
-  if (type < JournalEntryType::File || type > JournalEntryType::Commit) return false;
+  if (type < JournalEntryType::File || type > JournalEntryType::Grown) return false;
   std::string_view payload = bytes.substr(kEntryHead);
   entry.identity = {};
   if (type == JournalEntryType::File) {
@@ -245,6 +246,11 @@ std::string checkEntry(const JournalContents& contents, const JournalEntry& entr
                ? ""
                : "it would move a file from a name not its own";
   const auto offset = static_cast<std::int64_t>(entry.value);
+  if (entry.type == JournalEntryType::Grown)
+    return file.existed && file.backup.empty() && offset >= file.length && !entry.bytes.empty() &&
+                   offset <= std::numeric_limits<std::int64_t>::max() / 2
+               ? ""
+               : "added bytes do not fit " + nameOf(file.path);
   const std::int64_t expected = std::min(kJournalPageSize, file.length - offset);
   const bool fits = file.existed && file.backup.empty() && offset >= 0 &&
                     offset % kJournalPageSize == 0 && offset < file.length &&
@@ -272,6 +278,7 @@ JournalContents readContents(JournalReader& reader) {
         contents.committed = true;
         break;
       case JournalEntryType::Page:
+      case JournalEntryType::Grown:
         contents.files[entry.file].hasPages = true;
         break;
     }
@@ -329,7 +336,7 @@ bool applyPages(FileSystem& fs, FileHandle& journal, const JournalContents& cont
   JournalEntry entry;
   bool ok = true;
   while (ok && reader.next(entry)) {
-    if (entry.type != JournalEntryType::Page) continue;
+    if (entry.type != JournalEntryType::Page && entry.type != JournalEntryType::Grown) continue;
     const JournaledFile& file = contents.files.at(entry.file);
     if (!file.backup.empty()) continue;
     auto& handle = open[entry.file];

@@ -456,10 +456,10 @@ bool JournaledFileSystem::moveAside(FileState& state) {
   state.inner.reset();
   state.held.clear();
   state.shadow.clear();
-  // The Moved entry is synced before this rename is made, so a cut-short run always finds it; the
-  // rename itself lasts by the commit's folder sync (a rollback before that finds the file under
-  // either name).
-  if (!inner_.renameUnsynced(state.path, state.backup)) {
+  // The Moved entry is synced before this rename is made, so a cut-short run always finds it.
+  // The rename itself is synced too: a name the unit puts in the file's place later may go
+  // unsynced, and a disk that kept that one and not this would have lost the file as it began.
+  if (!inner_.rename(state.path, state.backup)) {
     doomed_ = true;
     return false;
   }
@@ -718,8 +718,9 @@ bool JournaledFileSystem::commitUnit() {
 }
 
 bool JournaledFileSystem::finishCommit() {
+  // No journal yet: nothing reached the disk, nor was made, moved aside or grown.
+  if (!journal_) return commitWhole();
   if (!checkpoint(false)) return false;
-  if (!journal_) return true;  // nothing was changed
   std::set<std::string> folders;
   bool shadowed = false;
   for (auto& [path, state] : files_) {
@@ -751,6 +752,84 @@ bool JournaledFileSystem::finishCommit() {
   // A journal that stays must say that its unit is complete, so the next start only tidies.
   if (!committed) journalNow({JournalEntryType::Commit, 0, 0, false, "", {}});
   journal_.reset();
+  return true;
+}
+
+// The journal of such a unit is written whole at once: its files, the pages it changes within
+// their first lengths and the bytes it adds past them, as the unit leaves them, and the commit
+// entry, under the passing name; synced once, then renamed into place and the folder synced once.
+// The rename is the commit point: a cut before it finds no DRAV.JNL (the .NEW goes, nothing else
+// was touched), one after it a committed journal that writes every change again. Only then do the
+// changes go into the files, each file synced once; the journal goes unsynced (finishCommit).
+bool JournaledFileSystem::commitWhole() {
+  bool changed = false;
+  for (auto& [path, state] : files_) changed = changed || (state->touched && !state->held.empty());
+  if (!changed) return true;  // nothing was changed
+  std::string journal = encodeJournalHeader(nonce_, runName_, inner_.identity(folderOf(journalPath_)));
+  journal += journalBuffer_;  // the files, in the order they were touched
+  journalBuffer_.clear();
+  for (auto& [path, state] : files_)
+    if (state->touched && !state->held.empty()) journalHeldChanges(*state, journal);
+  journal += encodeJournalEntry(nonce_, {JournalEntryType::Commit, 0, 0, false, "", {}});
+  sealSequence_ = 1;
+  journalSize_ = static_cast<std::int64_t>(journal.size());
+  const std::string seal =
+      encodeJournalSeal(nonce_, sealSequence_, static_cast<std::uint64_t>(journalSize_));
+  journal.replace(static_cast<std::size_t>(journalSealOffset(sealSequence_)), seal.size(), seal);
+  const std::string fresh = journalPath_ + kNewJournalSuffix;
+  journal_ = inner_.open(fresh, OpenMode::Truncate);
+  if (!journal_ || !journal_->writeAt(0, std::span<const char>(journal.data(), journal.size())) ||
+      !journal_->flush() || !inner_.renameUnsynced(fresh, journalPath_) ||
+      !inner_.syncFolder(folderOf(journalPath_)) || !applyHeldChanges())
+    return false;
+  if (inner_.removeUnsynced(journalPath_)) journal_.reset();
+  return true;  // a journal that stays is committed: the next start finishes it
+}
+
+// The file's held changes as journal entries: each page below the first length whole, as the
+// unit leaves it, and the bytes past it as they are (in pieces well inside an entry's limit).
+void JournaledFileSystem::journalHeldChanges(FileState& state, std::string& journal) {
+  constexpr std::int64_t kGrownPiece = 64 * 1024;
+  std::string image;
+  std::int64_t last = -1;
+  for (const auto& change : state.held) {
+    const std::int64_t end = endOf(change);
+    for (std::int64_t page = pageFloor(change.first); page < std::min(end, state.originalSize);
+         page += kJournalPageSize) {
+      if (page <= last) continue;  // laid out with the change before
+      last = page;
+      image.assign(static_cast<std::size_t>(std::min(kJournalPageSize, state.originalSize - page)),
+                   '\0');
+      read(state, page, std::span<char>(image.data(), image.size()));
+      journal += encodeJournalEntry(nonce_, {JournalEntryType::Page, state.number,
+                                             static_cast<std::uint64_t>(page), false, image, {}});
+    }
+    for (std::int64_t from = std::max(change.first, state.originalSize); from < end;
+         from += kGrownPiece) {
+      const auto at = static_cast<std::size_t>(from - change.first);
+      const auto length = static_cast<std::size_t>(std::min(kGrownPiece, end - from));
+      journal += encodeJournalEntry(
+          nonce_, {JournalEntryType::Grown, state.number, static_cast<std::uint64_t>(from), false,
+                   change.second.substr(at, length), {}});
+    }
+  }
+}
+
+// After the commit point: the held changes go into their files as they are (the rest of each
+// page the journal holds is the file's own), and each file is synced once.
+bool JournaledFileSystem::applyHeldChanges() {
+  for (auto& [path, statePointer] : files_) {
+    FileState& state = *statePointer;
+    if (!state.touched || state.held.empty()) continue;
+    if (!ensureOpen(state, true) || !state.writable) return false;
+    for (const auto& [offset, bytes] : state.held) {
+      if (!state.inner->writeAt(offset, std::span<const char>(bytes.data(), bytes.size())))
+        return false;
+      state.innerSize = std::max(state.innerSize, offset + static_cast<std::int64_t>(bytes.size()));
+    }
+    state.held.clear();
+    if (!state.inner->flush()) return false;
+  }
   return true;
 }
 

@@ -106,6 +106,10 @@ class JournaledFileSystem : public FileSystem {
   void endUnit();
   Recovery rollBack();
   bool finishCommit();
+  // A unit whose changes are all still held, in files it found: committed by one journal.
+  bool commitWhole();
+  void journalHeldChanges(FileState& state, std::string& journal);
+  bool applyHeldChanges();
 
   CountingFileSystem counted_;
   FileSystem& inner_;  // the counted disk

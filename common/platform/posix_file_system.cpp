@@ -266,7 +266,7 @@ bool PosixFileSystem::removeUnsynced(const std::string& path) {
 
 bool PosixFileSystem::remove(const std::string& path) {
   // A removal that may not last across a crash is reported: the caller cannot count on it.
-  return removeUnsynced(path) && syncFolder(folderOf(resolve(path)));
+  return PosixFileSystem::removeUnsynced(path) && syncFolder(folderOf(resolve(path)));
 }
 
 FileIdentity PosixFileSystem::identity(const std::string& path) {
@@ -298,7 +298,7 @@ bool PosixFileSystem::renameUnsynced(const std::string& from, const std::string&
 
 bool PosixFileSystem::rename(const std::string& from, const std::string& to) {
   // The new name must last across a crash; a rename that may not is reported as failed.
-  return renameUnsynced(from, to) && syncFolder(folderOf(resolve(to)));
+  return PosixFileSystem::renameUnsynced(from, to) && syncFolder(folderOf(resolve(to)));
 }
 
 std::vector<std::string> PosixFileSystem::list(const std::string& folder) {

@@ -4,6 +4,9 @@
 // file is whole and sound, and the files are all as they were before the run or all as the whole
 // run leaves them.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <functional>
@@ -18,6 +21,7 @@
 #include "receivables/receivables.h"
 #include "tests/support/harness.h"
 #include "tests/support/kill_points.h"
+#include "tests/engine/power_cut.h"
 #include "tests/engine/program_run.h"
 #include "tests/transactions/posting_fixture.h"
 #include "transactions/transactions.h"
@@ -231,6 +235,63 @@ TEST_P(RunTrial, AFailedWriteFlushOrRenameLeavesTheFilesAsTheyWere) {
   });
 }
 
+// Runs `body` in a child process; true when a kill ended it.
+bool killedInChild(const std::function<void()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    body();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// The power goes at each point of the run (a sample of them on the larger installation) and the
+// disk keeps only what was synced: the next start still finds the files before or after the run.
+TEST_P(RunTrial, APowerCutAtAnyPointLeavesTheFilesBeforeOrAfterTheRun) {
+  const auto sound = asSoundAsBefore(setUp);
+  emptyFolder();
+  setUp();
+  const FolderState before = folderState(run.scratch);
+  int points = 0;
+  {
+    PowerCutFileSystem files;
+    JournaledFileSystem engine(files);
+    engine.setSizes(size.engine);
+    run.work(engine);
+    points = files.points;
+  }
+  const FolderState after = folderState(run.scratch);
+  ASSERT_NE(before, after) << run.name << " changed nothing";
+  const int tries = size.accounts > 100 ? std::min(points, 60) : points;
+  for (int k = 0; k < tries; ++k) {
+    const int n = tries < 2 ? points : 1 + static_cast<int>(static_cast<long>(points - 1) * k / (tries - 1));
+    const std::string where = run.name + std::string(": power cut at point ") + std::to_string(n) +
+                              " of " + std::to_string(points);
+    emptyFolder();
+    setUp();
+    ASSERT_TRUE(killedInChild([&] {
+      PowerCutFileSystem files;
+      files.killAt = n;
+      JournaledFileSystem engine(files);
+      engine.setSizes(size.engine);
+      run.work(engine);
+    })) << where;
+    PosixFileSystem disk;
+    const RecoveryResult next =
+        recoverFromJournal(disk, kJournalFileName, {size.engine.journalReadBlock});
+    ASSERT_TRUE(next.outcome != Recovery::Failed && next.outcome != Recovery::Refused)
+        << where << ": the next start cannot recover: " << next.problem;
+    const FolderState state = folderState(run.scratch);
+    ASSERT_TRUE(state == before || state == after)
+        << where << " left neither state:\n against before:\n"
+        << describeDifference(before, state) << " against after:\n"
+        << describeDifference(after, state);
+    EXPECT_EQ(sound(), "") << where;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryRun, RunTrial, ::testing::ValuesIn(trialCases()),
                          [](const auto& info) {
                            std::string name = runs()[info.param.run].name;
@@ -264,24 +325,5 @@ TEST(RunSyncs, ARunSyncsAsOftenOnAThousandAccountsAsOnSixty) {
   }
 }
 
-}  // namespace
-}  // namespace drav::test
-
-namespace drav::test {
-namespace {
-TEST(RunSyncsTrace, Print) {
-  if (!std::getenv("ES_TRACE")) GTEST_SKIP();
-  for (const TrialRun& run : runs()) {
-    TempFolder folder;
-    install(kSizes[0], run.accountsReversed);
-    PosixFileSystem disk;
-    JournaledFileSystem engine(disk);
-    std::fprintf(stderr, "===== %s\n", run.name);
-    gTraceSyncs = true;
-    run.work(engine);
-    gTraceSyncs = false;
-    std::fprintf(stderr, "===== %s total %d (file %d folder %d)\n", run.name, engine.ioCounts().syncs(), engine.ioCounts().fileSyncs, engine.ioCounts().folderSyncs);
-  }
-}
 }  // namespace
 }  // namespace drav::test
