@@ -1,18 +1,12 @@
 #include "common/data/io_counts.h"
-#include <cstdio>
-#include <cstdlib>
-namespace drav { bool gTraceSyncs = false; }
-static bool traceOn(){ return drav::gTraceSyncs; }
-#define TRACE(...) do{ if(traceOn()) std::fprintf(stderr, __VA_ARGS__);}while(0)
 
 namespace drav {
 namespace {
 
 class CountedFile : public FileHandle {
  public:
-  CountedFile(std::unique_ptr<FileHandle> inner, IoCounts& counts, std::string path="")
-      : inner_(std::move(inner)), counts_(counts), path_(path) {}
-  std::string path_;
+  CountedFile(std::unique_ptr<FileHandle> inner, IoCounts& counts)
+      : inner_(std::move(inner)), counts_(counts) {}
   std::int64_t size() override { return inner_->size(); }
   std::size_t readAt(std::int64_t offset, std::span<char> buffer) override {
     const std::size_t got = inner_->readAt(offset, buffer);
@@ -29,7 +23,6 @@ class CountedFile : public FileHandle {
   }
   bool flush() override {
     ++counts_.fileSyncs;
-    TRACE("SYNC file %s\n", path_.c_str());
     return inner_->flush();
   }
   bool truncate(std::int64_t size) override { return inner_->truncate(size); }
@@ -48,38 +41,33 @@ std::unique_ptr<FileHandle> CountingFileSystem::open(const std::string& path, Op
   auto file = inner_.open(path, mode);
   if (!file) return nullptr;
   if (makes) ++counts_.namesChanged;
-  return std::make_unique<CountedFile>(std::move(file), counts_, path);
+  return std::make_unique<CountedFile>(std::move(file), counts_);
 }
 
 // The disk makes a removal and a rename last by syncing the folder: counted as a folder sync.
 bool CountingFileSystem::remove(const std::string& path) {
-  TRACE("SYNC remove %s\n", path.c_str());
   ++counts_.namesChanged;
   ++counts_.folderSyncs;
   return inner_.remove(path);
 }
 
 bool CountingFileSystem::rename(const std::string& from, const std::string& to) {
-  TRACE("SYNC rename %s -> %s\n", from.c_str(), to.c_str());
   ++counts_.namesChanged;
   ++counts_.folderSyncs;
   return inner_.rename(from, to);
 }
 
 bool CountingFileSystem::renameUnsynced(const std::string& from, const std::string& to) {
-  TRACE("NOSYNC rename %s -> %s\n", from.c_str(), to.c_str());
   ++counts_.namesChanged;
   return inner_.renameUnsynced(from, to);
 }
 
 bool CountingFileSystem::removeUnsynced(const std::string& path) {
-  TRACE("NOSYNC remove %s\n", path.c_str());
   ++counts_.namesChanged;
   return inner_.removeUnsynced(path);
 }
 
 bool CountingFileSystem::syncFolder(const std::string& folder) {
-  TRACE("SYNC folder '%s'\n", folder.c_str());
   ++counts_.folderSyncs;
   return inner_.syncFolder(folder);
 }

@@ -9,7 +9,6 @@
 #include "common/platform/file_system.h"
 
 namespace drav {
-extern bool gTraceSyncs;
 
 struct IoCounts {
   std::int64_t bytesRead = 0;

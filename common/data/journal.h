@@ -4,7 +4,8 @@
 // pages the unit changes within that length, as the unit leaves them (they reach the file only
 // after the commit); and where a file replaced or removed by the unit was moved aside. A unit is
 // committed by a synced commit entry; then its pages are written into the files and the journal
-// is removed. A journal found at start-up with a commit entry is finished (its pages written
+// is removed. A unit that reached no file before its commit is journaled in one write with its
+// commit entry, the bytes it adds to files as well as its pages. A journal found at start-up with a commit entry is finished (its pages written
 // again); one without belongs to a run that was cut short, and since nothing changed in place,
 // putting its files back is moving back what was moved aside, removing what it made and cutting
 // what grew back to its first length.

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <random>
 #include <set>
-#include <cstdio>
-#include <cstdlib>
 
 namespace drav {
 
@@ -690,7 +688,6 @@ bool JournaledFileSystem::applyShadows() {
 
 bool JournaledFileSystem::beginUnit(const std::string& runName) {
   if (depth_++ > 0) return true;
-  if (gTraceSyncs) std::fprintf(stderr, "UNIT begin %s\n", runName.c_str());
   runName_ = runName;
   doomed_ = false;
   nonce_ = freshNonce();

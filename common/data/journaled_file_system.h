@@ -4,10 +4,13 @@
 // Within a unit, every file is opened once and changes are held in memory (the unit's chunk).
 // When the chunk is full they go out without a sync: a change within a file's first length goes
 // into the journal as the whole page it leaves (the file itself is not touched), a change past it
-// into the file (a rollback cuts it off). Committing syncs what grew, writes and syncs the commit
-// entry, then writes the pages into their files, syncs them and removes the journal; a journal
-// found at the next start with its commit entry is finished the same way, one without it undone
-// (nothing changed in place, so only what was moved aside, made or grown is put right). A change
+// into the file (a rollback cuts it off). Committing a unit whose changes are all still held
+// writes its whole journal at once (pages, added bytes, commit entry), syncs it once and renames
+// it into place; a larger unit syncs what grew, writes and syncs the commit entry. Then the changes
+// go into their files, each synced once, and the journal is removed (unsynced: one that comes back
+// only writes again what the files hold); a journal found at the next start with its commit entry
+// is finished the same way, one without it undone (nothing changed in place, so only what was
+// moved aside, made or grown is put right). A change
 // made outside any unit is a unit of its own, synced before the call returns, so a save on a
 // screen is on disk before the screen moves on.
 //
