@@ -1,6 +1,7 @@
 #include "common/data/journaled_file_system.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -61,6 +62,9 @@ struct JournaledFileSystem::FileState {
   HeldChanges held;
   bool written = false;
   bool namesChanged = false;
+  // Made by the unit and not yet on the disk: its changes are held until the next sync of the
+  // journal, which covers its entry, so that the files a unit makes cost one sync together.
+  bool pendingCreate = false;
 
   std::int64_t heldEnd() const { return held.empty() ? 0 : endOf(*held.rbegin()); }
   bool savesPages() const { return touched && existedAtStart && !replaced; }
@@ -110,6 +114,15 @@ std::string JournaledFileSystem::canonicalPath(const std::string& path) {
   auto known = canonicalNames_.find(path);
   if (known != canonicalNames_.end()) return known->second;
   std::string canonical = inner_.canonicalPath(path);
+  // A file waiting to be made is found ignoring case, as it would be once made.
+  if (!inner_.exists(canonical))
+    for (const auto& [made, state] : files_)
+      if (state->pendingCreate && made.size() == canonical.size() &&
+          std::equal(made.begin(), made.end(), canonical.begin(), [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) ==
+                   std::tolower(static_cast<unsigned char>(y));
+          }))
+        canonical = made;
   canonicalNames_.emplace(path, canonical);
   return canonical;
 }
@@ -124,6 +137,8 @@ JournaledFileSystem::FileState& JournaledFileSystem::stateFor(const std::string&
 }
 
 bool JournaledFileSystem::ensureOpen(FileState& state, bool forWriting) {
+  // A file waiting to be made is made now, with every other, after a sync of the journal.
+  if (state.pendingCreate && (!writeJournal(true) || state.pendingCreate || doomed_)) return false;
   if (state.inner && (state.writable || !forWriting)) return true;
   std::unique_ptr<FileHandle> handle;
   bool writable = false;
@@ -155,18 +170,24 @@ std::unique_ptr<FileHandle> JournaledFileSystem::open(const std::string& path, O
   bool ok = false;
   switch (mode) {
     case OpenMode::Read:
-      ok = ensureOpen(state, inUnit());
+      ok = state.pendingCreate || ensureOpen(state, inUnit());
       break;
     case OpenMode::Update:
-      ok = ensureOpen(state, true) && state.writable;
+      ok = state.pendingCreate || (ensureOpen(state, true) && state.writable);
       break;
     case OpenMode::ReadWrite:
     case OpenMode::Append:
-      if (ensureOpen(state, true)) {
+      if (state.pendingCreate) {
+        ok = true;
+      } else if (ensureOpen(state, true)) {
         ok = state.writable;
       } else if (!inner_.exists(canonical)) {
         // A new file: the journal learns of it before it exists, so a rollback removes it.
-        if (inUnit() && !touch(state, false)) break;
+        if (inUnit()) {
+          ok = touch(state, false);
+          if (ok) makeLater(state);
+          break;
+        }
         state.inner = inner_.open(canonical, OpenMode::ReadWrite);
         state.writable = ok = state.inner != nullptr;
         state.innerSize = 0;
@@ -178,7 +199,9 @@ std::unique_ptr<FileHandle> JournaledFileSystem::open(const std::string& path, O
       if (inUnit()) {
         if (present && !state.replaced) {
           if (!ensureOpen(state, false) || !touch(state, true) || !moveAside(state)) break;
-        } else if (!present && !touch(state, false)) {
+        } else if (!present) {
+          ok = touch(state, false);
+          if (ok) makeLater(state);
           break;
         }
         state.replaced = true;
@@ -204,7 +227,7 @@ std::unique_ptr<FileHandle> JournaledFileSystem::open(const std::string& path, O
 bool JournaledFileSystem::exists(const std::string& path) {
   const std::string canonical = canonicalPath(path);
   auto known = files_.find(canonical);
-  if (known != files_.end() && known->second->inner) return true;
+  if (known != files_.end() && (known->second->inner || known->second->pendingCreate)) return true;
   return inner_.exists(canonical);
 }
 
@@ -216,6 +239,10 @@ bool JournaledFileSystem::remove(const std::string& path) {
   bool ok;
   if (inUnit() && !state.replaced) {
     ok = ensureOpen(state, false) && touch(state, true) && moveAside(state);
+  } else if (state.pendingCreate) {
+    state.held.clear();  // never made: nothing to remove
+    state.pendingCreate = false;
+    ok = true;
   } else {
     state.inner.reset();
     state.held.clear();
@@ -237,18 +264,24 @@ bool JournaledFileSystem::rename(const std::string& from, const std::string& to)
     if (files_.count(target)) files_[target]->inner.reset();
     return inner_.rename(source, target);
   }
-  if (!checkpoint(false)) return false;
   FileState& a = stateFor(source);
   FileState& b = stateFor(target);
   ++a.handles;
   ++b.handles;
-  bool ok = ensureOpen(a, false) && (a.touched || touch(a, true));
-  // The file that stands under the new name, as it began, is kept aside for a rollback.
+  // The file that stands under the new name, as it began, is kept aside for a rollback. That
+  // comes before a file waiting to be made under the old name is made: the one sync of the
+  // journal covers both.
   const bool targetPresent = b.inner != nullptr || inner_.exists(target);
+  bool ok = checkpoint(false, false);
   if (ok && targetPresent && !b.replaced)
     ok = ensureOpen(b, false) && touch(b, true) && moveAside(b);
-  else if (ok && !targetPresent)
-    ok = touch(b, false);
+  if (b.pendingCreate) {
+    b.held.clear();  // replaced before it was made
+    b.pendingCreate = false;
+  }
+  ok = ok && checkpoint(false) && ensureOpen(a, false) && (a.touched || touch(a, true));
+  // A name made by the rename is known to the synced journal before it is made.
+  if (ok && !targetPresent) ok = touch(b, false) && writeJournal(true);
   if (ok && a.savesPages()) {
     // A file that began the unit under the old name is kept aside too, and its bytes copied.
     std::string bytes(static_cast<std::size_t>(size(a)), '\0');
@@ -273,13 +306,16 @@ bool JournaledFileSystem::rename(const std::string& from, const std::string& to)
 }
 
 std::vector<std::string> JournaledFileSystem::list(const std::string& folder) {
+  bool pending = false;
+  for (auto& [path, state] : files_) pending = pending || state->pendingCreate;
+  if (pending) writeJournal(true);  // files waiting to be made are listed once made
   return inner_.list(folder);
 }
 
 // ---- reading and writing ----
 
 std::int64_t JournaledFileSystem::size(FileState& state) {
-  if (!state.inner && !ensureOpen(state, false)) return 0;
+  if (!state.inner && !state.pendingCreate && !ensureOpen(state, false)) return 0;
   return std::max(state.innerSize, state.heldEnd());
 }
 
@@ -287,7 +323,7 @@ std::size_t JournaledFileSystem::read(FileState& state, std::int64_t offset,
                                       std::span<char> buffer) {
   if (offset < 0) return 0;
   const std::int64_t total = size(state);
-  if (offset >= total || !state.inner) return 0;
+  if (offset >= total || (!state.inner && !state.pendingCreate)) return 0;
   const auto count = static_cast<std::size_t>(
       std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), total - offset));
   const std::int64_t end = offset + static_cast<std::int64_t>(count);
@@ -359,7 +395,9 @@ bool JournaledFileSystem::write(FileState& state, std::int64_t offset, std::stri
     const bool written = write(state, offset, bytes);
     return commitUnit() && written;
   }
-  if (doomed_ || !ensureOpen(state, true) || !state.writable || !touch(state, true)) return false;
+  if (doomed_ || !(state.pendingCreate || ensureOpen(state, true)) || !state.writable ||
+      !touch(state, true))
+    return false;
   if (bytes.empty()) return true;
   if (bytes.size() >= sizes_.directWrite && writeDirect(state, offset, bytes)) return true;
   if (doomed_) return false;
@@ -373,6 +411,7 @@ bool JournaledFileSystem::write(FileState& state, std::int64_t offset, std::stri
 bool JournaledFileSystem::writeDirect(FileState& state, std::int64_t offset,
                                       std::string_view bytes) {
   if (state.savesPages() && offset < state.originalSize) return false;
+  if (state.pendingCreate && !ensureOpen(state, true)) return false;
   const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
   const auto overlap = firstEndingAfter(state.held, offset);
   if (overlap != state.held.end() && overlap->first < end) return false;
@@ -438,13 +477,32 @@ bool JournaledFileSystem::touch(FileState& state, bool existedAtStart) {
   JournalEntry entry{JournalEntryType::File, state.number,
                      static_cast<std::uint64_t>(state.originalSize), existedAtStart, state.path,
                      existedAtStart ? inner_.identity(state.path) : FileIdentity{}};
-  // A file about to be created must be known before it exists; a file changed in place need only
-  // be known before its first change is written, which the next sync of the journal covers.
-  if (existedAtStart) {
-    journalLater(entry);
-    return true;
+  // A file changed in place need only be known before its first change is written, and a file
+  // to be made before it exists: the next sync of the journal covers both (a file made waits
+  // for it, makeLater).
+  journalLater(entry);
+  return true;
+}
+
+void JournaledFileSystem::makeLater(FileState& state) {
+  state.held.clear();
+  state.inner.reset();
+  state.pendingCreate = true;
+  state.replaced = true;
+  state.writable = true;
+  state.innerSize = 0;
+  state.namesChanged = true;
+}
+
+// Once the journal that names them is synced, the files waiting to be made are made.
+void JournaledFileSystem::makePendingFiles() {
+  for (auto& [path, state] : files_) {
+    if (!state->pendingCreate) continue;
+    state->pendingCreate = false;
+    state->inner = inner_.open(path, OpenMode::Truncate);
+    state->innerSize = 0;
+    if (!state->inner) doomed_ = true;
   }
-  return journalNow(entry);
 }
 
 bool JournaledFileSystem::moveAside(FileState& state) {
@@ -517,9 +575,10 @@ bool JournaledFileSystem::appendToJournal() {
          journal_->flush();
 }
 
-bool JournaledFileSystem::checkpoint(bool seal) {
+bool JournaledFileSystem::checkpoint(bool seal, bool makeFiles) {
   if (doomed_) return false;
   for (auto& [path, state] : files_) {
+    if (state->pendingCreate && !makeFiles) continue;
     if (!state->held.empty() && !writeOut(*state)) {
       doomed_ = true;
       return false;
@@ -564,6 +623,7 @@ bool JournaledFileSystem::syncLengthFirst(FileState& state) {
 void JournaledFileSystem::markLengthsSynced() {
   for (auto& [path, state] : files_)
     if (state->touched) state->lengthSynced = true;
+  makePendingFiles();
 }
 
 void JournaledFileSystem::readShadow(FileState& state, std::int64_t offset,
@@ -715,8 +775,12 @@ bool JournaledFileSystem::commitUnit() {
 }
 
 bool JournaledFileSystem::finishCommit() {
+  bool pending = false;
+  for (auto& [path, state] : files_) pending = pending || state->pendingCreate;
   // No journal yet: nothing reached the disk, nor was made, moved aside or grown.
-  if (!journal_) return commitWhole();
+  if (!journal_ && !pending) return commitWhole();
+  // Files still waiting to be made are made (one sync of the journal), then everything held goes.
+  if (pending && !writeJournal(true)) return false;
   if (!checkpoint(false)) return false;
   std::set<std::string> folders;
   bool shadowed = false;
@@ -874,6 +938,7 @@ void JournaledFileSystem::endUnit() {
     state.held.clear();
     state.written = false;
     state.namesChanged = false;
+    state.pendingCreate = false;
     if (state.handles == 0)
       it = files_.erase(it);
     else

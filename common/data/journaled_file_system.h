@@ -14,9 +14,10 @@
 // made outside any unit is a unit of its own, synced before the call returns, so a save on a
 // screen is on disk before the screen moves on.
 //
-// Reads see the unit's own changes, from memory and from the journal. Creating, moving aside and
-// renaming happen at once, each after its journal entry is synced; a unit creates or replaces
-// only a few files.
+// Reads see the unit's own changes, from memory and from the journal. Moving aside and renaming
+// happen at once, each after its journal entry is synced; a file the unit makes waits (its
+// changes held) for the next sync of the journal, so the files a unit makes cost one sync
+// together. A unit creates or replaces only a few files.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -87,6 +88,8 @@ class JournaledFileSystem : public FileSystem {
 
   // Journal work.
   bool touch(FileState& state, bool existedAtStart);
+  void makeLater(FileState& state);
+  void makePendingFiles();
   bool moveAside(FileState& state);
   bool journalNow(const JournalEntry& entry);
   void journalLater(const JournalEntry& entry);
@@ -99,8 +102,8 @@ class JournaledFileSystem : public FileSystem {
   bool syncLengthFirst(FileState& state);
   void markLengthsSynced();
   // Writes out every change held (pages into the journal, growth into the files); `seal` syncs
-  // the journal after.
-  bool checkpoint(bool seal = true);
+  // the journal after. Without `makeFiles`, files waiting to be made keep theirs.
+  bool checkpoint(bool seal = true, bool makeFiles = true);
   bool writeOut(FileState& state);
   bool writeShadowPages(FileState& state);
   void readShadow(FileState& state, std::int64_t offset, std::span<char> buffer);

@@ -388,5 +388,29 @@ TEST(RunSyncs, ASaveSyncsItsJournalTheFolderAndEachFileOnce) {
   }
 }
 
+// A unit that makes three files and changes one in place: the files it makes are made together
+// after one sync of the journal (made whole and named: a file sync and a folder sync), then each
+// file is synced once, the folder once for the new names, and the commit entry once.
+TEST(RunSyncs, TheFilesAUnitMakesCostOneSyncOfTheJournalTogether) {
+  TempFolder folder;
+  install(kSizes[0]);
+  PosixFileSystem disk;
+  JournaledFileSystem engine(disk);
+  {
+    WorkUnit unit(engine, "three files made");
+    for (const char* name : {"ONE.TXT", "TWO.TXT", "THREE.TXT"})
+      ASSERT_TRUE(appendToFile(engine, name, std::string(5000, 'n')));
+    auto accounts = RandomFile::open(engine, kAccountFileName, kAccountRecordLength);
+    ASSERT_TRUE(accounts && accounts->write(5, accounts->read(6)));
+    EXPECT_FALSE(fileExists("ONE.TXT")) << "made before the journal naming it was synced";
+    ASSERT_TRUE(unit.commit());
+  }
+  EXPECT_EQ(fileBytes("TWO.TXT"), std::string(5000, 'n'));
+  // The journal made (1), the three files made (3), the commit entry (1), the account file (1).
+  EXPECT_EQ(engine.ioCounts().fileSyncs, 6);
+  // The journal's name, the new names before the commit entry.
+  EXPECT_EQ(engine.ioCounts().folderSyncs, 2);
+}
+
 }  // namespace
 }  // namespace drav::test
