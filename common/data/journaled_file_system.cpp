@@ -65,6 +65,9 @@ struct JournaledFileSystem::FileState {
   // Made by the unit and not yet on the disk: its changes are held until the next sync of the
   // journal, which covers its entry, so that the files a unit makes cost one sync together.
   bool pendingCreate = false;
+  // Bytes past the first length that went into the journal with the commit, not yet into the
+  // file: a file nothing of which reached the disk past its first length before the commit.
+  HeldChanges grownAtCommit;
 
   std::int64_t heldEnd() const { return held.empty() ? 0 : endOf(*held.rbegin()); }
   bool savesPages() const { return touched && existedAtStart && !replaced; }
@@ -664,6 +667,13 @@ bool JournaledFileSystem::writeOut(FileState& state) {
     const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
     if (end <= state.originalSize) continue;
     const std::int64_t from = std::max(offset, state.originalSize);
+    if (committing_ && !state.written) {
+      // At the commit, a file still whole past its first length takes its added bytes from the
+      // journal after the commit entry, as it takes its pages: its length needs no sync of its
+      // own first, and the file is synced once, after the commit.
+      journalAdded(state, from, std::string_view(bytes).substr(static_cast<std::size_t>(from - offset)));
+      continue;
+    }
     if (!syncLengthFirst(state) ||
         !state.inner->writeAt(from, std::span<const char>(bytes.data() + (from - offset),
                                                           static_cast<std::size_t>(end - from))))
@@ -673,6 +683,18 @@ bool JournaledFileSystem::writeOut(FileState& state) {
   }
   state.held.clear();
   return true;
+}
+
+void JournaledFileSystem::journalAdded(FileState& state, std::int64_t from, std::string_view bytes) {
+  constexpr std::size_t kPiece = 64 * 1024;  // well inside an entry's limit
+  for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+    const std::string piece(bytes.substr(at, kPiece));
+    const std::int64_t offset = from + static_cast<std::int64_t>(at);
+    journalBuffer_ += encodeJournalEntry(
+        nonce_, {JournalEntryType::Grown, state.number, static_cast<std::uint64_t>(offset), false,
+                 piece, {}});
+    state.grownAtCommit[offset] = piece;
+  }
 }
 
 bool JournaledFileSystem::writeShadowPages(FileState& state) {
@@ -719,7 +741,7 @@ bool JournaledFileSystem::applyShadows() {
   std::string run, page;
   for (auto& [path, statePointer] : files_) {
     FileState& state = *statePointer;
-    if (state.shadow.empty()) continue;
+    if (state.shadow.empty() && state.grownAtCommit.empty()) continue;
     if (!ensureOpen(state, true) || !state.writable) return false;
     std::int64_t runStart = -1;
     auto writeRun = [&]() {
@@ -739,7 +761,13 @@ bool JournaledFileSystem::applyShadows() {
       }
       run += page;
     }
-    if (!writeRun() || !state.inner->flush()) return false;
+    if (!writeRun()) return false;
+    for (const auto& [offset, bytes] : state.grownAtCommit) {
+      if (!state.inner->writeAt(offset, std::span<const char>(bytes.data(), bytes.size())))
+        return false;
+      state.innerSize = std::max(state.innerSize, offset + static_cast<std::int64_t>(bytes.size()));
+    }
+    if (!state.inner->flush()) return false;
   }
   return true;
 }
@@ -781,6 +809,7 @@ bool JournaledFileSystem::finishCommit() {
   if (!journal_ && !pending) return commitWhole();
   // Files still waiting to be made are made (one sync of the journal), then everything held goes.
   if (pending && !writeJournal(true)) return false;
+  committing_ = true;
   if (!checkpoint(false)) return false;
   std::set<std::string> folders;
   bool shadowed = false;
@@ -788,7 +817,7 @@ bool JournaledFileSystem::finishCommit() {
     if (!state->touched) continue;
     if (state->written && !(ensureOpen(*state, false) && state->inner->flush())) return false;
     if (state->namesChanged) folders.insert(folderOf(path));
-    shadowed = shadowed || !state->shadow.empty();
+    shadowed = shadowed || !state->shadow.empty() || !state->grownAtCommit.empty();
   }
   for (const std::string& folder : folders)
     if (!inner_.syncFolder(folder)) return false;
@@ -927,6 +956,7 @@ void JournaledFileSystem::endUnit() {
   journalBuffer_.clear();
   pendingBytes_ = 0;
   movedAny_ = false;
+  committing_ = false;
   canonicalNames_.clear();
   for (auto it = files_.begin(); it != files_.end();) {
     FileState& state = *it->second;
@@ -939,6 +969,7 @@ void JournaledFileSystem::endUnit() {
     state.written = false;
     state.namesChanged = false;
     state.pendingCreate = false;
+    state.grownAtCommit.clear();
     if (state.handles == 0)
       it = files_.erase(it);
     else

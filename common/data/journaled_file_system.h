@@ -106,6 +106,7 @@ class JournaledFileSystem : public FileSystem {
   bool checkpoint(bool seal = true, bool makeFiles = true);
   bool writeOut(FileState& state);
   bool writeShadowPages(FileState& state);
+  void journalAdded(FileState& state, std::int64_t from, std::string_view bytes);
   void readShadow(FileState& state, std::int64_t offset, std::span<char> buffer);
   bool applyShadows();
   bool replaceWithCut(FileState& state, std::int64_t size);
@@ -135,6 +136,7 @@ class JournaledFileSystem : public FileSystem {
   std::string journalBuffer_;
   std::size_t pendingBytes_ = 0;
   bool movedAny_ = false;
+  bool committing_ = false;  // the commit's own checkpoint
 };
 
 }  // namespace drav
