@@ -293,14 +293,14 @@ std::size_t readLeadingOptions(const std::vector<std::string>& args, Arguments& 
 }
 
 int runCommand(const Command& command, Arguments& parsed, std::span<const std::string> rest,
-               std::ostream& out, std::ostream& err, Date today) {
+               std::ostream& out, std::ostream& err, Clock& clock) {
   const Outcome read = parseArguments(rest, command, parsed);
   if (!read.ok()) return finish(read, err, command.name);
   if (parsed.help) {
     out << commandHelp(command);
     return 0;
   }
-  Context context{out, err, today, PosixFileSystem().currentFolder()};
+  Context context{out, err, clock.today(), clock, PosixFileSystem().currentFolder()};
   try {
     return finish(command.run(parsed, context), err, command.name);
   } catch (const std::exception& problem) {
@@ -309,10 +309,26 @@ int runCommand(const Command& command, Arguments& parsed, std::span<const std::s
   }
 }
 
+// A clock that keeps one day and no time of day.
+class DayClock : public Clock {
+ public:
+  explicit DayClock(Date day) : day_(day) {}
+  Date today() override { return day_; }
+
+ private:
+  Date day_;
+};
+
 }  // namespace
 
 int runDravctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                Date today) {
+  DayClock clock(today);
+  return runDravctl(args, out, err, clock);
+}
+
+int runDravctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               Clock& clock) {
   Arguments parsed;
   Outcome read;
   const std::size_t at = readLeadingOptions(args, parsed, read);
@@ -335,7 +351,7 @@ int runDravctl(const std::vector<std::string>& args, std::ostream& out, std::ost
                                  " (dravctl help lists them)"),
                   err, "");
   return runCommand(*command, parsed, std::span<const std::string>(args).subspan(at + 1), out,
-                    err, today);
+                    err, clock);
 }
 
 namespace {

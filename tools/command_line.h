@@ -42,6 +42,7 @@ struct Context {
   std::ostream& out;
   std::ostream& err;
   Date today;
+  Clock& clock;              // the time of day, for the sending log
   std::string startFolder;  // the current folder when dravctl started, absolute
 
   // A file named on the command line, as an absolute path (the command may change folder).

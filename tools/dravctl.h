@@ -12,6 +12,9 @@ namespace drav::ctl {
 // 1 failed (or, for check, findings), 2 wrong command line. Errors go to `err`, everything else
 // to `out`. The current folder is the same on return as it was on the call.
 int runDravctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               Clock& clock);
+// The same on `today`, at midnight.
+int runDravctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                Date today);
 
 }  // namespace drav::ctl

@@ -246,12 +246,6 @@ void tellPlan(const MailPlan& plan, const MailInstallation& mail, const std::str
   }
 }
 
-std::string todayStamp(const Date& date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-  return text;
-}
-
 Outcome readStatements(const std::string& source, Context& context, MailStatements& read) {
   const std::string registerName = registerFileFor(source);
   if (registerName.empty())
@@ -308,7 +302,7 @@ Outcome sendStatements(const Arguments& arguments, Context& context) {
                           [&](const MailStatement& s, std::string& pdf, std::string& why) {
                             return statementPdf(s.printed, lines, paper, pdf, why);
                           },
-                          [&] { return todayStamp(context.today); },
+                          [&] { return sendingLogTime(context.clock.now()); },
                           [&](int place, int count, const PlannedMessage& m) {
                             context.out << "[" << place << "/" << count << "] "
                                         << m.statement->accountId << " statement "
@@ -396,7 +390,8 @@ std::string mailDetails() {
         "it) with its PDF to every address of an account that takes e-mail; the sending log\n"
         "keeps what the server accepted, so a second run sends only what was not sent.\n"
         "--dry-run tells who would get what, who has no address and what is for printing.\n"
-        "mail log lists the sending log. The way out is set with dravctl set:\n";
+        "mail log lists the sending log. The way out is set with dravctl set, or on the\n"
+        "utility's option 8, Mail Settings, with the same checks:\n";
     for (const LocalSetting& setting : localSettings())
       if (setting.name.starts_with("mail-"))
         t += "  " + fitWidth(std::string(setting.name), 22) + "  " + std::string(setting.meaning) + "\n";

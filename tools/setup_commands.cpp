@@ -80,11 +80,13 @@ struct SettingsGiven {
   LocalSettings localSettings;
 };
 
-Outcome sortSettings(const std::vector<std::string>& assignments, SettingsGiven& given) {
+// A relative path in a setting is the installation folder's (`folder`).
+Outcome sortSettings(const std::vector<std::string>& assignments, const std::string& folder,
+                     SettingsGiven& given) {
   std::string scratch = encodeSystemRecord(SystemRecord{});
   for (const std::string& assignment : assignments) {
     const bool local = isLocalSetting(assignment.substr(0, assignment.find('=')));
-    Outcome set = local ? setLocalAssignment(given.localSettings, assignment)
+    Outcome set = local ? giveLocalAssignment(given.localSettings, assignment, folder)
                         : setAssignment(scratch, assignment);
     if (!set.ok()) return set;
     (local ? given.local : given.system).push_back(assignment);
@@ -93,10 +95,10 @@ Outcome sortSettings(const std::vector<std::string>& assignments, SettingsGiven&
 }
 
 Outcome runInit(const Arguments& arguments, Context& context) {
-  SettingsGiven given;
-  if (Outcome sorted = sortSettings(arguments.fields, given); !sorted.ok()) return sorted;
   std::string name;
   if (Outcome chosen = chooseFolderAt(arguments, 0, name); !chosen.ok()) return chosen;
+  SettingsGiven given;
+  if (Outcome sorted = sortSettings(arguments.fields, name, given); !sorted.ok()) return sorted;
   InstallationFolder folder;
   if (Outcome entered = folder.enter(name, true); !entered.ok()) return entered;
   if (Outcome taken = takeForWriting(folder, context.err); !taken.ok()) return taken;
@@ -163,7 +165,7 @@ Outcome runSet(const Arguments& arguments, Context& context) {
   PosixFileSystem disk;
   SettingsGiven given;
   given.localSettings = loadLocalSettings(disk, inFolder(folderName, kLocalSettingsFileName));
-  if (Outcome sorted = sortSettings(all, given); !sorted.ok()) return sorted;
+  if (Outcome sorted = sortSettings(all, folderName, given); !sorted.ok()) return sorted;
   if (!given.local.empty() && !given.localSettings.problem.empty())
     return Outcome::failed(given.localSettings.problem);
   const std::vector<std::string>& systemAssignments = given.system;

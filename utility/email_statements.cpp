@@ -1,7 +1,7 @@
 // Option 8 of the utility menu: statements by e-mail. The page "Customer E-mail Addresses" keeps
 // an account's addresses and how its statements go out, in the address book of the history
-// (never in CUSTOMER.MAS); "Mail Settings" shows the way out DRAV.CFG sets; "Send Statements"
-// e-mails a bill disk file's statements as dravctl mail send does.
+// (never in CUSTOMER.MAS); "Mail Settings" (mail_settings_page.cpp) changes the way out DRAV.CFG
+// sets; "Send Statements" e-mails a bill disk file's statements as dravctl mail send does.
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +18,7 @@
 #include "common/data/system_file.h"
 #include "common/platform/plain_file.h"
 #include "common/program/mail_way_out.h"
+#include "utility/mail_settings_page.h"
 #include "utility/screen_parts.h"
 #include "utility/utility_screens.h"
 
@@ -26,18 +27,6 @@ namespace {
 
 constexpr int kAddressRows = 3;  // addresses a page holds
 constexpr int kAddressWidth = 50;
-
-// The account's name by its squeezed ID, read from CUSTOMER.MAS; none when it is not on file.
-std::optional<std::string> accountName(UtilityState& state, const std::string& id) {
-  std::string bytes;
-  const std::string path = state.dataFile(kAccountFileName);
-  if (!state.files().exists(path) || !readWholeFile(state.files(), path, bytes)) return std::nullopt;
-  for (std::size_t at = 0; at + kAccountRecordLength <= bytes.size(); at += kAccountRecordLength) {
-    const Account account = decodeAccount(std::string_view(bytes).substr(at, kAccountRecordLength));
-    if (account.squeezedId() == id) return trim(account.name);
-  }
-  return std::nullopt;
-}
 
 std::unique_ptr<MailStore> openStore(UtilityState& state) {
   std::string problem;
@@ -67,16 +56,10 @@ std::optional<std::string> readAddress(Console& console, int row, const std::str
 bool editOneAccount(UtilityState& state, MailStore& store) {
   Console& console = state.console;
   startFormScreen(console, "CUSTOMER E-MAIL ADDRESSES");
-  console.write(5, 9, "Account ID: ");
-  const TextResult typed = textEditor(console, {5, 21, 12});
-  const std::string id = squeeze(upperCaseId(typed.text));
-  if (typed.escaped || id.empty()) return false;
-  const std::optional<std::string> name = accountName(state, id);
-  if (!name) {
-    tell(console, "There is no account " + id + " on file");
-    return true;
-  }
-  console.write(7, 9, "Name: " + *name);
+  const AccountAnswer account = askAccount(state);
+  if (account.left) return false;
+  if (!account.name) return true;
+  const std::string& id = account.id;
   const std::optional<MailRecipient> kept = store.recipient(id);
   MailRecipient entry = kept.value_or(MailRecipient{id, StatementDelivery::Email, {}});
   TextResult how;
@@ -111,20 +94,6 @@ void customerAddresses(UtilityState& state) {
   if (!store) return;
   while (editOneAccount(state, *store)) {
   }
-}
-
-void mailSettings(UtilityState& state) {
-  Console& console = state.console;
-  const LocalSettings local = loadLocalSettings(state.files(), kLocalSettingsFileName);
-  startFormScreen(console, "MAIL SETTINGS");
-  int row = 5;
-  for (const LocalSetting& setting : localSettings()) {
-    if (!setting.name.starts_with("mail-") || row > 20) continue;
-    const std::string value = describeLocalSetting(local, setting.name);
-    console.write(row++, 9, fitWidth(std::string(setting.name), 22) + " " + value.substr(0, 42));
-  }
-  console.write(23, 9, "Change with dravctl set NAME=VALUE. Key to CONTINUE ...");
-  console.waitForKey();
 }
 
 // ---- Send Statements ----
@@ -213,13 +182,6 @@ bool showPlan(Console& console, const MailPlan& plan) {
   }
 }
 
-std::string stampOf(const Moment& m) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", m.date.year, m.date.month,
-                m.date.day, m.time.hour, m.time.minute, m.time.second);
-  return text;
-}
-
 void showResult(Console& console, const MailRunResult& result) {
   std::string counts = "Sent " + std::to_string(result.sent) + ", failed " +
                        std::to_string(result.failed) + ", skipped " +
@@ -267,7 +229,7 @@ void sendStatements(UtilityState& state) {
       [&](const MailStatement& s, std::string& pdf, std::string& why) {
         return statementPdf(s.printed, lines, paper, pdf, why);
       },
-      [&] { return stampOf(state.platform.clock.now()); },
+      [&] { return sendingLogTime(state.platform.clock.now()); },
       [&](int place, int count, const PlannedMessage& m) {
         console.write(kProgressRow, 9,
                       fitWidth("Sending " + std::to_string(place) + " of " +
@@ -298,7 +260,7 @@ void emailStatements(UtilityState& state) {
     const TextResult answer = defaultTextEditor(console, "0", 1);
     if (answer.escaped || answer.text == "0") return;
     if (answer.text == "1") customerAddresses(state);
-    if (answer.text == "2") mailSettings(state);
+    if (answer.text == "2") mailSettingsPage(state);
     if (answer.text == "3") sendStatements(state);
   }
 }

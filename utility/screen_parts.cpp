@@ -5,6 +5,7 @@
 
 #include "common/text/money.h"
 #include "common/text/text.h"
+#include "common/data/account_file.h"
 #include "common/data/category_files.h"
 
 namespace drav::utility {
@@ -15,6 +16,18 @@ constexpr std::size_t kMessageWidth = 78;
 constexpr int kHintCol = 9;
 constexpr std::size_t kHintWidth = 66;
 constexpr std::size_t kQuestionWidth = 60;
+
+// The account's name by its squeezed ID, read from CUSTOMER.MAS; none when it is not on file.
+std::optional<std::string> accountName(UtilityState& state, const std::string& id) {
+  std::string bytes;
+  const std::string path = state.dataFile(kAccountFileName);
+  if (!state.files().exists(path) || !readWholeFile(state.files(), path, bytes)) return std::nullopt;
+  for (std::size_t at = 0; at + kAccountRecordLength <= bytes.size(); at += kAccountRecordLength) {
+    const Account account = decodeAccount(std::string_view(bytes).substr(at, kAccountRecordLength));
+    if (account.squeezedId() == id) return trim(account.name);
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -129,6 +142,23 @@ bool wholeNumber(std::string_view text, int& number) {
   }
   number = value;
   return true;
+}
+
+AccountAnswer askAccount(UtilityState& state) {
+  Console& console = state.console;
+  console.write(5, 9, "Account ID: ");
+  const TextResult typed = textEditor(console, {5, 21, 12});
+  AccountAnswer answer;
+  answer.id = squeeze(upperCaseId(typed.text));
+  answer.left = typed.escaped || answer.id.empty();
+  if (answer.left) return answer;
+  answer.name = accountName(state, answer.id);
+  if (!answer.name) {
+    tell(console, "There is no account " + answer.id + " on file");
+    return answer;
+  }
+  console.write(7, 9, "Name: " + *answer.name);
+  return answer;
 }
 
 }  // namespace drav::utility

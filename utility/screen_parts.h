@@ -2,10 +2,12 @@
 // What the utility's screens share: the start of a screen, refusals on the message line, the
 // form hints, the one-letter questions, the offered values and the item number that also turns
 // pages.
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/console/editors.h"
+#include "utility/utility_state.h"
 
 namespace drav::utility {
 
@@ -60,5 +62,15 @@ ItemAnswer readItemNumber(Console& console, int row, int col);
 
 // A number typed as a whole number (digits only); false for anything else.
 bool wholeNumber(std::string_view text, int& number);
+
+// The account a form page is about: "Account ID: " on row 5 from column 9, checked against
+// CUSTOMER.MAS. An ID not on file is told on the message line; the name of one on file is shown
+// on row 7.
+struct AccountAnswer {
+  bool left = false;                // ESC, or ENTER on an empty ID
+  std::string id;                   // squeezed and upper-cased
+  std::optional<std::string> name;  // none when the account is not on file
+};
+AccountAnswer askAccount(UtilityState& state);
 
 }  // namespace drav::utility

@@ -23,28 +23,38 @@ int leaveForMainMenu(UtilityState& state) {
   return handOver(state.console, state.platform.starter, insertDiskWith("DRAV")) ? 0 : 1;
 }
 
-const std::array<Row, 7>& menuRows() {
-  static const std::array<Row, 7> rows{{
+constexpr std::size_t kMenuRows = 9;
+
+const std::array<Row, kMenuRows>& menuRows() {
+  static const std::array<Row, kMenuRows> rows{{
       {kLeaveKey, "0 - Return to Main Menu", endsRun<leaveForMainMenu>},
       {"1", "1 - System Settings", thenMenu<systemSettings>},
       {"2", "2 - Charge Code Maintenance", thenMenu<chargeCodes>},
       {"3", "3 - Summary Categories", thenMenu<summaryCategories>},
       {"4", "4 - Check Data Files", thenMenu<checkDataFiles>},
       {"5", "5 - Backups", thenMenu<backups>},
+      {"6", "6 - Aged Receivables", thenMenu<agedReceivables>},
+      {"7", "7 - Account History", thenMenu<accountHistory>},
       {"8", "8 - E-mail Statements", thenMenu<emailStatements>},
   }};
   return rows;
 }
 
+// The labels from row 10, one a row; the frame closes below the last and the option is asked
+// under it.
+constexpr int kFirstLabelRow = 10;
+constexpr int kFrameBottomRow = kFirstLabelRow + static_cast<int>(kMenuRows);
+constexpr int kOptionRow = kFrameBottomRow + 1;
+
 void drawMenu(UtilityState& state) {
   Console& console = state.console;
   console.setColour(console.colours.frame);
   console.clear();
-  console.boxedFrame(6, 17, 25, 55);
+  console.boxedFrame(6, kFrameBottomRow, 25, 55);
   console.setColour(console.colours.text);
   console.write(8, 27, "UTILITY MENU");
-  writeMenuLabels(console, 10, 27, menuRows());
-  console.write(18, 28, "Option: ");
+  writeMenuLabels(console, kFirstLabelRow, 27, menuRows());
+  console.write(kOptionRow, 28, "Option: ");
 }
 
 // Asks until the answer is one of the menu's keys; ESC and ENTER (the default "0") leave.
@@ -52,7 +62,7 @@ const Row& readOption(UtilityState& state) {
   Console& console = state.console;
   for (;;) {
     console.setColour(console.colours.text);
-    console.locate(18, 36);
+    console.locate(kOptionRow, 36);
     console.showCursor(true);
     const TextResult answer = defaultTextEditor(console, std::string(kLeaveKey), 1);
     if (const Row* row = findMenuRow(menuRows(), answer.escaped ? kLeaveKey : answer.text))

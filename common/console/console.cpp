@@ -59,9 +59,7 @@ void Console::nextLine() {
     ++screen_.cursorRow;
     return;
   }
-  std::move(screen_.cells.begin() + kScreenCols, screen_.cells.end(), screen_.cells.begin());
-  for (int col = 1; col <= kScreenCols; ++col)
-    screen_.at(kScreenRows, col) = Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_), false};
+  screen_.scrollUp(Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_), false});
 }
 
 void Console::print(std::string_view text) {

@@ -168,27 +168,34 @@ Outcome setMailAssignment(MailSettings& mail, std::string_view name, std::string
   return Outcome::done();
 }
 
+std::string mailSettingValue(const MailSettings& mail, std::string_view name) {
+  if (name == "mail-way") return mail.way == MailWay::Smtp ? "smtp" : "sendmail";
+  if (name == "mail-sendmail") return mail.sendmail;
+  if (name == "mail-server") return mail.server;
+  if (name == "mail-port") return std::to_string(mail.port);
+  if (name == "mail-security") return std::string(mailSecurityWord(mail.security));
+  if (name == "mail-user") return mail.user;
+  if (name == "mail-password-command") return mail.passwordCommand;
+  if (name == "mail-password-file") return mail.passwordFile;
+  if (name == "mail-from") return mail.from;
+  if (name == "mail-subject") return mail.subject;
+  if (name == "mail-body") return mail.body;
+  if (name == "mail-time-limit") return std::to_string(mail.timeLimit);
+  return "";
+}
+
 // The mail lines of the file: only those that differ from their defaults, so that a file of an
 // installation that sends no mail stays as it was.
 std::string encodeMailSettings(const MailSettings& mail) {
   const MailSettings standard;
   std::string text;
-  auto line = [&](std::string_view name, const std::string& value, bool differs) {
-    if (differs) text += std::string(name) + "=" + value + "\r\n";
-  };
-  line("mail-way", mail.way == MailWay::Smtp ? "smtp" : "sendmail", mail.way != standard.way);
-  line("mail-sendmail", mail.sendmail, mail.sendmail != standard.sendmail);
-  line("mail-server", mail.server, !mail.server.empty());
-  line("mail-port", std::to_string(mail.port), mail.port != standard.port);
-  line("mail-security", std::string(mailSecurityWord(mail.security)),
-       mail.security != standard.security);
-  line("mail-user", mail.user, !mail.user.empty());
-  line("mail-password-command", mail.passwordCommand, !mail.passwordCommand.empty());
-  line("mail-password-file", mail.passwordFile, !mail.passwordFile.empty());
-  line("mail-from", mail.from, !mail.from.empty());
-  line("mail-subject", mail.subject, mail.subject != standard.subject);
-  line("mail-body", mail.body, mail.body != standard.body);
-  line("mail-time-limit", std::to_string(mail.timeLimit), mail.timeLimit != standard.timeLimit);
+  for (std::string_view name :
+       {"mail-way", "mail-sendmail", "mail-server", "mail-port", "mail-security", "mail-user",
+        "mail-password-command", "mail-password-file", "mail-from", "mail-subject", "mail-body",
+        "mail-time-limit"}) {
+    const std::string value = mailSettingValue(mail, name);
+    if (value != mailSettingValue(standard, name)) text += std::string(name) + "=" + value + "\r\n";
+  }
   return text;
 }
 
@@ -328,6 +335,34 @@ Outcome setLocalAssignment(LocalSettings& settings, std::string_view assignment)
   bool known = false;
   if (Outcome set = setMailAssignment(settings.mail, name, value, known); known) return set;
   return Outcome::usage("unknown setting \"" + std::string(name) + "\"");
+}
+
+Outcome giveLocalAssignment(LocalSettings& settings, std::string_view assignment,
+                            const std::string& folder) {
+  LocalSettings given = settings;
+  if (Outcome set = setLocalAssignment(given, assignment); !set.ok()) return set;
+  const std::string_view name = assignment.substr(0, assignment.find('='));
+  const std::string_view value = assignment.substr(assignment.find('=') + 1);
+  // A subject is one header line: a line break in it is an attempt at a second header.
+  if (name == "mail-subject" && value.find("\\n") != std::string_view::npos)
+    return refusedValue(name, value, "holds \\n, a line break, but the subject is one line");
+  if (name == "mail-password-file" && !value.empty()) {
+    const std::string path(value);
+    const bool here = folder.empty() || folder == "." || path.starts_with('/');
+    const std::string at = here ? path : folder + "/" + path;
+    if (std::string problem = secretFileProblem(at, "the mail-password-file " + path);
+        !problem.empty())
+      return Outcome::usage(problem);
+  }
+  settings = given;
+  return Outcome::done();
+}
+
+std::string localSettingValue(const LocalSettings& settings, std::string_view name) {
+  if (name == "printer") return settings.printer;
+  if (name == "printer-time-limit") return std::to_string(settings.printerTimeLimit);
+  if (name == "snapshots") return std::to_string(settings.snapshotsKept);
+  return mailSettingValue(settings.mail, name);
 }
 
 std::string encodeLocalSettings(const LocalSettings& settings) {

@@ -101,6 +101,15 @@ bool saveLocalSettings(FileSystem& fs, const LocalSettings& settings,
 
 // Applies "NAME=VALUE" to the settings; refuses an unknown name or a value that is not sound.
 Outcome setLocalAssignment(LocalSettings& settings, std::string_view assignment);
+// Applies "NAME=VALUE" as an operator gives it (dravctl init and set, the utility's Mail
+// Settings), the one place their checks live: those of setLocalAssignment, then the ones a line
+// read back from the file is spared: the subject is one line (no \n), and a mail-password-file
+// must be a plain file only its owner can read. A relative path is taken from `folder` (the
+// installation's; "" the current folder).
+Outcome giveLocalAssignment(LocalSettings& settings, std::string_view assignment,
+                            const std::string& folder = "");
+// The value as its line in the file holds it ("smtp", "587", "Statement {number} for {name}").
+std::string localSettingValue(const LocalSettings& settings, std::string_view name);
 // The file's text: one CR LF line per setting; the printer time limit only when it is not the
 // default, so files written before it existed stay as they were.
 std::string encodeLocalSettings(const LocalSettings& settings);

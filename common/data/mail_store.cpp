@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+
 #include "common/data/history.h"
 
 namespace drav {
@@ -246,6 +248,13 @@ class SqliteMailStore final : public MailStore {
 };
 
 }  // namespace
+
+std::string sendingLogTime(const Moment& m) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", m.date.year, m.date.month,
+                m.date.day, m.time.hour, m.time.minute, m.time.second);
+  return text;
+}
 
 std::string_view sendStateWord(SendState state) {
   switch (state) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/data/mail_address.h"
+#include "common/text/calendar.h"
 #include "common/platform/file_system.h"
 
 namespace drav {
@@ -42,6 +43,8 @@ enum class SendState {
   Failed,   // refused, or never reached the server
 };
 std::string_view sendStateWord(SendState state);
+// A log entry's time as the entries keep it: "1996-07-04 10:15:00".
+std::string sendingLogTime(const Moment& moment);
 
 struct SendingEntry {
   long long id = 0;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace drav {
@@ -51,6 +52,26 @@ int openPlainFile(const std::string& path, int flags, mode_t mode, std::string& 
   const int status = ::fcntl(fd, F_GETFL);
   if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
   return fd;
+}
+
+std::string secretFileProblem(int fd, const std::string& path, const std::string& name) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return name + " is not a plain file";
+  if (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return name + " may be read by others than its owner (mode " + mode +
+           "); it must be yours alone: chmod 600 " + path;
+  }
+  return "";
+}
+
+std::string secretFileProblem(const std::string& path, const std::string& name) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return name + " cannot be read: " + std::strerror(errno);
+  std::string problem = secretFileProblem(fd, path, name);
+  ::close(fd);
+  return problem;
 }
 
 }  // namespace drav

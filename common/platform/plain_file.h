@@ -17,4 +17,11 @@ std::string notPlainFile(const std::string& path, const std::string& shown = "")
 // a normal blocking one. -1 when refused or when it cannot be opened.
 int openPlainFile(const std::string& path, int flags, mode_t mode, std::string& problem);
 
+// Why the file at `path` cannot keep a secret such as a password ("" when it can): it cannot be
+// opened (a symbolic link is not followed), it is no regular file, or it is not this user's alone
+// (another may read or write it). `name` names it in the reason ("the mail-password-file PATH").
+std::string secretFileProblem(const std::string& path, const std::string& name);
+// The same for the file already open as `fd`, found at `path`.
+std::string secretFileProblem(int fd, const std::string& path, const std::string& name);
+
 }  // namespace drav

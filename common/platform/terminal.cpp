@@ -23,6 +23,18 @@ void stopIfInterrupted() {
   throw ProgramInterrupted(request - 1);
 }
 
+void ScreenBuffer::scrollUp(const Cell& blank) {
+  for (int col = 1; col <= kScreenCols; ++col) at(1, col) = blank;
+  firstRow = firstRow + 1 < kScreenRows ? firstRow + 1 : 0;  // the blanked top row is now the bottom
+}
+
+bool ScreenBuffer::sameCells(const ScreenBuffer& other) const {
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int col = 1; col <= kScreenCols; ++col)
+      if (!(at(row, col) == other.at(row, col))) return false;
+  return true;
+}
+
 std::string ScreenBuffer::rowText(int row) const {
   std::string text;
   text.reserve(kScreenCols);

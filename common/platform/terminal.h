@@ -19,18 +19,33 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-// The screen as the programs see it; rows and columns count from 1.
+// The screen as the programs see it; rows and columns count from 1. The rows are kept as a ring,
+// so that scrolling (a batch run prints a line per record) moves no cells: `firstRow` is the
+// stored row shown as row 1.
 struct ScreenBuffer {
   std::array<Cell, kScreenRows * kScreenCols> cells{};
+  int firstRow = 0;
   int cursorRow = 1;
   int cursorCol = 1;
   bool cursorVisible = true;
   std::uint8_t border = 0;
 
-  Cell& at(int row, int col) { return cells[(row - 1) * kScreenCols + (col - 1)]; }
-  const Cell& at(int row, int col) const { return cells[(row - 1) * kScreenCols + (col - 1)]; }
+  Cell& at(int row, int col) { return cells[storedRow(row) * kScreenCols + (col - 1)]; }
+  const Cell& at(int row, int col) const {
+    return cells[storedRow(row) * kScreenCols + (col - 1)];
+  }
+  // Every row up by one; the bottom row becomes `blank` cells.
+  void scrollUp(const Cell& blank);
+  // The same cells shown, whatever the ring's turn.
+  bool sameCells(const ScreenBuffer& other) const;
   // The characters of one row as stored bytes (80 of them).
   std::string rowText(int row) const;
+
+ private:
+  int storedRow(int row) const {
+    const int stored = firstRow + row - 1;
+    return stored < kScreenRows ? stored : stored - kScreenRows;
+  }
 };
 
 // Key texts: one byte for an ordinary key; byte 0 and the scan code for function and cursor keys.

@@ -81,7 +81,7 @@ const ProgramMenu kMenus[] = {
     {"DRAVUMU3",
      [](ProgramHarness& h) { h.fixture.systemFile(); },
      utility::run,
-     {"6" ENTER, "x" ENTER, "x" BACKSPACE ENTER}},
+     {"9" ENTER, "x" ENTER, "x" BACKSPACE ENTER}},
     {"DRAVARM3",
      [](ProgramHarness& h) {
        h.fixture.systemFile();
@@ -109,7 +109,7 @@ TEST_P(EveryMenu, AnAnswerWithoutARowAsksAgainWithTheScreenAsFirstDrawn) {
   for (const std::string& answer : menu.wrongAnswers) h.typeText(answer);
   ASSERT_TRUE(h.waitsForKey(menu.run));
   EXPECT_EQ(h.picture(), fresh.picture());
-  EXPECT_TRUE(h.screen().cells == fresh.screen().cells) << "colours differ";
+  EXPECT_TRUE(h.screen().sameCells(fresh.screen())) << "colours differ";
   EXPECT_EQ(h.screen().cursorRow, fresh.screen().cursorRow);
   EXPECT_EQ(h.screen().cursorCol, fresh.screen().cursorCol);
   EXPECT_EQ(h.terminal.bells, 0);

@@ -67,6 +67,29 @@ TEST_F(ScreenTest, ALineEndedOnTheLastRowScrollsTheScreen) {
   EXPECT_EQ(console.cursorCol(), 1);
 }
 
+// Many more lines than the screen holds: every row shows the line printed there, in its colour,
+// after the rows have gone round more than once.
+TEST_F(ScreenTest, ManyScrolledLinesKeepTheirRowsAndColours) {
+  console.locate(25, 1);
+  const int lines = 3 * kScreenRows + 7;
+  for (int i = 1; i <= lines; ++i) {
+    console.setColours(i % 16, 1);
+    console.printLine("LINE " + std::to_string(i));
+  }
+  for (int row = 1; row <= 24; ++row) {
+    const int line = lines - 24 + row;
+    const std::string expected = "LINE " + std::to_string(line);
+    EXPECT_EQ(text(row, 1, static_cast<int>(expected.size())), expected) << "row " << row;
+    EXPECT_EQ(cell(row, 1).fg, line % 16) << "row " << row;
+  }
+  EXPECT_EQ(console.screen().rowText(25), std::string(80, ' '));
+  console.clear();
+  for (int row = 1; row <= kScreenRows; ++row)
+    EXPECT_EQ(console.screen().rowText(row), std::string(80, ' '));
+  console.write(1, 1, "TOP");
+  EXPECT_EQ(text(1, 1, 3), "TOP");
+}
+
 TEST_F(ScreenTest, PrintLineMovesToTheNextRowOnce) {
   console.locate(5, 70);
   console.printLine("ABC");

@@ -1,6 +1,7 @@
 // What an address must look like before it is kept or sent to, the mail settings of DRAV.CFG,
 // and the texts filled in for a statement: nothing that could break a header line gets through.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "common/data/history.h"
 #include "common/data/local_settings.h"
@@ -92,6 +93,45 @@ TEST(MailSettings, AreKeptInDravCfgAndThePasswordNever) {
     EXPECT_NE(set.message.find(c.message), std::string::npos) << c.line << ": " << set.message;
     EXPECT_EQ(set.message.find("secret"), std::string::npos);
   }
+}
+
+// What an operator gives is checked beyond its text: the password file is looked at (in the
+// installation's folder when the path is relative), and a subject cannot ask for a second line.
+// A line read back from DRAV.CFG is spared those, so a file that changed since stays readable.
+TEST(MailSettings, WhatAnOperatorGivesIsCheckedBeyondItsText) {
+  test::TempFolder folder;
+  PosixFileSystem fs;
+  ASSERT_TRUE(fs.makeFolders("shop"));
+  for (const auto& [name, mode] : {std::pair{"shop/own.pw", 0600}, std::pair{"shop/open.pw", 0640}}) {
+    ASSERT_TRUE(replaceFile(fs, name, "hunter2\n"));
+    ASSERT_EQ(::chmod(name, static_cast<mode_t>(mode)), 0);
+  }
+  LocalSettings settings;
+  EXPECT_TRUE(giveLocalAssignment(settings, "mail-password-file=own.pw", "shop").ok());
+  EXPECT_EQ(settings.mail.passwordFile, "own.pw");
+  EXPECT_TRUE(giveLocalAssignment(settings, "mail-password-file=", "shop").ok());  // none
+  const struct {
+    std::string line, message;
+  } refused[] = {
+      {"mail-password-file=open.pw",
+       "the mail-password-file open.pw may be read by others than its owner (mode 0640)"},
+      {"mail-password-file=own.pw", "cannot be read"},  // not in the folder the tool stands in
+      {"mail-subject=Statement {number}\\nBcc: all@example.com", "the subject is one line"},
+      {"mail-port=x", "is not a port number"},  // and every check of the text
+  };
+  for (const auto& c : refused) {
+    LocalSettings trial = settings;
+    const Outcome given =
+        giveLocalAssignment(trial, c.line, c.line.find("own.pw") != std::string::npos ? "" : "shop");
+    EXPECT_FALSE(given.ok()) << c.line;
+    EXPECT_NE(given.message.find(c.message), std::string::npos) << c.line << ": " << given.message;
+    EXPECT_EQ(given.message.find("hunter2"), std::string::npos);
+    EXPECT_EQ(encodeLocalSettings(trial), encodeLocalSettings(settings)) << c.line;
+  }
+  const LocalSettings read =
+      decodeLocalSettings({"mail-password-file=open.pw", "mail-subject=A\\nB"});
+  EXPECT_EQ(read.mail.passwordFile, "open.pw");
+  EXPECT_EQ(read.mail.subject, "A\\nB");
 }
 
 // A file system that counts the units of work begun and committed on it.

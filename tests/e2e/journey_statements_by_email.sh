@@ -1,7 +1,8 @@
 # Statements by e-mail as the operator's guide shows: the demo's statements billed to disk, the
-# first account's address added on the utility's option 8 and the others from CSV, the way out
-# set with dravctl set to a mail server on the loopback address (started here), a dry run, the
-# sending (one message per account with its PDF), and a second send that sends nothing.
+# first account's address added on the utility's option 8 and the others from CSV, the sender set
+# on the option's Mail Settings and the rest of the way out with dravctl set to a mail server on
+# the loopback address (started here), a dry run, the sending (one message per account with its
+# PDF, each logged with its time), and a second send that sends nothing.
 . "$(dirname "$0")/lib.sh" "$1"
 e2e_require_faketime
 . "$(dirname "$0")/journey_files.sh"
@@ -53,6 +54,14 @@ e2e_keys "S" ENTER
 e2e_wait_for "Account ID:"
 e2e_keys ESC
 e2e_wait_for "E-MAIL STATEMENTS"
+e2e_log "the sender on the utility's page Mail Settings"
+e2e_keys "2" ENTER
+e2e_wait_for "MAIL SETTINGS"
+e2e_wait_for "Item to Change (0 = DONE):"
+e2e_keys "10" ENTER "accounts@example.com" ENTER "0" ENTER
+e2e_wait_for "S to SAVE, A to ABORT:"
+e2e_keys "S" ENTER
+e2e_wait_for "E-MAIL STATEMENTS"
 e2e_keys "0" ENTER
 e2e_wait_for "UTILITY MENU"
 e2e_keys "0" ENTER
@@ -75,7 +84,9 @@ trap 'kill $server_pid 2>/dev/null; e2e_cleanup' EXIT
 for _ in $(seq 1 150); do [ -f server/port ] && break; sleep 0.1; done
 [ -f server/port ] || e2e_fail "the test mail server did not start"
 "$E2E_BIN/dravctl" -C shop set mail-server=127.0.0.1 mail-port="$(cat server/port)" \
-  mail-security=none mail-from=accounts@example.com >/dev/null || e2e_fail "dravctl set failed"
+  mail-security=none >/dev/null || e2e_fail "dravctl set failed"
+"$E2E_BIN/dravctl" -C shop show | grep -q '^  mail-from  *"accounts@example.com"$' ||
+  e2e_fail "dravctl does not read the sender set on the page"
 
 e2e_log "dry run, then send"
 "$E2E_BIN/dravctl" -C shop mail send shop/DATA/DEMO.BLL --dry-run >dry.out || e2e_fail "the dry run failed"
@@ -83,6 +94,8 @@ grep -q "^would send $(echo "$ids" | wc -l) messages" dry.out || { cat dry.out; 
 [ -z "$(ls server/*.eml 2>/dev/null)" ] || e2e_fail "the dry run sent mail"
 "$E2E_BIN/dravctl" -C shop mail send shop/DATA/DEMO.BLL >send.out || { cat send.out; e2e_fail "sending failed"; }
 grep -q "^sent $(echo "$ids" | wc -l), failed 0" send.out || { cat send.out; e2e_fail "not every statement was sent"; }
+"$E2E_BIN/dravctl" -C shop mail log | head -1 | grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}  ' ||
+  e2e_fail "the sending log does not keep the time of day"
 
 e2e_log "one message per account, with its own statement as PDF"
 n=0

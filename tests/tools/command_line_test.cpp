@@ -2,6 +2,7 @@
 // installation lock of the writing commands.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,6 +133,26 @@ TEST_F(CommandLine, RefusedSettingsWriteNothing) {
   }
   EXPECT_EQ(test::fileBytes("DRAV.SYS"), before);
   EXPECT_FALSE(test::fileExists("DRAV.CFG"));
+}
+
+// A relative mail-password-file is the installation's, wherever dravctl is started; the advice
+// names the file from where the operator stands.
+TEST_F(CommandLine, APasswordFileIsLookedForInTheInstallationFolder) {
+  ASSERT_EQ(run({"init", "shop"}), 0) << err.str();
+  for (const auto& [name, mode] : {std::pair{"shop/own.pw", 0600}, std::pair{"shop/open.pw", 0644}}) {
+    ASSERT_TRUE(replaceFile(fs, name, "hunter2\n"));
+    ASSERT_EQ(::chmod(name, static_cast<mode_t>(mode)), 0);
+  }
+  EXPECT_EQ(run({"set", "shop", "mail-password-file=own.pw"}), 0) << err.str();
+  EXPECT_EQ(run({"-C", "shop", "set", "mail-password-file=open.pw"}), 2);
+  EXPECT_NE(err.str().find("may be read by others than its owner (mode 0644); it must be yours "
+                           "alone: chmod 600 shop/open.pw"),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(run({"set", "shop", "mail-password-file=shop/own.pw"}), 2);  // not shop/shop/own.pw
+  EXPECT_NE(test::fileBytes("shop/DRAV.CFG").find("mail-password-file=own.pw\r\n"),
+            std::string::npos);
+  EXPECT_EQ(test::fileBytes("shop/DRAV.CFG").find("hunter2"), std::string::npos);
 }
 
 TEST_F(CommandLine, FailuresExitWithOne) {

@@ -243,6 +243,26 @@ TEST_F(MailSend, TheUtilitySendsTheStatementsOfTheBillDiskFileNamed) {
   EXPECT_EQ(server.messages().size(), 2u);
 }
 
+// Both keep the time of day of the clock they are given in the log, in the one format.
+TEST_F(MailSend, DravctlAndTheUtilityLogTheTimeOfDayOfTheClock) {
+  MailServer server;
+  setUp(server.port());
+  h.clock.set({1996, 7, 4});
+  h.clock.setTime({14, 5, 9});
+  out.str("");
+  ASSERT_EQ(runDravctl({"mail", "send", "MAY.BLL", "--only", "AB12"}, out, err, h.clock), 0)
+      << out.str() << err.str();
+  h.clock.setTime({16, 0, 30});
+  h.type("8" ENTER "3" ENTER "MAY.BLL" ENTER "Y" ENTER);
+  ASSERT_TRUE(h.waitsForKey(utility::run));
+  const std::vector<SendingEntry> entries = log();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].account, "AB12");
+  EXPECT_EQ(entries[0].when, "1996-07-04 14:05:09");
+  EXPECT_EQ(entries[1].account, "CD34");
+  EXPECT_EQ(entries[1].when, "1996-07-04 16:00:30");
+}
+
 // A name that is no bill disk file is told, and nothing is sent.
 TEST_F(MailSend, TheUtilityRefusesWhatIsNoBillDiskFile) {
   MailServer server;

@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+
+#include "common/platform/plain_file.h"
 
 extern char** environ;
 
@@ -94,17 +95,9 @@ PasswordRead passwordFromFile(const std::string& path) {
   const std::string name = "the mail-password-file " + path;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return refused(name + " cannot be read: " + std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (std::string problem = secretFileProblem(fd, path, name); !problem.empty()) {
     ::close(fd);
-    return refused(name + " is not a plain file");
-  }
-  if (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
-    ::close(fd);
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    return refused(name + " may be read by others than its owner (mode " + mode +
-                   "); it must be yours alone: chmod 600 " + path);
+    return refused(problem);
   }
   std::string text;
   char buffer[512];
