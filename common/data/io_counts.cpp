@@ -72,4 +72,9 @@ bool CountingFileSystem::syncFolder(const std::string& folder) {
   return inner_.syncFolder(folder);
 }
 
+bool CountingFileSystem::syncFileSystem(const std::string& path) {
+  ++counts_.folderSyncs;
+  return inner_.syncFileSystem(path);
+}
+
 }  // namespace drav

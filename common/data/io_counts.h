@@ -35,6 +35,8 @@ class CountingFileSystem : public FileSystem {
     return inner_.canonicalPath(path);
   }
   bool syncFolder(const std::string& folder) override;
+  // Counted with the folder syncs.
+  bool syncFileSystem(const std::string& path) override;
   FileIdentity identity(const std::string& path) override { return inner_.identity(path); }
   bool makeFolders(const std::string& path) override { return inner_.makeFolders(path); }
   // Why a change failed is the inner file system's to say.

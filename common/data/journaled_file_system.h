@@ -52,6 +52,7 @@ class JournaledFileSystem : public FileSystem {
   std::vector<std::string> list(const std::string& folder) override;
   std::string canonicalPath(const std::string& path) override;
   bool syncFolder(const std::string& folder) override { return inner_.syncFolder(folder); }
+  bool syncFileSystem(const std::string& path) override { return inner_.syncFileSystem(path); }
   // Folders are made at once and stay, even when the unit that made them is rolled back.
   bool makeFolders(const std::string& path) override { return inner_.makeFolders(path); }
 

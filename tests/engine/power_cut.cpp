@@ -132,6 +132,17 @@ bool PowerCutFileSystem::syncFolder(const std::string& /*folder*/) {
   return true;
 }
 
+bool PowerCutFileSystem::syncFileSystem(const std::string& /*path*/) {
+  point();
+  durableNames_ = names_;
+  for (const auto& [name, id] : names_) {
+    std::string bytes;
+    readWholeFile(*this, name, bytes);
+    durable_[id] = bytes;
+  }
+  return true;
+}
+
 // Every file is kept aside by a second name first, so that each comes back as the same file.
 void PowerCutFileSystem::cut() {
   for (const auto& [name, id] : names_) keep(name);

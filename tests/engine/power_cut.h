@@ -25,6 +25,11 @@ class PowerCutFileSystem : public PosixFileSystem {
   bool remove(const std::string& path) override;
   bool removeUnsynced(const std::string& path) override;
   bool syncFolder(const std::string& folder) override;
+  // Everything made so far lasts: every file's bytes and the folder's names.
+  bool syncFileSystem(const std::string& path) override;
+  bool copyFileUnsynced(const std::string& from, const std::string& to) override {
+    return FileSystem::copyFileUnsynced(from, to);
+  }
   // Read and written through open(), so that each write and the flush are points.
   bool copyFile(const std::string& from, const std::string& to) override {
     return FileSystem::copyFile(from, to);
