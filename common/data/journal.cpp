@@ -435,10 +435,10 @@ RecoveryResult recoverFromJournal(FileSystem& fs, const std::string& journalPath
     result.outcome = Recovery::RolledBack;
   }
   journal.reset();
-  // The journal's removal is not synced: one that comes back after a power cut is put right
-  // again the same way (the files it names are synced, and finishing or undoing twice changes
-  // nothing more); the next unit's journal syncs the folder before any file changes.
-  if (!ok || !fs.removeUnsynced(journalPath)) {
+  // The journal's removal is synced (with what was removed before it): recovery is rare, and a
+  // journal that came back after a later power cut must not meet files changed since outside a
+  // unit. A unit's own commit leaves its removal unsynced (finishCommit).
+  if (!ok || !fs.remove(journalPath)) {
     result.outcome = Recovery::Failed;
     return result;
   }
