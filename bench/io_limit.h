@@ -41,6 +41,10 @@ class UsedFiles : public FileSystem {
   bool rename(const std::string& from, const std::string& to) override {
     return inner_.rename(from, to);
   }
+  bool renameUnsynced(const std::string& from, const std::string& to) override {
+    return inner_.renameUnsynced(from, to);
+  }
+  bool removeUnsynced(const std::string& path) override { return inner_.removeUnsynced(path); }
   std::vector<std::string> list(const std::string& folder) override { return inner_.list(folder); }
   std::string canonicalPath(const std::string& path) override { return inner_.canonicalPath(path); }
   bool syncFolder(const std::string& folder) override { return inner_.syncFolder(folder); }
