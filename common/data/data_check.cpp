@@ -110,8 +110,13 @@ void judgeTexts(const FieldLists& fields, std::string_view bytes, long n, Judge&
   for (const FieldSpec& field : fields.texts) {
     const std::string_view text =
         bytes.substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.width));
-    if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return c < 32 || c == 127; }))
-      judge.add(n, field.name, quoted(text) + " holds control characters");
+    // No early exit: a loop over every byte is one the compiler does many bytes at a time.
+    bool control = false;
+    for (const char byte : text) {
+      const auto c = static_cast<unsigned char>(byte);
+      control |= c < 32 || c == 127;
+    }
+    if (control) judge.add(n, field.name, quoted(text) + " holds control characters");
   }
 }
 
