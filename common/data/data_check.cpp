@@ -68,18 +68,34 @@ class Judge {
   std::size_t listed_ = 0, unlisted_ = 0;
 };
 
-// The account IDs on file, squeezed, sorted for lookup once the account file is read.
+// The account IDs on file, squeezed: kept in one list, then found by an open-addressed table of
+// their places in it, built once the account file is read (no allocation per account).
 class AccountIds {
  public:
   void add(const std::string& id) { ids_.push_back(id); }
   void seal() {
-    std::sort(ids_.begin(), ids_.end());
-    ids_.erase(std::unique(ids_.begin(), ids_.end()), ids_.end());
+    std::size_t size = 16;
+    while (size < 2 * ids_.size()) size *= 2;
+    slots_.assign(size, 0);
+    for (std::size_t i = 0; i < ids_.size(); ++i) {
+      std::size_t at = slot(ids_[i]);
+      while (slots_[at] != 0 && ids_[slots_[at] - 1] != ids_[i]) at = (at + 1) & (size - 1);
+      if (slots_[at] == 0) slots_[at] = static_cast<std::uint32_t>(i + 1);
+    }
   }
-  bool has(std::string_view id) const { return std::binary_search(ids_.begin(), ids_.end(), id); }
+  bool has(std::string_view id) const {
+    if (slots_.empty()) return false;
+    for (std::size_t at = slot(id); slots_[at] != 0; at = (at + 1) & (slots_.size() - 1))
+      if (ids_[slots_[at] - 1] == id) return true;
+    return false;
+  }
 
  private:
+  std::size_t slot(std::string_view id) const {
+    return std::hash<std::string_view>{}(id) & (slots_.size() - 1);
+  }
   std::vector<std::string> ids_;
+  std::vector<std::uint32_t> slots_;  // place in ids_ + 1; 0 is free
 };
 
 struct Context {
@@ -97,9 +113,15 @@ struct Context {
 // record of every file.
 struct FieldLists {
   std::vector<FieldSpec> texts, numbers;
+  std::vector<unsigned char> textBytes;  // 1 at each byte of a text field that is judged
   explicit FieldLists(std::span<const FieldSpec> fields) {
     for (const FieldSpec& field : fields) {
-      if (field.encoding == Encoding::Text && field.name != "reserved") texts.push_back(field);
+      if (field.encoding == Encoding::Text && field.name != "reserved") {
+        texts.push_back(field);
+        const auto end = static_cast<std::size_t>(field.offset + field.width);
+        if (textBytes.size() < end) textBytes.resize(end, 0);
+        std::fill_n(textBytes.begin() + field.offset, field.width, 1);
+      }
       if (field.encoding == Encoding::Double || field.encoding == Encoding::Single)
         numbers.push_back(field);
     }
@@ -107,16 +129,20 @@ struct FieldLists {
 };
 
 void judgeTexts(const FieldLists& fields, std::string_view bytes, long n, Judge& judge) {
+  // The whole record first, in one loop the compiler does many bytes at a time; the fields only
+  // when some text byte is a control character.
+  const std::size_t length = std::min(bytes.size(), fields.textBytes.size());
+  unsigned char any = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    any |= static_cast<unsigned char>(fields.textBytes[i] & ((c < 32) | (c == 127)));
+  }
+  if (any == 0) return;
   for (const FieldSpec& field : fields.texts) {
     const std::string_view text =
         bytes.substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.width));
-    // No early exit: a loop over every byte is one the compiler does many bytes at a time.
-    bool control = false;
-    for (const char byte : text) {
-      const auto c = static_cast<unsigned char>(byte);
-      control |= c < 32 || c == 127;
-    }
-    if (control) judge.add(n, field.name, quoted(text) + " holds control characters");
+    if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return c < 32 || c == 127; }))
+      judge.add(n, field.name, quoted(text) + " holds control characters");
   }
 }
 
