@@ -38,6 +38,9 @@ class RandomFile {
   std::string readBlock(std::int64_t first, std::int64_t count);
   // `bytes` must be exactly one record; false when the write failed or the file is not whole.
   bool write(std::int64_t n, std::string_view bytes);
+  // Records first, first + 1, ... in one write: `bytes` must be a whole number of records, at
+  // least one; false when the write failed or the file is not whole.
+  bool writeBlock(std::int64_t first, std::string_view bytes);
   // One byte of record n, `offset` bytes into it: a flag set without rewriting the record.
   // Refused (false) when the file is not whole.
   bool writeByte(std::int64_t n, int offset, char byte);
