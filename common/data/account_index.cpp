@@ -4,12 +4,45 @@
 
 namespace drav {
 
+namespace {
+
+// `width` bytes (at most 8) read as one big-endian number: numbers compare as the bytes do,
+// unsigned, one by one.
+std::uint64_t bigEndian(const char* bytes, std::size_t width) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < width; ++i)
+    value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+  return value << (8 * (8 - width));
+}
+
+}  // namespace
+
+// An ID of up to 12 bytes padded with zero bytes, as two numbers that order as the bytes.
+AccountIndex::SlotKey AccountIndex::slotKey(const char* slot, std::size_t length) {
+  return {bigEndian(slot, 8), static_cast<std::uint32_t>(bigEndian(slot + 8, 4) >> 32),
+          static_cast<std::uint8_t>(length)};
+}
+
+namespace {
+
+// Byte by byte as unsigned characters, a beginning the smaller; with the padding equal, the
+// shorter is a beginning of the longer.
+template <class Key>
+int compareIds(const Key& a, const Key& b) {
+  if (a.high != b.high) return a.high < b.high ? -1 : 1;
+  if (a.low != b.low) return a.low < b.low ? -1 : 1;
+  return (a.length > b.length) - (a.length < b.length);
+}
+
+}  // namespace
+
 std::optional<AccountIndex> AccountIndex::build(RandomFile& file) {
   AccountIndex index;
   const int count = file.clampedCount();
   index.ids_.resize(static_cast<std::size_t>(count) * kIdWidth);
   index.lengths_.resize(static_cast<std::size_t>(count));
   index.flags_.resize(static_cast<std::size_t>(count));
+  index.keys_.resize(static_cast<std::size_t>(count));
   const int statusOffset = accountField("status").offset;
   const int taxExemptOffset = accountField("tax exempt").offset;
   SequentialRecords records(file);
@@ -25,6 +58,7 @@ std::optional<AccountIndex> AccountIndex::build(RandomFile& file) {
     if (record[static_cast<std::size_t>(taxExemptOffset)] == 'Y') flags |= kTaxExempt;
     if (unsoundNumber(accountRecordFields(), record)) flags |= kUnsound;
     index.flags_[at] = flags;
+    index.keys_[at] = slotKey(index.ids_.data() + at * kIdWidth, length);
   }
   return index;
 }
@@ -34,36 +68,6 @@ std::string_view AccountIndex::squeezedId(int n) const {
   return std::string_view(ids_.data() + at * kIdWidth, lengths_[at]);
 }
 
-namespace {
-
-// `width` bytes (at most 8) read as one big-endian number: numbers compare as the bytes do,
-// unsigned, one by one.
-std::uint64_t bigEndian(const char* bytes, std::size_t width) {
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < width; ++i)
-    value = (value << 8) | static_cast<unsigned char>(bytes[i]);
-  return value << (8 * (8 - width));
-}
-
-// An ID of up to 12 bytes padded with zero bytes, as two numbers that order as the bytes.
-struct PaddedId {
-  std::uint64_t high, low;
-  std::size_t length;
-};
-
-PaddedId paddedId(const char* slot, std::size_t length) {
-  return {bigEndian(slot, 8), bigEndian(slot + 8, 4), length};
-}
-
-// Byte by byte as unsigned characters, a beginning the smaller; with the padding equal, the
-// shorter is a beginning of the longer.
-int compareIds(const PaddedId& a, const PaddedId& b) {
-  if (a.high != b.high) return a.high < b.high ? -1 : 1;
-  if (a.low != b.low) return a.low < b.low ? -1 : 1;
-  return (a.length > b.length) - (a.length < b.length);
-}
-
-}  // namespace
 
 int AccountIndex::find(std::string_view key) const {
   if (key.size() > kIdWidth) {
@@ -75,10 +79,9 @@ int AccountIndex::find(std::string_view key) const {
   }
   char slot[kIdWidth] = {};
   std::copy(key.begin(), key.end(), slot);
-  const PaddedId wanted = paddedId(slot, key.size());
+  const SlotKey wanted = slotKey(slot, key.size());
   const Bisection bisection = bisectAccountsBy(count(), [&](int n) {
-    const auto at = static_cast<std::size_t>(n - 1);
-    return compareIds(paddedId(ids_.data() + at * kIdWidth, lengths_[at]), wanted);
+    return compareIds(keys_[static_cast<std::size_t>(n - 1)], wanted);
   });
   return bisection.found ? bisection.recordNumber : 0;
 }

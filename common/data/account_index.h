@@ -31,6 +31,15 @@ class AccountIndex {
   static constexpr std::size_t kIdWidth = 12;
   std::vector<char> ids_;  // kIdWidth bytes per record: the squeezed ID, then zero bytes
   std::vector<std::uint8_t> lengths_;
+  // Each slot of ids_ as two big-endian numbers, which order as its bytes do: a probe of the
+  // search compares two numbers (then the lengths) instead of the bytes.
+  struct SlotKey {
+    std::uint64_t high;
+    std::uint32_t low;
+    std::uint8_t length;
+  };
+  std::vector<SlotKey> keys_;
+  static SlotKey slotKey(const char* slot, std::size_t length);
   static constexpr std::uint8_t kActive = 1, kTaxExempt = 2, kUnsound = 4;
   std::vector<std::uint8_t> flags_;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -189,7 +190,7 @@ void normaliseFields(const std::array<FieldBinding<Record>, N>& bound, std::span
     const auto width = static_cast<std::size_t>(b.spec.width);
     if (b.member.index() == 0)
       std::fill_n(field, width, b.spec.encoding == Encoding::Text ? ' ' : '\0');
-    else if (b.spec.encoding == Encoding::Text)
+    else if (b.spec.encoding == Encoding::Text && std::memchr(field, '\0', width) != nullptr)
       std::replace(field, field + width, '\0', ' ');
   }
 }
