@@ -319,51 +319,6 @@ Postings choosePostings(SequentialRecords& records, const std::string& transacti
   return postings;
 }
 
-// Records written a run of neighbours at a time: a pass that changes records front to back
-// hands the engine a few large writes instead of one per record.
-class RecordRuns {
- public:
-  explicit RecordRuns(RandomFile& file, int perWrite = 256) : file_(file), perWrite_(perWrite) {}
-  // Whether record n continues the run held (and the run has room for it).
-  bool continues(std::int64_t n) const {
-    return count_ > 0 && n == first_ + count_ && count_ < perWrite_;
-  }
-  // Starts a run at record n when it does not continue the one held (written out first); the
-  // record's bytes are appended by the caller through `bytes()`.
-  bool add(std::int64_t n, std::string_view record) {
-    if (!continues(n) && !flush()) return false;
-    if (count_ == 0) first_ = n;
-    run_.append(record);
-    ++count_;
-    return true;
-  }
-  // The last record added, to patch before it is written.
-  std::span<char> last() {
-    const auto length = static_cast<std::size_t>(file_.recordLength());
-    return std::span<char>(run_.data() + run_.size() - length, length);
-  }
-  bool flush() {
-    return flush([](std::int64_t, std::string_view) {});
-  }
-  // The same, and once the run is written `written(first, bytes)` hears it.
-  template <class Written>
-  bool flush(const Written& written) {
-    if (count_ == 0) return true;
-    const bool ok = file_.writeBlock(first_, run_);
-    if (ok) written(first_, std::string_view(run_));
-    run_.clear();
-    count_ = 0;
-    return ok;
-  }
-
- private:
-  RandomFile& file_;
-  int perWrite_;
-  std::string run_;
-  std::int64_t first_ = 0;
-  int count_ = 0;
-};
-
 // Each account takes its records in file order; the accounts are taken in file order, so the
 // master file is read and written front to back. Only the balances are read and patched: the
 // bytes written are what decoding, changing and encoding the whole record would write.
