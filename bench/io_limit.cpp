@@ -14,8 +14,8 @@
 
 #include "common/data/snapshots.h"
 
-// Every fsync and fdatasync of the bench process passes here and is counted: the engine's, the
-// snapshot's and the printer's alike, so a run's syncs are all of its syncs.
+// Every fsync, fdatasync and syncfs of the bench process passes here and is counted: the
+// engine's, the snapshot's and the printer's alike, so a run's syncs are all of its syncs.
 namespace {
 std::atomic<std::int64_t> fsyncCount{0};
 }
@@ -26,6 +26,10 @@ extern "C" int fsync(int fd) {
 extern "C" int fdatasync(int fd) {
   ++fsyncCount;
   return static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
+extern "C" int syncfs(int fd) {
+  ++fsyncCount;
+  return static_cast<int>(::syscall(SYS_syncfs, fd));
 }
 
 namespace drav::bench {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/data/aged_list.h"
 #include "common/data/data_check.h"
 #include "tools/command_line.h"
 #include "tools/csv.h"
@@ -157,20 +158,26 @@ class AgedJson {
   bool first_ = true, failed_ = false;
 };
 
-// "YYYY-MM-DD" of a real day as a date; false otherwise.
-bool parseIsoDay(const std::string& text, Date& day) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-    if (text[i] < '0' || text[i] > '9') return false;
-  const Date d{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)),
-               std::stoi(text.substr(8, 2))};
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = d.year % 4 == 0 && (d.year % 100 != 0 || d.year % 400 == 0);
-  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > kDays[d.month - 1] ||
-      (d.month == 2 && d.day == 29 && !leap))
-    return false;
-  day = d;
-  return true;
+// The days of export journal --from and --to, as ISO 8601 ("" when not given).
+Outcome journalDates(const Arguments& arguments, const std::string& format, std::string& from,
+                     std::string& to) {
+  for (const char* end : {"from", "to"}) {
+    if (!arguments.has(end)) continue;
+    if (format != "journal")
+      return Outcome::usage(std::string("--") + end + " is for export journal");
+    Date day;
+    if (!parseIsoDay(arguments.value(end), day))
+      return Outcome::usage(std::string("--") + end + " takes a date as YYYY-MM-DD, not '" +
+                            arguments.value(end) + "'");
+    (std::string(end) == "from" ? from : to) = arguments.value(end);
+  }
+  if (from.empty() && to.empty()) return Outcome::done();
+  if (arguments.words.size() > 1)
+    return Outcome::usage("--from and --to take the history and every .TRN file; name no file "
+                          "with them ('" + arguments.words[1] + "')");
+  if (!from.empty() && !to.empty() && from > to)
+    return Outcome::usage("--from " + from + " is after --to " + to);
+  return Outcome::done();
 }
 
 Outcome runExport(const Arguments& arguments, Context& context) {
@@ -210,6 +217,8 @@ Outcome runExport(const Arguments& arguments, Context& context) {
       return Outcome::usage("--as-of takes a date as YYYY-MM-DD, not '" +
                             arguments.value("as-of") + "'");
   }
+  std::string from, to;
+  if (Outcome dates = journalDates(arguments, format, from, to); !dates.ok()) return dates;
   InstallationFolder folder;
   ReadAccess access;
   Installation installation;
@@ -230,7 +239,9 @@ Outcome runExport(const Arguments& arguments, Context& context) {
   // Spreadsheets that take a file for their own code page without it know UTF-8 by its mark.
   if (arguments.has("bom")) text.put("\xEF\xBB\xBF");
   Outcome made;
-  if (format == "journal") {
+  if (format == "journal" && (!from.empty() || !to.empty())) {
+    made = journalTextBetween(fs, settings, from, to, context.today, text);
+  } else if (format == "journal") {
     made = journalText(fs, settings, {words.begin() + 1, words.end()}, context.today, text);
   } else if (words[1] == "accounts") {
     made = accountsCsv(fs, settings, text);
@@ -257,7 +268,7 @@ Command exportCommand() {
   return {
       "export",
       "export csv accounts|categories|summary|aged | csv transactions FILE | journal "
-      "[FILE...]",
+      "[FILE...] | journal --from DATE --to DATE",
       "write the data as CSV, the accounts aged, or an accounting journal",
       "CSV (RFC 4180) has a header row, UTF-8 texts, amounts with two decimals and ISO 8601\n"
       "dates; a transaction's amount is signed: charges positive, payments and credits\n"
@@ -273,6 +284,12 @@ Command exportCommand() {
       "none is named), those transactions between assets:receivable:ID and revenue:CATEGORY,\n"
       "assets:undeposited payments:CATEGORY or liabilities:sales tax, and on the day of the\n"
       "last a balance assertion per account equal to its total in CUSTOMER.MAS.\n"
+      "journal --from DATE --to DATE (YYYY-MM-DD, both days included; either end may be\n"
+      "left open): the transactions dated between them across every period and year, those\n"
+      "kept in the history (DATA/HISTORY.DB) and those of the .TRN files, each once;\n"
+      "opening balances on --from, and on --to each account's total in CUSTOMER.MAS less\n"
+      "what was posted after it. Stored dates have two-digit years: 50-99 are 1950-1999,\n"
+      "00-49 are 2000-2049; a transaction whose stored date is no date is in no range.\n"
       "A record whose numbers are no numbers or beyond what the field holds (or a torn last\n"
       "record) is left out with a finding on stderr, and the exit status is 1.\n"
       "Output goes to stdout unless --output names a file. With --json, aged is one JSON\n"
@@ -280,7 +297,9 @@ Command exportCommand() {
       {{"--output", 'o', true, "write to FILE instead of stdout", "FILE"},
        {"--bom", 0, false, "CSV: begin with a UTF-8 byte-order mark, for spreadsheets"},
        {"--json", 0, false, "aged only: one JSON object instead of CSV"},
-       {"--as-of", 0, true, "aged only: age on this day (YYYY-MM-DD) instead of today", "DATE"}},
+       {"--as-of", 0, true, "aged only: age on this day (YYYY-MM-DD) instead of today", "DATE"},
+       {"--from", 0, true, "journal only: the transactions from this day on (YYYY-MM-DD)", "DATE"},
+       {"--to", 0, true, "journal only: the transactions up to this day (YYYY-MM-DD)", "DATE"}},
       1,
       SIZE_MAX,
       false,

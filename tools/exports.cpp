@@ -11,7 +11,7 @@
 
 #include "common/text/text.h"
 #include "common/data/account_file.h"
-#include "common/data/ageing.h"
+#include "common/data/aged_list.h"
 #include "common/data/category_files.h"
 #include "common/data/history.h"
 #include "common/data/random_file.h"
@@ -52,58 +52,18 @@ std::string text(std::string_view stored) {
   return end == std::string::npos ? std::string() : t.substr(0, end + 1);
 }
 
-// ---- Numbers: only those a field can hold are exported ----
-
-std::string shownNumber(double value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "infinity" : "-infinity";
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.17g", value);
-  return buffer;
-}
-
-// False, with the finding, when `value` is no number or beyond what the export takes.
-bool judgeNumber(const std::string& file, long record, std::string_view field, double value,
-                 std::vector<Finding>& leftOut) {
-  if (std::isfinite(value) && std::fabs(value) <= kLargestExported) return true;
-  const std::string why =
-      std::isfinite(value) ? " is beyond what the field holds (999999999.99)" : " is no number";
-  leftOut.push_back(
-      {file, record, std::string(field), shownNumber(value) + why + "; the record is left out"});
-  return false;
-}
-
-// Every double and single of a record judged by its layout; false when one is unsound.
-bool judgeNumbers(std::span<const FieldSpec> fields, std::string_view bytes,
-                  const std::string& file, long record, std::vector<Finding>& leftOut) {
-  bool sound = true;
-  for (const FieldSpec& field : fields) {
-    if (field.encoding == Encoding::Double)
-      sound &= judgeNumber(file, record, field.name, getDouble(bytes, field.offset), leftOut);
-    else if (field.encoding == Encoding::Single)
-      sound &= judgeNumber(file, record, field.name, getSingle(bytes, field.offset), leftOut);
-  }
-  return sound;
-}
+// ---- Numbers: only those a field can hold are exported (common/data/sound_records.h) ----
 
 // The shortest text that reads back as the same number (rates, quantities).
 std::string plainNumber(double value) {
   return typedNumber(value);
 }
 
-long long cents(double amount) {
-  return std::isfinite(amount) ? std::llround(amount * 100) : 0;
-}
 std::string centsText(long long c) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%s%lld.%02lld", c < 0 ? "-" : "", std::llabs(c) / 100,
                 std::llabs(c) % 100);
   return buffer;
-}
-
-int wholeNumber(float value) {
-  if (!std::isfinite(value)) return 0;
-  return static_cast<int>(std::clamp(std::nearbyint(value), -32768.0f, 32767.0f));
 }
 
 // ---- Dates ----
@@ -141,46 +101,6 @@ std::string paymentIsoDate(std::string_view stored, char dateOrder) {
 
 // ---- Reading the files, leaving out what cannot be exported ----
 
-using RecordTaker = std::function<void(long number, std::string_view bytes)>;
-
-// Hands every whole record of a file to `take` in order, read a block at a time; a torn last
-// record is left out with a finding, told before any of the records' own.
-Outcome eachRecord(FileSystem& fs, const std::string& path, int length,
-                   std::vector<Finding>& leftOut, const RecordTaker& take) {
-  std::optional<RandomFile> file = RandomFile::open(fs, path, length, OpenMode::Read);
-  if (!file) return Outcome::failed("cannot read " + path);
-  const std::int64_t bytes = file->byteLength();
-  const std::int64_t whole = bytes / length;
-  if (const std::int64_t torn = bytes % length; torn != 0)
-    leftOut.push_back({path, static_cast<long>(whole + 1), "",
-                       "torn: " + std::to_string(torn) + " of its " + std::to_string(length) +
-                           " bytes; the record is left out"});
-  const auto size = static_cast<std::size_t>(length);
-  const std::int64_t perRead = std::max(1, exportRecordsPerRead());
-  for (std::int64_t first = 1; first <= whole; first += perRead) {
-    const std::int64_t count = std::min(perRead, whole - first + 1);
-    const std::string block = file->readBlock(first, count);
-    for (std::int64_t i = 0; i < count; ++i)
-      take(static_cast<long>(first + i),
-           std::string_view(block).substr(static_cast<std::size_t>(i) * size, size));
-  }
-  return Outcome::done();
-}
-
-// Every account whose numbers can be exported; `findings` null reads them again without
-// telling what was told on the first pass.
-Outcome eachAccount(FileSystem& fs, const Settings& settings, std::vector<Finding>* findings,
-                    const std::function<void(const Account&)>& take) {
-  const std::string path = settings.dataFile(kAccountFileName);
-  std::vector<Finding> untold;
-  std::vector<Finding>& leftOut = findings ? *findings : untold;
-  return eachRecord(fs, path, kAccountRecordLength, leftOut,
-                    [&](long number, std::string_view bytes) {
-                      if (judgeNumbers(accountRecordFields(), bytes, path, number, leftOut))
-                        take(decodeAccount(bytes));
-                    });
-}
-
 // A posted transaction and the file it stands in.
 struct Posted {
   Transaction record;
@@ -188,37 +108,6 @@ struct Posted {
   long long effect = 0;  // on the account's total, in cents
   std::string date;      // ISO 8601; "" when the stored date is no date
 };
-
-// The stored amount signed as it moves the account's total: charges as they are, payments and
-// credits taken off (a credit whatever its stored sign).
-long long signedAmount(const Transaction& t) {
-  switch (kindOf(wholeNumber(t.summaryCategory))) {
-    case TransactionKind::Charge:
-      return cents(t.amount);
-    case TransactionKind::Credit:
-      return -std::llabs(cents(t.amount));
-    case TransactionKind::Payment:
-      return -cents(t.amount);
-  }
-  return 0;
-}
-
-// What posting did to the account's total: the signed amount, and the sales tax of a charge.
-long long chargedTax(const Transaction& t) {
-  return kindOf(wholeNumber(t.summaryCategory)) == TransactionKind::Charge ? cents(t.salesTax) : 0;
-}
-long long effectOnTotal(const Transaction& t) {
-  return signedAmount(t) + chargedTax(t);
-}
-
-// A record that is posted and not deleted, with its numbers sound; null otherwise.
-std::optional<Transaction> postedRecord(std::string_view bytes, const std::string& path,
-                                        long number, std::vector<Finding>& leftOut) {
-  Transaction t = decodeTransaction(bytes);
-  if (t.posted != '0' || t.deleted == '0') return std::nullopt;
-  if (!judgeNumbers(transactionRecordFields(), bytes, path, number, leftOut)) return std::nullopt;
-  return t;
-}
 
 // Every posted transaction of `files`, in file order, each file a block at a time.
 Outcome eachPosted(FileSystem& fs, const Settings& settings, const std::vector<std::string>& files,
@@ -297,6 +186,9 @@ struct Balance {
   std::string squeezedId;  // the first ID on file that reads as it
   long long total = 0;
   long long effects = 0;
+  long long later = 0;  // of the transactions dated after the journal's last day
+  // What it held on the journal's last day: its total less what was posted after.
+  long long closing() const { return total - later; }
 };
 
 // What the journal keeps of the files while it writes: per account its balance and payee name,
@@ -342,10 +234,15 @@ class JournalWriter {
     otherAccounts_.insert(counterAccount(p.record));
     if (chargedTax(p.record) != 0) otherAccounts_.insert("liabilities:sales tax");
   }
+  // A posted transaction dated after the journal's last day: its total asserted is less it.
+  void later(const Posted& p) {
+    if (Balance* balance = balanceOf(squeeze(p.record.accountId)); balance != nullptr)
+      balance->later += p.effect;
+  }
   // The opening balance is what the account held before the transactions on file.
   void openingsDone() {
     for (const Balance& b : balances_)
-      if (b.total != b.effects) {
+      if (b.closing() != b.effects) {
         payeeOf(b.squeezedId);
         otherAccounts_.insert("equity:opening balances");
       }
@@ -387,10 +284,10 @@ class JournalWriter {
     }
     out.put(line + "\n");
     for (const Balance& b : balances_)
-      if (b.total != b.effects) {
+      if (b.closing() != b.effects) {
         std::string entry = date + " " + payee(b.squeezedId, "opening balance") + "\n";
-        post(entry, receivable(b.squeezedId), b.total - b.effects);
-        post(entry, "equity:opening balances", -(b.total - b.effects));
+        post(entry, receivable(b.squeezedId), b.closing() - b.effects);
+        post(entry, "equity:opening balances", -(b.closing() - b.effects));
         out.put(entry + "\n");
       }
   }
@@ -413,7 +310,7 @@ class JournalWriter {
   void assertions(const std::string& date, ExportText& out) const {
     std::string entry = date + " " + kAssertionsTitle + "\n";
     for (const Balance& b : balances_) {
-      post(entry, receivable(b.squeezedId), 0, amount(b.total));
+      post(entry, receivable(b.squeezedId), 0, amount(b.closing()));
       if (entry.size() >= kPiece) {
         out.put(entry);
         entry.clear();
@@ -571,11 +468,6 @@ void ExportText::flush() {
   text.clear();
 }
 
-int& exportRecordsPerRead() {
-  static int records = 1024;
-  return records;
-}
-
 std::span<const std::string_view> accountColumns() {
   return kAccountColumns;
 }
@@ -599,16 +491,6 @@ std::string isoDate(std::string_view yymmdd) {
     return "";
   const int year = yy < 50 ? 2000 + yy : 1900 + yy;
   return realDate(year, mm, dd) ? iso(year, mm, dd) : "";
-}
-
-std::vector<std::string> transactionFiles(FileSystem& fs, const Settings& settings) {
-  std::vector<std::string> names;
-  for (const std::string& name : fs.list(settings.dataPath)) {
-    const std::string upper = upperCase(name);
-    if (upper.size() > 4 && upper.substr(upper.size() - 4) == ".TRN") names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 Outcome accountsCsv(FileSystem& fs, const Settings& settings, ExportText& csv) {
@@ -703,69 +585,12 @@ Outcome transactionsCsv(FileSystem& fs, const Settings& settings, const std::str
   return read;
 }
 
-namespace {
-
-// The posted transactions of every account as moves for the ageing, by squeezed ID: those kept
-// in the history, and those of the .TRN files that the history does not hold yet.
-Outcome ageingMoves(FileSystem& fs, const Settings& settings,
-                    std::map<std::string, std::vector<AgeingMove>>& moves,
-                    std::vector<Finding>& leftOut) {
-  // A record is the same whether billing has marked it billed since or not.
-  auto key = [](const std::string& path, long number, std::string_view bytes) {
-    std::string record(bytes);
-    if (record.size() > static_cast<std::size_t>(kBilledFlagOffset)) record[kBilledFlagOffset] = '0';
-    return path + "#" + std::to_string(number) + "#" + record;
-  };
-  auto add = [&](const Transaction& t) {
-    AgeingMove move;
-    move.dated = storedDay(t.date, move.day);
-    move.cents = effectOnTotal(t);
-    moves[squeeze(t.accountId)].push_back(move);
-  };
-  std::set<std::string> held;
-  {
-    HistoryReader history(fs, settings.dataPath);
-    if (!history.ready()) return Outcome::failed(history.problem());
-    const std::string historyPath = historyFileIn(settings.dataPath);
-    for (const HistoryTransaction& h : history.transactions("")) {
-      if (h.record.size() != static_cast<std::size_t>(kTransactionRecordLength)) continue;
-      if (!judgeNumbers(transactionRecordFields(), h.record, historyPath, h.id, leftOut)) continue;
-      held.insert(key(h.file, h.recordNumber, h.record));
-      add(decodeTransaction(h.record));
-    }
-  }
-  for (const std::string& name : transactionFiles(fs, settings)) {
-    const std::string path = settings.dataFile(name);
-    Outcome read = eachRecord(fs, path, kTransactionRecordLength, leftOut,
-                              [&](long number, std::string_view bytes) {
-                                if (auto t = postedRecord(bytes, path, number, leftOut))
-                                  if (!held.contains(key(path, number, bytes))) add(*t);
-                              });
-    if (!read.ok()) return read;
-  }
-  return Outcome::done();
-}
-
-}  // namespace
-
 Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, ExportText& csv) {
-  // The accounts are read once for their findings, the moves kept, then the accounts read again
-  // as their rows are written: what is kept is the moves' amounts and days alone.
-  if (Outcome read = eachAccount(fs, settings, &csv.leftOut, [](const Account&) {}); !read.ok())
-    return read;
-  std::map<std::string, std::vector<AgeingMove>> moves;
-  if (Outcome read = ageingMoves(fs, settings, moves, csv.leftOut); !read.ok()) return read;
-  const long asOf = civilDay(today.year, today.month, today.day);
-
   csv.put(csvRow({"id", "name", "status", "total", "current", "days_1_30", "days_31_60",
                   "days_61_90", "days_over_90", "undated"}));
-  Outcome read = eachAccount(fs, settings, nullptr, [&](const Account& a) {
-    const long long total = cents(a.totalAccount());
-    const auto found = moves.find(a.squeezedId());
-    const auto columns =
-        ageBalance(found == moves.end() ? std::vector<AgeingMove>{} : found->second, total, asOf);
-    std::vector<std::string> row = {text(a.id), text(a.name), text(a.status), centsText(total)};
-    for (long long c : columns) row.push_back(centsText(c));
+  Outcome read = eachAgedRow(fs, settings, today, csv.leftOut, [&](const AgedRow& a) {
+    std::vector<std::string> row = {text(a.id), text(a.name), text(a.status), centsText(a.total)};
+    for (long long c : a.columns) row.push_back(centsText(c));
     csv.put(csvRow(row));
   });
   csv.flush();
@@ -824,6 +649,174 @@ Outcome journalText(FileSystem& fs, const Settings& settings, std::vector<std::s
       !written.ok())
     return written;
   writer.assertions(last, journal);
+  journal.flush();
+  return Outcome::done();
+}
+
+// ---- The journal across the history ----
+
+namespace {
+
+// Where an entry of the journal across the history stands: by date, then the history's in the
+// order they were kept, then the .TRN files' in file order.
+struct RangePlace {
+  int date = 0;              // dateKey
+  std::uint32_t source = 0;  // 0 the history, f + 1 the .TRN file f
+  std::int64_t record = 0;   // the history's id of it, or its number in the file
+  bool operator<(const RangePlace& o) const {
+    return std::tie(date, source, record) < std::tie(o.date, o.source, o.record);
+  }
+};
+
+std::string fileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A posted record of a .TRN file that the history holds already: posting kept it before billing
+// marked it billed, so either flag is the same record.
+bool heldInHistory(HistoryReader& history, const std::string& path, long number,
+                   std::string_view bytes) {
+  if (history.keeps(path, static_cast<int>(number), bytes)) return true;
+  if (bytes.size() <= static_cast<std::size_t>(kBilledFlagOffset)) return false;
+  std::string other(bytes);
+  other[kBilledFlagOffset] = other[kBilledFlagOffset] == '0' ? '1' : '0';
+  return history.keeps(path, static_cast<int>(number), other);
+}
+
+// The transactions of the journal across the history, read once for what the journal declares
+// and where each entry goes, and again, entry by entry, as they are written.
+class RangeEntries {
+ public:
+  RangeEntries(FileSystem& fs, const Settings& settings, HistoryReader& history,
+               std::string from, std::string to)
+      : fs_(fs),
+        settings_(settings),
+        history_(history),
+        historyPath_(historyFileIn(settings.dataPath)),
+        from_(std::move(from)),
+        to_(std::move(to)),
+        files_(transactionFiles(fs, settings)) {}
+
+  // The first reading: every kept transaction, then every posted one of the .TRN files that
+  // the history does not hold.
+  Outcome gather(JournalWriter& writer, std::vector<Finding>& leftOut) {
+    const bool whole = history_.eachTransaction(from_, [&](const HistoryTransaction& h) {
+      if (h.record.size() != static_cast<std::size_t>(kTransactionRecordLength)) return;
+      if (auto t = postedRecord(h.record, historyPath_, static_cast<long>(h.id), leftOut))
+        take(writer, *t, fileNameOf(h.file), 0, h.id);
+    });
+    if (!whole) return Outcome::failed(history_.problem());
+    for (std::size_t f = 0; f < files_.size(); ++f) {
+      const std::string path = settings_.dataFile(files_[f]);
+      Outcome read = eachRecord(fs_, path, kTransactionRecordLength, leftOut,
+                                [&](long number, std::string_view bytes) {
+                                  auto t = postedRecord(bytes, path, number, leftOut);
+                                  if (t && !heldInHistory(history_, path, number, bytes))
+                                    take(writer, *t, files_[f], static_cast<std::uint32_t>(f + 1),
+                                         number);
+                                });
+      if (!read.ok()) return read;
+    }
+    std::sort(places_.begin(), places_.end());
+    return Outcome::done();
+  }
+
+  // The first and last day of the transactions in the dates; "" when none is.
+  const std::string& first() const { return first_; }
+  const std::string& last() const { return last_; }
+
+  // The entries in their places, each record read again.
+  Outcome write(const JournalWriter& writer, ExportText& journal) {
+    std::vector<std::optional<RandomFile>> opened(files_.size());
+    std::vector<Finding> told;  // every finding was told on the first reading
+    for (const RangePlace& place : places_) {
+      std::optional<Transaction> t;
+      std::string file;
+      if (place.source == 0) {
+        const std::optional<HistoryTransaction> kept = history_.transactionKept(place.record);
+        if (!kept) return Outcome::failed(historyPath_ + " could not be read again");
+        t = postedRecord(kept->record, historyPath_, static_cast<long>(place.record), told);
+        file = fileNameOf(kept->file);
+      } else {
+        const std::size_t f = place.source - 1;
+        const std::string path = settings_.dataFile(files_[f]);
+        if (!opened[f])
+          opened[f] = RandomFile::open(fs_, path, kTransactionRecordLength, OpenMode::Read);
+        if (!opened[f]) return Outcome::failed("cannot read " + path);
+        t = postedRecord(opened[f]->readBlock(place.record, 1), path,
+                         static_cast<long>(place.record), told);
+        file = files_[f];
+      }
+      if (!t) continue;  // changed since the first reading: never, under the lock
+      const Posted p{*t, file, effectOnTotal(*t), isoDate(t->date)};
+      journal.put(writer.transaction(p.date, p));
+    }
+    return Outcome::done();
+  }
+
+ private:
+  // A posted transaction by its date: before the first day it is none of the journal's (nor is
+  // one undated), after the last it is taken off the totals asserted.
+  void take(JournalWriter& writer, const Transaction& t, const std::string& file,
+            std::uint32_t source, std::int64_t record) {
+    const Posted p{t, file, effectOnTotal(t), isoDate(t.date)};
+    if (p.date.empty() || p.date < from_) return;
+    if (!to_.empty() && p.date > to_) {
+      writer.later(p);
+      return;
+    }
+    writer.posted(p);
+    if (p.effect != 0) places_.push_back({dateKey(p.date), source, record});
+    first_ = first_.empty() ? p.date : std::min(first_, p.date);
+    last_ = std::max(last_, p.date);
+  }
+
+  FileSystem& fs_;
+  const Settings& settings_;
+  HistoryReader& history_;
+  const std::string historyPath_;
+  const std::string from_, to_;
+  const std::vector<std::string> files_;
+  std::vector<RangePlace> places_;
+  std::string first_, last_;
+};
+
+}  // namespace
+
+Outcome journalTextBetween(FileSystem& fs, const Settings& settings, const std::string& from,
+                           const std::string& to, Date today, ExportText& journal) {
+  SummaryCategories summary;
+  loadSummaryCategories(fs, settings.dataFile(kSummaryFileName), summary);
+  JournalWriter writer(settings, summary);
+  if (Outcome read = eachAccount(fs, settings, &journal.leftOut,
+                                 [&](const Account& a) { writer.account(a); });
+      !read.ok())
+    return read;
+  writer.accountsDone();
+  HistoryReader history(fs, settings.dataPath);
+  if (!history.ready()) return Outcome::failed(history.problem());
+  RangeEntries entries(fs, settings, history, from, to);
+  if (Outcome read = entries.gather(writer, journal.leftOut); !read.ok()) return read;
+
+  // The books open on --from and close on --to; an end left open is the first or last day of
+  // the transactions found (the other end, or today, when none is).
+  const std::string todayIso = iso(today.year, today.month, today.day);
+  std::string opens = !from.empty() ? from : !entries.first().empty() ? entries.first() : to;
+  if (opens.empty()) opens = todayIso;
+  std::string closes = !to.empty() ? to : !entries.last().empty() ? entries.last() : opens;
+  writer.openingsDone();
+  const std::string heading =
+      "; DRAV accounts receivable: " + journalWords(settings.record.companyName) +
+      "\n; exported " + todayIso + " from " + kHistoryFileName +
+      " and the .TRN files: each account's opening balance\n; on " + opens +
+      ", every transaction posted from " + opens + " to " + closes +
+      " (each once), and each\n; account's total in CUSTOMER.MAS, less what was posted after, "
+      "asserted on " +
+      closes + ".\n\n";
+  writer.head(heading, opens, journal);
+  if (Outcome written = entries.write(writer, journal); !written.ok()) return written;
+  writer.assertions(closes, journal);
   journal.flush();
   return Outcome::done();
 }

@@ -14,6 +14,7 @@
 
 #include "common/data/data_check.h"
 #include "common/data/outcome.h"
+#include "common/data/sound_records.h"  // the reading, transactionFiles, exportRecordsPerRead
 #include "common/data/system_file.h"
 #include "common/data/transaction_file.h"
 #include "common/platform/clock.h"
@@ -36,10 +37,6 @@ struct ExportText {
   void flush();
 };
 
-// Records read in one read by the exports; a setting so that tests reach the block's edges with
-// small files.
-int& exportRecordsPerRead();
-
 // The columns of the accounts CSV, in order; dravctl import accounts reads the same.
 std::span<const std::string_view> accountColumns();
 
@@ -52,7 +49,8 @@ Outcome transactionsCsv(FileSystem& fs, const Settings& settings, const std::str
                         ExportText& csv);
 // Every account with its total spread over the ages of its posted charges as of `today` (those
 // of the history and of the .TRN files): current, 1-30, 31-60, 61-90 and over 90 days past the
-// charge's date, payments and credits paying the oldest first (see common/data/ageing.h).
+// charge's date, payments and credits paying the oldest first; the rows are those of
+// common/data/aged_list.h.
 Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, ExportText& csv);
 // The opening balances, every posted transaction of `files` (all .TRN files of the data folder
 // when empty) and a balance assertion per account equal to its total in CUSTOMER.MAS. The
@@ -60,6 +58,13 @@ Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, ExportText
 // (both `today` when none is posted); amounts carry DRAV.SYS's currency symbol.
 Outcome journalText(FileSystem& fs, const Settings& settings, std::vector<std::string> files,
                     Date today, ExportText& journal);
+// The same for the transactions dated from `from` to `to` (ISO 8601, both days included; ""
+// leaves that end open), across periods and years: those kept in the history and the posted
+// records of the .TRN files that it does not hold, each once. The undated are none of them. The
+// opening balances are dated `from`, and each account's total in CUSTOMER.MAS less what was
+// posted after `to` is asserted on `to` (an open end: the first or last day found).
+Outcome journalTextBetween(FileSystem& fs, const Settings& settings, const std::string& from,
+                           const std::string& to, Date today, ExportText& journal);
 
 // A transaction's amount and sales tax as posting moved the account's total, in cents: charges
 // and their tax added, payments and credits taken off.
@@ -71,10 +76,5 @@ std::string moneyText(double amount);
 // A stored YYMMDD date as ISO 8601 ("960704" -> "1996-07-04"; years 50-99 are the 1900s);
 // "" when it is no date.
 std::string isoDate(std::string_view yymmdd);
-// The transaction file names of the data folder (NAME.TRN), sorted.
-std::vector<std::string> transactionFiles(FileSystem& fs, const Settings& settings);
-// The largest size a stored number may have and be exported: the nine whole digits the account
-// import reads, far beyond what the screens can enter.
-inline constexpr double kLargestExported = 999999999.99;
 
 }  // namespace drav::ctl

@@ -284,11 +284,44 @@ Outcome runHistoryImport(const Arguments& arguments, Context& context) {
   return Outcome::done();
 }
 
+// ---- history adopt ----
+
+// A store refused as another installation's is taken as this one's: for an installation copied
+// or restored to another folder, whose store still names the folder it came from.
+Outcome runHistoryAdopt(const Arguments& arguments, Context& context) {
+  if (arguments.words.size() > 1)
+    return Outcome::usage("history adopt takes no more words: '" + arguments.words[1] + "'");
+  if (arguments.options.size() > 0) return Outcome::usage("history adopt takes no options but -C");
+  InstallationFolder folder;
+  if (Outcome entered = folder.enter(arguments.folder.empty() ? "." : arguments.folder);
+      !entered.ok())
+    return entered;
+  Installation installation;
+  if (Outcome loaded = loadInstallation(installation, folder); !loaded.ok()) return loaded;
+  if (Outcome taken = takeForWriting(folder, context.err); !taken.ok()) return taken;
+  const std::string store = folder.show(historyFileIn(installation.settings.dataPath));
+  WorkUnit unit(installation.engine, "history adopt");
+  if (!unit.begun()) return Outcome::failed("the adoption could not be begun; nothing was changed");
+  const Adoption adopted = adoptHistory(installation.engine, installation.settings.dataPath);
+  if (!adopted.problem.empty())
+    return Outcome::failed(adopted.problem + "; it is not adopted, and nothing was changed");
+  if (adopted.already) {
+    context.out << store << " is this installation's already; nothing was changed\n";
+    return Outcome::done();
+  }
+  if (!unit.commit())
+    return Outcome::failed(store + " could not be written; it is not adopted");
+  context.out << "adopted " << store << ", made for installation " << adopted.previousOwner
+              << ": the runs keep their history in it again (dravctl log shows the record)\n";
+  return Outcome::done();
+}
+
 Outcome runHistory(const Arguments& arguments, Context& context) {
   if (arguments.words[0] == "import") return runHistoryImport(arguments, context);
+  if (arguments.words[0] == "adopt") return runHistoryAdopt(arguments, context);
   if (arguments.words.size() > 1)
     return Outcome::usage("too many words for history: '" + arguments.words[1] +
-                          "' (one account, or import FILE.TRN...)");
+                          "' (one account, import FILE.TRN... or adopt)");
   for (const char* end : {"from", "to"})
     if (arguments.has(end) && !isoDay(arguments.value(end)))
       return Outcome::usage(std::string("--") + end + " takes a date as YYYY-MM-DD, not '" +
@@ -324,7 +357,7 @@ Outcome runHistory(const Arguments& arguments, Context& context) {
 Command historyCommand() {
   return {"history",
           "history ACCOUNT [--from DATE] [--to DATE] [--json] | history ACCOUNT --reprint "
-          "NUMBER [--pdf] [-o FILE] | history import FILE.TRN...",
+          "NUMBER [--pdf] [-o FILE] | history import FILE.TRN... | history adopt",
           "an account's statements and transactions across periods, a statement reprinted",
           "Reads the history of the installation (DATA/HISTORY.DB): an account's statements\n"
           "and posted transactions, newest first, from DATE to DATE (YYYY-MM-DD) when given.\n"
@@ -332,7 +365,13 @@ Command historyCommand() {
           "stdout or to -o FILE; with --pdf as a PDF set as dravctl pdf sets it (FILE, or\n"
           "ACCOUNT-NUMBER.pdf).\n"
           "import adds the posted records of older transaction files (FILE.TRN) to the\n"
-          "history, skipping each record it holds already; the files are not changed.",
+          "history, skipping each record it holds already; the files are not changed.\n"
+          "adopt makes the history this installation's when it was refused as made for\n"
+          "another installation: use it after copying, moving or restoring an installation to\n"
+          "another folder. The store must be whole and a DRAV history store, and no program\n"
+          "may hold the installation; an audit record says from which installation it was\n"
+          "adopted. Never adopt another installation's HISTORY.DB copied in: its history is\n"
+          "not this one's books.",
           {{"--from", 0, true, "from this day (YYYY-MM-DD)", "DATE"},
            {"--to", 0, true, "to this day (YYYY-MM-DD)", "DATE"},
            {"--json", 0, false, "one JSON object instead of text"},

@@ -1,10 +1,8 @@
-// dravctl pdf: a printer or bill disk file as a PDF, or one PDF per statement, named by account.
+// dravctl pdf: a printer or bill disk file as a PDF, or one PDF per statement, named by account;
+// or the aged receivables list as the utility prints it.
 //
 // A printer file (LPT1) grows with every job, so it is read and set in blocks, a page at a time,
-// and written as PDFs of at most kPagesPerPdf pages each (FILE.pdf, FILE-2.pdf, ...): the PDF
-// library holds a document's pages in memory until it writes it.
-#include <malloc.h>
-
+// and written as PDFs of at most kPagesPerPdf pages each (FILE.pdf, FILE-2.pdf, ...).
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -12,6 +10,7 @@
 #include <unordered_map>
 
 #include "common/text/text.h"
+#include "common/data/aged_list.h"
 #include "common/data/bill_disk_file.h"
 #include "common/data/local_settings.h"
 #include "common/data/system_file.h"
@@ -35,9 +34,11 @@ std::string withoutExtension(const std::string& path) {
 
 constexpr int kPagesPerPdf = 5000;
 constexpr std::size_t kReadBlock = 1 << 16;
-// --split sets this many statements at once, on at most kStatementWorkers threads.
+// --split sets this many statements at once, on at most kStatementWorkers threads, while it
+// writes the batch before.
 constexpr std::size_t kStatementBatch = 256;
 constexpr unsigned kStatementWorkers = 4;
+constexpr unsigned kFileWriters = 2;
 
 using Bytes = std::function<void(std::string_view)>;
 
@@ -129,22 +130,23 @@ Outcome writeWhole(FileHandle& file, const std::string& source, const std::strin
   return Outcome::done();
 }
 
-// One statement's PDF: made on a worker, told in the order of the file.
+// One statement's PDF: set on a worker, written to its file, told in the order of the file.
 struct StatementPdf {
   std::string bytes;    // as printed
   std::string path;     // as the operator named it
-  std::string problem;  // "" when written
+  std::string problem;  // "" when set and written
+  std::unique_ptr<PdfPages> document;
 };
 
-// Sets and writes each PDF of `batch` on a few threads: the statements do not depend on each
-// other, and most of the time is the library's setting and compressing of one small document.
-void writeBatch(std::vector<StatementPdf>& batch, std::size_t firstNumber,
-                const std::string& source, int lines, Paper paper, const Context& context) {
+// Sets each PDF of `batch` on a few threads: the statements do not depend on each other.
+void setBatch(std::vector<StatementPdf>& batch, std::size_t firstNumber,
+              const std::string& source, int lines, Paper paper) {
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i = next++; i < batch.size(); i = next++) {
       StatementPdf& statement = batch[i];
-      PdfPages document(paper);
+      statement.document = std::make_unique<PdfPages>(paper);
+      PdfPages& document = *statement.document;
       std::string& problem = statement.problem;
       PageSplitter pages(lines, [&](PrintedPage&& page) {
         if (!problem.empty()) return;
@@ -158,9 +160,6 @@ void writeBatch(std::vector<StatementPdf>& batch, std::size_t firstNumber,
       pages.feed(statement.bytes);
       pages.finish();
       statement.bytes = std::string();
-      const std::string real = context.userPath(statement.path);
-      if (problem.empty()) problem = notPlainFile(real, statement.path);
-      if (problem.empty() && !document.save(real)) problem = document.problem();
     }
   };
   const unsigned workers =
@@ -171,15 +170,98 @@ void writeBatch(std::vector<StatementPdf>& batch, std::size_t firstNumber,
   for (std::thread& thread : threads) thread.join();
 }
 
+// Writes the batch's PDFs on kFileWriters threads, none after one that could not be set or
+// written: the files of one folder are made one at a time whatever asks, so more threads
+// waiting on the folder cost more than they save.
+void writeBatch(std::vector<StatementPdf>& batch, const Context& context) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stopped{false};
+  auto work = [&] {
+    for (std::size_t i = next++; i < batch.size() && !stopped; i = next++) {
+      StatementPdf& statement = batch[i];
+      const std::string real = context.userPath(statement.path);
+      if (statement.problem.empty()) statement.problem = notPlainFile(real, statement.path);
+      if (statement.problem.empty() && !statement.document->save(real))
+        statement.problem = statement.document->problem();
+      statement.document.reset();
+      if (!statement.problem.empty()) stopped = true;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (unsigned w = 1; w < kFileWriters && w < batch.size(); ++w) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+}
+
+// Three batches at once: one read from the file, the one before it set on workers, the one
+// before that written to its files.
+class StatementPipeline {
+ public:
+  StatementPipeline(const std::string& source, int lines, Paper paper, Context& context)
+      : source_(source), lines_(lines), paper_(paper), context_(context) {}
+  ~StatementPipeline() { finish(); }
+
+  void add(StatementPdf&& statement) {
+    reading_.push_back(std::move(statement));
+    if (reading_.size() == kStatementBatch) advance();
+  }
+  // Sets and writes what is left; the first problem, or "".
+  const std::string& finish() {
+    while (!reading_.empty() || !setting_.empty() || setter_.joinable() || writer_.joinable())
+      advance();
+    return problem_;
+  }
+  const std::string& problem() const { return problem_; }
+
+ private:
+  // Each batch moves on a stage; after a problem nothing more is written.
+  void advance() {
+    if (writer_.joinable()) {
+      writer_.join();
+      tell();
+    }
+    if (setter_.joinable()) setter_.join();
+    if (problem_.empty() && !setting_.empty()) {
+      writing_.swap(setting_);
+      writer_ = std::thread([this] { writeBatch(writing_, context_); });
+    }
+    setting_.clear();
+    if (problem_.empty() && !reading_.empty()) {
+      setting_.swap(reading_);
+      setter_ = std::thread([this, first = firstReading_] {
+        setBatch(setting_, first, source_, lines_, paper_);
+      });
+      firstReading_ += setting_.size();
+    }
+    reading_.clear();
+  }
+  // Tells what the batch just written wrote, up to a statement that could not be.
+  void tell() {
+    for (const StatementPdf& statement : writing_) {
+      if (!statement.problem.empty()) {
+        if (problem_.empty()) problem_ = statement.problem;
+        break;
+      }
+      context_.out << "wrote " << statement.path << "\n";
+    }
+    writing_.clear();
+  }
+
+  const std::string& source_;
+  int lines_;
+  Paper paper_;
+  Context& context_;
+  std::vector<StatementPdf> reading_, setting_, writing_;
+  std::thread setter_, writer_;
+  std::size_t firstReading_ = 1;
+  std::string problem_;
+};
+
 // One PDF per statement of a bill disk file. The file is read twice, a block at a time: first
 // to know it is a bill disk file throughout (nothing is written from one that is not), then to
 // write the statements a batch at a time.
 Outcome writeStatements(FileHandle& file, const std::string& source, const std::string& dir,
                         int lines, Paper paper, Context& context) {
-  // Many small documents made and freed on several threads: memory kept for reuse rather than
-  // handed back and mapped again each time (each unmapping stops every other thread).
-  mallopt(M_MMAP_THRESHOLD, 4 << 20);
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   std::size_t count = 0;
   BillDiskReader sound([&](std::string&&) { ++count; });
   if (!readInBlocks(file, [&](std::string_view block) { sound.feed(block); }))
@@ -194,39 +276,26 @@ Outcome writeStatements(FileHandle& file, const std::string& source, const std::
     return Outcome::failed("cannot make the folder " + dir);
 
   std::unordered_map<std::string, int> used;
-  std::vector<StatementPdf> batch;
-  std::size_t numbered = 0, told = 0;
-  std::string problem;
-  // Writes the batch and tells what was written, up to a statement that could not be.
-  auto flush = [&] {
-    if (!problem.empty() || batch.empty()) return;
-    writeBatch(batch, told + 1, source, lines, paper, context);
-    for (const StatementPdf& statement : batch) {
-      if (!statement.problem.empty()) {
-        problem = statement.problem;
-        break;
-      }
-      context.out << "wrote " << statement.path << "\n";
-    }
-    told += batch.size();
-    batch.clear();
-  };
+  StatementPipeline pipeline(source, lines, paper, context);
+  std::size_t numbered = 0;
   BillDiskReader statements([&](std::string&& printed) {
     ++numbered;
     const std::string id = statementAccountId(printed);
     std::string name = id.empty() ? "statement-" + std::to_string(numbered) : fileNameFor(id);
     // The same account billed twice in one file keeps both statements.
     if (const int seen = used[name]++; seen > 0) name += "-" + std::to_string(seen + 1);
-    batch.push_back({std::move(printed), inFolder(dir, name + ".pdf"), ""});
-    if (batch.size() == kStatementBatch) flush();
+    pipeline.add({std::move(printed), inFolder(dir, name + ".pdf"), "", nullptr});
   });
-  if (!readInBlocks(file, [&](std::string_view block) {
-        if (problem.empty()) statements.feed(block);
-      }))
+  const bool read = readInBlocks(file, [&](std::string_view block) {
+    if (pipeline.problem().empty()) statements.feed(block);
+  });
+  if (read) statements.finish();
+  if (!read) {
+    pipeline.finish();
     return Outcome::failed("cannot read " + source);
-  statements.finish();
-  flush();
-  if (!problem.empty()) return Outcome::failed(problem);
+  }
+  if (const std::string& problem = pipeline.finish(); !problem.empty())
+    return Outcome::failed(problem);
   return Outcome::done();
 }
 
@@ -238,8 +307,75 @@ Outcome readerAccess(const std::string& folder, Context& context) {
   return takeForReading(inside, context.err);
 }
 
+// The paper of --paper, or else of the installation's pdf: printer setting, or else Letter.
+Outcome choosePaper(const Arguments& arguments, const std::string& folder, Paper& paper) {
+  paper = Paper::Letter;
+  if (arguments.has("paper")) {
+    const std::string word = arguments.value("paper");
+    if (word != "letter" && word != "a4")
+      return Outcome::usage("--paper is letter or a4, not '" + word + "'");
+    paper = word == "a4" ? Paper::A4 : Paper::Letter;
+    return Outcome::done();
+  }
+  PosixFileSystem disk;
+  const LocalSettings local = loadLocalSettings(disk, inFolder(folder, kLocalSettingsFileName));
+  if (!local.problem.empty()) return Outcome::failed(local.problem);
+  PrinterRoute route;
+  parsePrinterRoute(local.printer, route);
+  if (route.kind == PrinterKind::Pdf) paper = route.paper;
+  return Outcome::done();
+}
+
+// The records left out of the aged list, one line each on stderr; the exit status says so.
+Outcome agedLeftOut(const std::vector<Finding>& findings, Context& context) {
+  if (findings.empty()) return Outcome::done();
+  constexpr std::size_t kMostShown = 100;
+  const std::size_t n = findings.size();
+  for (std::size_t i = 0; i < std::min(n, kMostShown); ++i)
+    context.err << describeFinding(findings[i]) << "\n";
+  if (n > kMostShown) context.err << "and " << n - kMostShown << " more\n";
+  return Outcome::failed(std::to_string(n) + (n == 1 ? " finding" : " findings") +
+                         ": what they name is left out of the list; dravctl check tells more");
+}
+
+// The aged list as option 6 of the utility prints it, its pages as one PDF.
+Outcome runAgedPdf(const Arguments& arguments, Context& context) {
+  if (arguments.has("split"))
+    return Outcome::usage("--split is for a bill disk file; the aged list is one PDF");
+  Date asOf = context.today;
+  if (arguments.has("as-of") && !parseIsoDay(arguments.value("as-of"), asOf))
+    return Outcome::usage("--as-of takes a date as YYYY-MM-DD, not '" + arguments.value("as-of") +
+                          "'");
+  const std::string installationFolder =
+      arguments.folder.empty() ? context.startFolder : context.userPath(arguments.folder);
+  Paper paper = Paper::Letter;
+  if (Outcome chosen = choosePaper(arguments, installationFolder, paper); !chosen.ok())
+    return chosen;
+  InstallationFolder folder;
+  ReadAccess access;
+  Installation installation;
+  if (Outcome opened = openForReading(arguments, folder, installation, access, context);
+      !opened.ok())
+    return opened;
+  AgedList list;
+  if (Outcome read = loadAgedList(installation.disk, installation.settings, asOf, list);
+      !read.ok())
+    return read;
+  if (Outcome whole = readWhole(access, folder); !whole.ok()) return whole;
+  const std::string output = arguments.has("output") ? arguments.value("output") : "aged.pdf";
+  const std::string real = context.userPath(output);
+  std::string problem = notPlainFile(real, output);
+  if (problem.empty())
+    writePdf(agedPrintedPages(list, installation.settings, context.today), paper, real, problem);
+  if (!problem.empty()) return Outcome::failed(problem);
+  context.out << "wrote " << output << "\n";
+  return agedLeftOut(list.leftOut, context);
+}
+
 Outcome runPdf(const Arguments& arguments, Context& context) {
   const std::string& source = arguments.words[0];
+  if (source == "aged") return runAgedPdf(arguments, context);
+  if (arguments.has("as-of")) return Outcome::usage("--as-of is for pdf aged");
   if (arguments.has("split") && arguments.has("output"))
     return Outcome::usage("--split and --output do not go together");
   Paper paper = Paper::Letter;
@@ -283,15 +419,21 @@ Outcome runPdf(const Arguments& arguments, Context& context) {
 
 Command pdfCommand() {
   return {"pdf",
-          "pdf FILE [--split DIR | --output FILE.pdf] [--paper letter|a4] [-C FOLDER]",
-          "turn a bill disk file (.BLL) or a printer file (LPT1) into PDF",
+          "pdf FILE [--split DIR | --output FILE.pdf] [--paper letter|a4] [-C FOLDER] | "
+          "pdf aged [--as-of DATE] [--output FILE.pdf]",
+          "turn a bill disk file (.BLL) or a printer file (LPT1) into PDF, or print the aged list",
           "Pages are set as the printer sets them: Courier at 10 characters and 6 lines per\n"
           "inch, a page at each form feed and at the form length of the installation's\n"
           "statement form. --split writes one PDF per statement, named by its account ID\n"
           "(ADAMS.pdf; a second statement of the same account ADAMS-2.pdf), ready to e-mail.\n"
           "Without --output the PDF is FILE with .pdf in place of its extension. A file of\n"
-          "more than 5000 pages continues in FILE-2.pdf, FILE-3.pdf and so on.",
+          "more than 5000 pages continues in FILE-2.pdf, FILE-3.pdf and so on.\n"
+          "pdf aged: the aged receivables list as the utility's option 6 prints it (aged.pdf\n"
+          "unless --output names another), aged as of today or --as-of DATE; the accounts\n"
+          "and columns are those of export csv aged. A printer file named aged is ./aged.",
           {{"--split", 0, true, "one PDF per statement in folder DIR", "DIR"},
+           {"--as-of", 0, true, "aged only: age on this day (YYYY-MM-DD) instead of today",
+            "DATE"},
            {"--output", 'o', true, "the PDF to write", "FILE"},
            {"--paper", 0, true, "letter (default, or the pdf: printer setting) or a4", "PAPER"}},
           1,

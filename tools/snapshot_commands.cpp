@@ -37,10 +37,22 @@ std::string snapshotJson(const SnapshotInfo& info) {
       .text();
 }
 
-std::string snapshotsJson(const std::string& folder, const std::vector<SnapshotInfo>& all) {
-  std::vector<std::string> listed;
-  for (const SnapshotInfo& info : all) listed.push_back(snapshotJson(info));
-  return JsonObject().add("folder", jsonText(folder)).add("snapshots", jsonArray(listed)).text();
+// "20261225-093012  not whole: CUSTOMER.MAS is missing or cut short; it is never restored".
+std::string describeNotWhole(const SnapshotInfo& info) {
+  return info.id + "  not whole: " + info.notWhole + "; it is never restored";
+}
+
+// The snapshots that are not whole come under "not_whole", only when there are any.
+std::string snapshotsJson(const std::string& folder, const SnapshotListing& all) {
+  std::vector<std::string> listed, torn;
+  for (const SnapshotInfo& info : all.whole) listed.push_back(snapshotJson(info));
+  for (const SnapshotInfo& info : all.notWhole)
+    torn.push_back(
+        JsonObject().add("id", jsonText(info.id)).add("problem", jsonText(info.notWhole)).text());
+  JsonObject json;
+  json.add("folder", jsonText(folder)).add("snapshots", jsonArray(listed));
+  if (!torn.empty()) json.add("not_whole", jsonArray(torn));
+  return json.text();
 }
 
 Outcome snapshotProblem(const SnapshotResult& result) {
@@ -67,17 +79,20 @@ Outcome runSnapshots(const Arguments& arguments, Context& context) {
   Installation installation;
   if (Outcome opened = open(arguments, 0, false, folder, installation, context); !opened.ok())
     return opened;
-  const std::vector<SnapshotInfo> all = listSnapshots(installation.disk, installation.settings.dataPath);
+  // Each file read against its checksum: what is listed can be restored.
+  const SnapshotListing all =
+      scanSnapshots(installation.disk, installation.settings.dataPath, SnapshotCheck::Contents);
   if (arguments.has("json")) {
     context.out << snapshotsJson(folder.show(installation.settings.dataFile(kSnapshotFolderName)),
                                  all)
                 << "\n";
     return Outcome::done();
   }
-  if (all.empty())
+  if (all.whole.empty())
     context.out << "no snapshots in "
                 << folder.show(installation.settings.dataFile(kSnapshotFolderName)) << "\n";
-  for (const SnapshotInfo& info : all) context.out << describe(info) << "\n";
+  for (const SnapshotInfo& info : all.whole) context.out << describe(info) << "\n";
+  for (const SnapshotInfo& info : all.notWhole) context.out << describeNotWhole(info) << "\n";
   return Outcome::done();
 }
 
@@ -115,7 +130,8 @@ Command snapshotsCommand() {
   return {"snapshots",
           "snapshots [--json] [FOLDER]",
           "list the snapshots: ID, when, before which run, size, and what check found",
-          "",
+          "Each file is read against the checksum its snapshot keeps; a snapshot that is not\n"
+          "whole is named with the reason, and is never restored.",
           {{"--json", 0, false, "print the list as one JSON object"}},
           0,
           1,

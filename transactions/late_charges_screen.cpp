@@ -28,8 +28,10 @@ void applyLateCharges(TransactionsState& state) {
   // Posting the payments and appending the charges are one unit of work: both reach the files,
   // or (a file that fails, a kill) neither does.
   WorkUnit unit(state.platform.files, "late charges");
-  // Payments already received lower the balance the charge is computed on.
-  if (runPosting(state, kPostPayments)) {
+  // Payments already received lower the balance the charge is computed on. Appending the
+  // charges changes no record, so with no payment to post no snapshot is taken (as for the
+  // automatic charges).
+  if (runPosting(state, kPostPayments, SnapshotFirst::WhenAnyToPost)) {
     // A stop at an account keeps what was posted before it.
     if (!unit.commit())
       loadSummaryCategories(state.platform.files, state.summaryFileName(), state.summary);

@@ -49,6 +49,17 @@ bool qualifies(const Transaction& record, PostingSelection selection) {
   return false;
 }
 
+bool anyRecordToPost(FileSystem& fs, const std::string& transactionFile, int lastRecordNumber,
+                     PostingSelection selection) {
+  if (lastRecordNumber < 1 || !fs.exists(transactionFile)) return false;
+  auto file = RandomFile::open(fs, transactionFile, kTransactionRecordLength, OpenMode::Read);
+  if (!file) return true;  // the posting says what is wrong with it
+  SequentialRecords records(*file);
+  for (int r = 1; r <= lastRecordNumber; ++r)
+    if (qualifies(decodeTransaction(records.record(r)), selection)) return true;
+  return false;
+}
+
 std::string checkNumberOf(const std::string& comment) {
   static constexpr std::string_view kCheckNo = "Check No.";
   if (comment.compare(0, kCheckNo.size(), kCheckNo) != 0) return "0";

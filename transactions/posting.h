@@ -28,6 +28,9 @@ int wholeNumber(float value);
 
 // Not deleted, not posted, not billed, and of a selected kind.
 bool qualifies(const Transaction& record, PostingSelection selection);
+// Whether any of records 1 to lastRecordNumber of the file qualifies (a missing file has none).
+bool anyRecordToPost(FileSystem& fs, const std::string& transactionFile, int lastRecordNumber,
+                     PostingSelection selection);
 
 // What a record does to its account, taken from the record once: its kind and amounts, and for
 // a payment the payment date as shown and the check number.

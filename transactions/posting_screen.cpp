@@ -74,9 +74,12 @@ void showTotals(Console& console, const PostingTotals& totals) {
 
 }  // namespace
 
-bool runPosting(TransactionsState& state, PostingSelection selection) {
+bool runPosting(TransactionsState& state, PostingSelection selection, SnapshotFirst snapshot) {
   Console& console = state.console;
-  snapshotBeforeRun(console, state.platform, state.settings.dataPath, "posting");
+  if (snapshot == SnapshotFirst::Always ||
+      anyRecordToPost(state.platform.files, state.transactionFileName, state.lastRecordNumber,
+                      selection))
+    snapshotBeforeRun(console, state.platform, state.settings.dataPath, "posting");
   console.setColour(console.colours.text);
   console.clear();
   PostingRegister reg(state.platform.printer, state.settings, state.transactionFileName,

@@ -23,7 +23,7 @@ int leaveForMainMenu(UtilityState& state) {
   return handOver(state.console, state.platform.starter, insertDiskWith("DRAV")) ? 0 : 1;
 }
 
-constexpr std::size_t kMenuRows = 8;
+constexpr std::size_t kMenuRows = 9;
 
 const std::array<Row, kMenuRows>& menuRows() {
   static const std::array<Row, kMenuRows> rows{{
@@ -33,6 +33,7 @@ const std::array<Row, kMenuRows>& menuRows() {
       {"3", "3 - Summary Categories", thenMenu<summaryCategories>},
       {"4", "4 - Check Data Files", thenMenu<checkDataFiles>},
       {"5", "5 - Backups", thenMenu<backups>},
+      {"6", "6 - Aged Receivables", thenMenu<agedReceivables>},
       {"7", "7 - Account History", thenMenu<accountHistory>},
       {"8", "8 - E-mail Statements", thenMenu<emailStatements>},
   }};

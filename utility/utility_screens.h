@@ -14,6 +14,8 @@ void summaryCategories(UtilityState& state);
 void checkDataFiles(UtilityState& state);
 // The snapshots listed; one taken now, or one put back.
 void backups(UtilityState& state);
+// The accounts aged as of a day asked, a page at a time, with their totals; printed on request.
+void agedReceivables(UtilityState& state);
 // An account's statements and transactions across periods and years; a statement reprinted.
 void accountHistory(UtilityState& state);
 // Statements by e-mail: the customers' addresses and the mail settings.

@@ -31,7 +31,7 @@ int columnOf(long age) {
 
 }  // namespace
 
-bool storedDay(std::string_view yymmdd, long& day) {
+bool storedDate(std::string_view yymmdd, Date& date) {
   int yy = 0, mm = 0, dd = 0;
   if (yymmdd.size() < 6 || !twoDigits(yymmdd.substr(0, 2), yy) ||
       !twoDigits(yymmdd.substr(2, 2), mm) || !twoDigits(yymmdd.substr(4, 2), dd))
@@ -40,7 +40,14 @@ bool storedDay(std::string_view yymmdd, long& day) {
   const int year = yy < 50 ? 2000 + yy : 1900 + yy;
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   if (mm < 1 || mm > 12 || dd < 1 || dd > (mm == 2 && leap ? 29 : kDays[mm - 1])) return false;
-  day = civilDay(year, mm, dd);
+  date = {year, mm, dd};
+  return true;
+}
+
+bool storedDay(std::string_view yymmdd, long& day) {
+  Date date;
+  if (!storedDate(yymmdd, date)) return false;
+  day = civilDay(date.year, date.month, date.day);
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text/calendar.h"
+
 namespace drav {
 
 // Days since 1970-01-01 of a civil date.
@@ -13,6 +15,8 @@ long civilDay(int year, int month, int day);
 // A stored YYMMDD date as its day number (50-99 are the 1900s, 00-49 the 2000s); false when it is
 // no real day.
 bool storedDay(std::string_view yymmdd, long& day);
+// The same date as a calendar date, by the same century rule.
+bool storedDate(std::string_view yymmdd, Date& date);
 
 // A posted transaction as it moved the account's total, in cents.
 struct AgeingMove {

@@ -709,4 +709,128 @@ std::string historyProblem(FileSystem& fs, const std::string& dataPath) {
   return HistoryReader(fs, dataPath).problem();
 }
 
+// ---- Reading in bounded memory ----
+
+namespace {
+
+HistoryTransaction transactionOf(Query& q) {
+  return {q.integer(0), q.integer(1), q.text(2), static_cast<int>(q.integer(3)), q.text(4),
+          q.text(5), q.text(6)};
+}
+
+}  // namespace
+
+bool HistoryReader::eachTransaction(const std::string& from,
+                                    const std::function<void(const HistoryTransaction&)>& take) {
+  if (!present_ || !ready()) return ready();
+  // By id, as kept: ordered by date the rows would be sorted in memory first.
+  sqlite3_stmt* statement = db_->kept(
+      "SELECT id, run, file, record_number, account, date, record FROM transactions "
+      "WHERE date <> '' AND date >= ? ORDER BY id");
+  Query q(statement);
+  q.bind(1, from);
+  int step = SQLITE_DONE;
+  while (statement && (step = sqlite3_step(statement)) == SQLITE_ROW) take(transactionOf(q));
+  if (!statement || step != SQLITE_DONE)
+    problem_ = std::string(kHistoryFileName) + " could not be read whole (" + db_->message() + ")";
+  return ready();
+}
+
+std::optional<HistoryTransaction> HistoryReader::transactionKept(long long id) {
+  if (!present_ || !ready()) return std::nullopt;
+  Query q(db_->kept(
+      "SELECT id, run, file, record_number, account, date, record FROM transactions WHERE id = ?"));
+  q.bind(1, id);
+  if (!q.step()) return std::nullopt;
+  return transactionOf(q);
+}
+
+bool HistoryReader::keeps(const std::string& file, int recordNumber, std::string_view record) {
+  if (!present_ || !ready()) return false;
+  Query q(db_->kept(
+      "SELECT 1 FROM transactions WHERE account = ? AND date = ? AND file = ? AND "
+      "record_number = ? AND record = ? LIMIT 1"));
+  q.bind(1, accountOfRecord(record))
+      .bind(2, isoOfStored(record.size() >= 18 ? record.substr(12, 6) : ""))
+      .bind(3, file)
+      .bind(4, static_cast<long long>(recordNumber))
+      .bindBlob(5, record);
+  return q.step();
+}
+
+// ---- Adopting a store ----
+
+Adoption adoptHistory(FileSystem& fs, const std::string& dataPath) {
+  Adoption result;
+  const std::string path = historyFileIn(dataPath);
+  if (!fs.exists(path)) {
+    result.problem = "there is no history to adopt: " + path + " is missing or empty";
+    return result;
+  }
+  if (auto file = fs.open(path, OpenMode::Read); !file || file->size() == 0) {
+    result.problem = file ? "there is no history to adopt: " + path + " is missing or empty"
+                          : path + " cannot be read";
+    return result;
+  }
+  HistoryDatabase db(fs);
+  auto refused = [&](std::string why) {
+    db.discardWrites();
+    result.problem = std::move(why);
+    return result;
+  };
+  // Whole and of our kind, whichever installation it names.
+  if (std::string problem = db.open(path, true, false); !problem.empty()) return refused(problem);
+  {
+    Query owner(db.handle(), "SELECT value FROM meta WHERE key = 'installation'");
+    if (!owner.step()) return refused(path + " is damaged: it names no installation");
+    result.previousOwner = owner.text(0);
+  }
+  const std::string identity = installationIdentity();
+  if (result.previousOwner == identity) {
+    result.already = true;
+    db.discardWrites();
+    return result;
+  }
+  AuditRecord r;
+  r.run = "history adopted from " + result.previousOwner;
+  r.program = gProgram;
+  r.host = gEnvironment->hostName();
+  r.login = gEnvironment->loginName();
+  r.processId = gEnvironment->processId();
+  r.started = r.ended = gEnvironment->timestamp();
+  if (!db.execute("BEGIN")) return refused(path + " could not be written: " + db.message());
+  {
+    Query last(db.handle(), "SELECT id, hash FROM runs ORDER BY id DESC LIMIT 1");
+    if (last.step()) {
+      r.id = last.integer(0);
+      r.previousHash = last.text(1);
+    }
+  }
+  ++r.id;
+  r.content = runContent(db.handle(), r.id);
+  r.hash = auditHash(r);
+  Query owner(db.handle(), "UPDATE meta SET value = ? WHERE key = 'installation'");
+  Query audit(db.handle(),
+              "INSERT INTO runs(id, run, program, host, login, pid, started, ended, files, "
+              "records, total, content, previous_hash, hash) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', 0, ?, ?, ?, ?)");
+  if (!owner.bind(1, identity).run() ||
+      !audit.bind(1, r.id)
+           .bind(2, r.run)
+           .bind(3, r.program)
+           .bind(4, r.host)
+           .bind(5, r.login)
+           .bind(6, static_cast<long long>(r.processId))
+           .bind(7, r.started)
+           .bind(8, r.ended)
+           .bind(9, moneyText(0))
+           .bind(10, r.content)
+           .bind(11, r.previousHash)
+           .bind(12, r.hash)
+           .run() ||
+      !db.execute("COMMIT"))
+    return refused(path + " could not be written: " + db.message());
+  return result;  // every page is in the unit now
+}
+
 }  // namespace drav

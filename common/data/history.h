@@ -18,6 +18,7 @@
 // The store names its installation by the identity of the installation folder on its disk, as
 // the journal does: a HISTORY.DB copied in from another installation is refused.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -220,6 +221,17 @@ class HistoryReader {
   // Whether a posted record of `file` with this number and bytes is already kept.
   bool holds(const std::string& file, int recordNumber, std::string_view record);
 
+  // Reading in bounded memory (the journal's dates across the history).
+  // Every kept transaction dated from `from` on (ISO 8601; "" from the first), in the order they
+  // were kept, handed to `take` one at a time; the undated are left out. False, with problem(),
+  // when the store could not be read whole.
+  bool eachTransaction(const std::string& from,
+                       const std::function<void(const HistoryTransaction&)>& take);
+  // The kept transaction of that id, read again.
+  std::optional<HistoryTransaction> transactionKept(long long id);
+  // holds(), found by the record's account and date: quick for one record after another.
+  bool keeps(const std::string& file, int recordNumber, std::string_view record);
+
  private:
   std::unique_ptr<HistoryDatabase> db_;
   bool present_ = false;
@@ -233,5 +245,19 @@ std::string historyStopText(const std::string& problem);
 // "" when the store is missing, or there, sound and this installation's; otherwise what is
 // wrong with it, for dravctl check.
 std::string historyProblem(FileSystem& fs, const std::string& dataPath);
+
+// ---- Adopting a store ----
+
+struct Adoption {
+  std::string problem;        // why it was not adopted; "" when it was (or was ours already)
+  std::string previousOwner;  // the installation identity the store named before
+  bool already = false;       // it named this installation already: nothing was written
+};
+
+// Makes the store of the data path this installation's, for an installation copied or restored
+// to another folder: once the store is found whole and a DRAV history store, it is made to name
+// this folder's identity, with an audit record "history adopted from IDENTITY" chained to the
+// others, inside the caller's unit of work (its pages are in the unit; the caller commits).
+Adoption adoptHistory(FileSystem& fs, const std::string& dataPath);
 
 }  // namespace drav

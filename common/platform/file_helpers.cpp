@@ -64,6 +64,20 @@ bool FileSystem::copyFile(const std::string& from, const std::string& to) {
   return out->flush();
 }
 
+bool FileSystem::copyFileUnsynced(const std::string& from, const std::string& to) {
+  if (exists(to)) return false;
+  auto in = open(from, OpenMode::Read);
+  auto out = in ? open(to, OpenMode::Truncate) : nullptr;
+  if (!out) return false;
+  std::vector<char> buffer(1 << 16);
+  for (std::int64_t at = 0;;) {
+    const std::size_t got = in->readAt(at, std::span<char>(buffer.data(), buffer.size()));
+    if (got == 0) return true;
+    if (!out->writeAt(at, std::span<const char>(buffer.data(), got))) return false;
+    at += static_cast<std::int64_t>(got);
+  }
+}
+
 std::string notWrittenMessage(const std::string& name, const FileFailure& failure) {
   const std::string shown = !name.empty() ? name : !failure.path.empty() ? failure.path : "a file";
   switch (failure.kind) {

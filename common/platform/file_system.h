@@ -108,6 +108,12 @@ class FileSystem {
   // Makes `to`, which must not exist, a copy of `from`, flushed. Through open(), reading and
   // writing, unless the file system can do better.
   virtual bool copyFile(const std::string& from, const std::string& to);
+  // The same copy, not synced: it lasts across a crash only once syncFileSystem has returned.
+  virtual bool copyFileUnsynced(const std::string& from, const std::string& to);
+  // Makes every change made so far on the file system that holds `path` last across a crash
+  // (files written, made, renamed, removed), in one sync; true when it has. A file system that
+  // keeps nothing across a crash has nothing to sync.
+  virtual bool syncFileSystem(const std::string& /*path*/) { return true; }
   // The last failure of a call that changed or was to change files, of this file system and the
   // handles it opened.
   virtual FileFailure lastError() const { return {}; }
@@ -131,6 +137,9 @@ class PosixFileSystem : public FileSystem {
   std::string currentFolder() override;
   // A clone sharing the blocks where the disk can, the kernel's copy otherwise.
   bool copyFile(const std::string& from, const std::string& to) override;
+  bool copyFileUnsynced(const std::string& from, const std::string& to) override;
+  // syncfs of the file system the path is on.
+  bool syncFileSystem(const std::string& path) override;
   FileFailure lastError() const override { return *failure_; }
 
   // The path as the operating system should see it: "\" becomes "/", and each part that does not

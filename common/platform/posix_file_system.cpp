@@ -370,4 +370,25 @@ bool PosixFileSystem::copyFile(const std::string& from, const std::string& to) {
   return ok;
 }
 
+bool PosixFileSystem::copyFileUnsynced(const std::string& from, const std::string& to) {
+  std::string problem;
+  const int in = openPlainFile(resolve(from), O_RDONLY | O_CLOEXEC, 0, problem);
+  if (in < 0) return false;
+  const int out = ::open(resolve(to).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  bool ok = out >= 0 && copyBytes(in, out);
+  if (out >= 0) ok = ::close(out) == 0 && ok;
+  ::close(in);
+  return ok;
+}
+
+bool PosixFileSystem::syncFileSystem(const std::string& path) {
+  const std::string real = path.empty() ? "." : resolve(path);
+  const int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::syncfs(fd) == 0;
+  if (!synced) recordErrno(real);
+  ::close(fd);
+  return synced;
+}
+
 }  // namespace drav

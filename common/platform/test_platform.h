@@ -102,6 +102,11 @@ class FaultyFileSystem : public PosixFileSystem {
   bool copyFile(const std::string& from, const std::string& to) override {
     return FileSystem::copyFile(from, to);
   }
+  bool copyFileUnsynced(const std::string& from, const std::string& to) override {
+    return FileSystem::copyFileUnsynced(from, to);
+  }
+  // Counted and failed as a folder sync, not synced.
+  bool syncFileSystem(const std::string& path) override { return syncFolder(path); }
 
   int failWriteAt = 0;  // 0: never
   int failFlushAt = 0;

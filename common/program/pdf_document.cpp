@@ -1,12 +1,15 @@
 #include "common/program/pdf_document.h"
 
-#include <hpdf.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
+#include "common/program/pdf_writer.h"
 #include "common/text/cp437.h"
 
 namespace drav {
@@ -14,7 +17,6 @@ namespace {
 
 constexpr double kColumnWidth = 7.2;  // points: 10 characters per inch
 constexpr double kLineHeight = 12.0;  // points: 6 lines per inch
-constexpr double kFontSize = 12.0;    // Courier's advance is 0.6 em: 7.2 points at 12
 
 // The Windows-1252 bytes of the characters above 127 that WinAnsi holds besides Latin-1.
 struct Extra {
@@ -24,54 +26,6 @@ struct Extra {
 constexpr Extra kWinAnsiExtras[] = {{U'\u20AC', 0x80}, {U'\u0192', 0x83}, {U'\u2022', 0x95},
                                     {U'\u2020', 0x86}, {U'\u2021', 0x87}, {U'\u00B7', 0xB7}};
 
-// The library's error in words, for the errors a printout can meet. A file error's detail is
-// the system's error number.
-std::string fileErrorWords(HPDF_STATUS error, HPDF_STATUS detail) {
-  const int number = static_cast<int>(detail);
-  if (number == ENOSPC || number == EDQUOT) return "the disk is full";
-  if (number == EROFS || number == EACCES || number == EPERM)
-    return "the file or its folder is read-only";
-  const std::string what = error == HPDF_FILE_OPEN_ERROR ? "the file cannot be opened"
-                                                         : "the file cannot be written";
-  return number > 0 ? what + " (" + std::strerror(number) + ")" : what;
-}
-
-std::string pdfErrorWords(HPDF_STATUS error, HPDF_STATUS detail) {
-  switch (error) {
-    case HPDF_FILE_OPEN_ERROR:
-    case HPDF_FILE_IO_ERROR:
-      return fileErrorWords(error, detail);
-    case HPDF_FAILD_TO_ALLOC_MEM:
-      return "there is not enough memory";
-    case HPDF_FONT_EXISTS:
-    case HPDF_FONT_INVALID_WIDTHS_TABLE:
-    case HPDF_INVALID_FONTDEF_DATA:
-    case HPDF_INVALID_FONTDEF_TYPE:
-    case HPDF_INVALID_FONT_NAME:
-    case HPDF_INVALID_FONT:
-    case HPDF_PAGE_FONT_NOT_FOUND:
-    case HPDF_PAGE_INVALID_FONT:
-    case HPDF_PAGE_INVALID_FONT_SIZE:
-    case HPDF_UNSUPPORTED_FONT_TYPE:
-      return "the Courier font cannot be used";
-    case HPDF_PAGE_INVALID_SIZE:
-    case HPDF_PAGE_OUT_OF_RANGE:
-    case HPDF_PAGE_INSUFFICIENT_SPACE:
-    case HPDF_PAGE_CANNOT_FIND_OBJECT:
-    case HPDF_PAGE_CANNOT_GET_ROOT_PAGES:
-    case HPDF_PAGE_CANNOT_SET_PARENT:
-      return "a page cannot be laid out";
-    default:
-      return "the PDF library stopped (error " + std::to_string(error) + ", " +
-             std::to_string(detail) + ")";
-  }
-}
-
-void onError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
-  auto* problem = static_cast<std::string*>(data);
-  if (problem->empty()) *problem = pdfErrorWords(error, detail);
-}
-
 double paperWidth(Paper paper) {
   return paper == Paper::A4 ? 595.276 : 612.0;
 }
@@ -79,9 +33,64 @@ double paperHeight(Paper paper) {
   return paper == Paper::A4 ? 841.89 : 792.0;
 }
 
-// Pages per node of the page tree of a long document (the library holds at most 32767 entries
-// in one node; a shorter document keeps its pages in the one node, as it always has).
-constexpr HPDF_UINT kPagesPerNode = 1000;
+// Pages per node of the page tree of a long document (a reader holds at most 32767 entries in
+// one node; a shorter document keeps its pages in the one node, as it always has).
+constexpr unsigned kPagesPerNode = 1000;
+
+// Pages kept in memory up to this, the rest in a temporary file: a few pages' worth for a
+// statement, a bounded amount for a document of any length.
+constexpr std::size_t kPagesInMemory = 2 << 20;
+constexpr std::size_t kSpillBlock = 1 << 16;
+
+// The words for a failed file call's error number.
+std::string fileErrorWords(int number, bool opening) {
+  if (number == ENOSPC || number == EDQUOT) return "the disk is full";
+  if (number == EROFS || number == EACCES || number == EPERM)
+    return "the file or its folder is read-only";
+  const std::string what = opening ? "the file cannot be opened" : "the file cannot be written";
+  return number > 0 ? what + " (" + std::strerror(number) + ")" : what;
+}
+
+// The pages in memory until they grow past kPagesInMemory, then in an unnamed temporary file
+// that goes when it is closed.
+class SpillingStore : public PdfPageStore {
+ public:
+  explicit SpillingStore(std::string& problem) : problem_(problem) {}
+  ~SpillingStore() override {
+    if (spill_ != nullptr) std::fclose(spill_);
+  }
+  bool append(std::string_view bytes) override {
+    memory_.append(bytes);
+    return memory_.size() < kPagesInMemory || spillMemory();
+  }
+  bool readBack(const PdfSink& take) override {
+    if (spill_ != nullptr) {
+      if (!spillMemory() || std::fflush(spill_) != 0 || std::fseek(spill_, 0, SEEK_SET) != 0)
+        return failed();
+      std::string block(kSpillBlock, '\0');
+      for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), spill_)) > 0;)
+        if (!take(std::string_view(block.data(), got))) return false;
+      return std::ferror(spill_) == 0 || failed();
+    }
+    return memory_.empty() || take(memory_);
+  }
+
+ private:
+  bool spillMemory() {
+    if (spill_ == nullptr && (spill_ = std::tmpfile()) == nullptr) return failed();
+    if (std::fwrite(memory_.data(), 1, memory_.size(), spill_) != memory_.size()) return failed();
+    memory_.clear();
+    return true;
+  }
+  bool failed() {
+    if (problem_.empty())
+      problem_ = "its pages cannot be kept in a temporary file: " + fileErrorWords(errno, false);
+    return false;
+  }
+  std::string& problem_;
+  std::string memory_;
+  std::FILE* spill_ = nullptr;
+};
 
 }  // namespace
 
@@ -98,25 +107,11 @@ unsigned char winAnsiFromCp437(unsigned char byte) {
   return '?';
 }
 
-struct PdfPages::Document {
-  HPDF_Doc doc = nullptr;
-  HPDF_Font font = nullptr;
-  ~Document() {
-    if (doc != nullptr) HPDF_Free(doc);
-  }
-};
-
-PdfPages::PdfPages(Paper paper, bool longDocument) : doc_(std::make_unique<Document>()), paper_(paper) {
-  doc_->doc = HPDF_New(onError, &problem_);
-  if (doc_->doc == nullptr) {
-    problem_ = "the PDF library cannot start";
-    return;
-  }
-  HPDF_SetCompressionMode(doc_->doc, HPDF_COMP_ALL);
-  if (longDocument) HPDF_SetPagesConfiguration(doc_->doc, kPagesPerNode);
-  doc_->font = HPDF_GetFont(doc_->doc, "Courier", "WinAnsiEncoding");
-  if (doc_->font == nullptr && problem_.empty()) problem_ = "the PDF library has no Courier";
-}
+PdfPages::PdfPages(Paper paper, bool longDocument)
+    : writer_(std::make_unique<PdfWriter>(
+          static_cast<float>(paperWidth(paper)), static_cast<float>(paperHeight(paper)),
+          longDocument ? kPagesPerNode : 0, std::make_unique<SpillingStore>(problem_))),
+      paper_(paper) {}
 
 PdfPages::~PdfPages() = default;
 
@@ -127,58 +122,69 @@ bool PdfPages::add(const PrintedPage& lines) {
   // Eighty columns centred across; the lines from a quarter inch below the top edge.
   const double left = (width - 80 * kColumnWidth) / 2;
   const double top = 18.0;
-  HPDF_Page page = HPDF_AddPage(doc_->doc);
-  if (page == nullptr) {
-    if (problem_.empty()) problem_ = "the PDF library cannot add page " + std::to_string(pages_ + 1);
-    return false;
-  }
-  ++pages_;
-  HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(width));
-  HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(height));
-  HPDF_Page_BeginText(page);
-  HPDF_Page_SetFontAndSize(page, doc_->font, static_cast<HPDF_REAL>(kFontSize));
+  writer_->beginPage();
   // Lines below the paper's foot (a form longer than the paper) are not shown.
   const auto fits = static_cast<std::size_t>((height - top) / kLineHeight);
+  std::string shown;
   for (std::size_t n = 0; n < lines.size() && n < fits; ++n) {
-    std::string shown;
+    shown.clear();
     for (unsigned char byte : std::string_view(lines[n]).substr(0, kWidestPrintedLine))
       shown += static_cast<char>(winAnsiFromCp437(byte));
     const std::size_t end = shown.find_last_not_of(' ');
     if (end == std::string::npos) continue;
     shown.resize(end + 1);
     const double baseline = height - top - kLineHeight * static_cast<double>(n) - 9.0;
-    HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(left), static_cast<HPDF_REAL>(baseline),
-                      shown.c_str());
+    writer_->line(static_cast<float>(left), static_cast<float>(baseline), shown);
   }
-  HPDF_Page_EndText(page);
-  return problem_.empty();
+  if (!writer_->endPage()) {
+    if (problem_.empty()) problem_ = "page " + std::to_string(pages_ + 1) + " cannot be compressed";
+    return false;
+  }
+  ++pages_;
+  return true;
 }
 
 bool PdfPages::save(const std::string& path) {
   if (problem_.empty() && pages_ == 0) add({});
-  if (problem_.empty() && HPDF_SaveToFile(doc_->doc, path.c_str()) != HPDF_OK && problem_.empty())
-    problem_ = "it cannot be written";
+  if (problem_.empty()) writeFile(path);
   if (problem_.empty()) return true;
   problem_ = "the PDF " + path + " cannot be made: " + problem_;
   return false;
 }
 
+// Made as a program's own file is (read and write for all the umask allows), emptied if there.
+void PdfPages::writeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    problem_ = fileErrorWords(errno, true);
+    return;
+  }
+  int error = 0;
+  const bool written = writer_->finish([&](std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        error = put < 0 ? errno : ENOSPC;
+        return false;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+  });
+  if (::close(fd) != 0 && error == 0 && written) error = errno;
+  if (problem_.empty() && (!written || error != 0)) problem_ = fileErrorWords(error, false);
+}
+
 bool PdfPages::saveTo(std::string& bytes) {
   if (problem_.empty() && pages_ == 0) add({});
   bytes.clear();
-  if (problem_.empty() && HPDF_SaveToStream(doc_->doc) == HPDF_OK) {
-    bytes.resize(HPDF_GetStreamSize(doc_->doc));
-    HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
-    HPDF_ResetStream(doc_->doc);
-    if (HPDF_ReadFromStream(doc_->doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size) ==
-            HPDF_OK ||
-        size == bytes.size())
-      bytes.resize(size);
-    else
-      problem_ = "the PDF cannot be made in memory";
-  } else if (problem_.empty()) {
+  if (problem_.empty() && !writer_->finish([&](std::string_view part) {
+        bytes.append(part);
+        return true;
+      }) &&
+      problem_.empty())
     problem_ = "the PDF cannot be made in memory";
-  }
   return problem_.empty();
 }
 

@@ -1,22 +1,24 @@
 #pragma once
 // Printed pages as a PDF, set as the printer sets them: a monospaced font (Courier) at 10
 // characters per inch and 6 lines per inch, the page's lines from the top of the form, on Letter
-// or A4 paper. Made with libharu, a PDF library that Debian keeps: small, with the standard
-// fonts built in (no font files to find), so the same pages always give the same file.
+// or A4 paper. Courier is one of the standard fonts every reader has, so no font goes in the
+// file, and the same pages always give the same bytes. The file itself is pdf_writer's.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "common/platform/printer.h"
 #include "common/data/printed_pages.h"
+#include "common/platform/printer.h"
 
 namespace drav {
 
+class PdfWriter;
+
 inline constexpr int kMostPagesInOneNode = 32767;
 
-// A PDF made a page at a time. The library holds every page in memory until the file is
-// written (some kilobytes a page), so a caller that sets pages without end writes them in
-// parts.
+// A PDF made a page at a time. Each page is compressed as it is added and kept in memory, past
+// a few megabytes in a temporary file, until the document is written: beyond those megabytes a
+// document holds a dozen bytes a page (where each page's objects begin).
 class PdfPages {
  public:
   // At most kMostPagesInOneNode pages unless `longDocument`.
@@ -25,21 +27,22 @@ class PdfPages {
   PdfPages(const PdfPages&) = delete;
   PdfPages& operator=(const PdfPages&) = delete;
 
-  // False, with problem(), once the library has stopped; nothing more is added then.
+  // False, with problem(), once a page could not be made; nothing more is added then.
   bool add(const PrintedPage& lines);
   int pages() const { return pages_; }
-  // Writes the document (one blank page when none was added) to `path`.
+  // Writes the document (one blank page when none was added) to `path`, once.
   bool save(const std::string& path);
-  // The same document as bytes, for an e-mail attachment.
+  // The same document as bytes, for an e-mail attachment; save or saveTo, not both.
   bool saveTo(std::string& bytes);
   const std::string& problem() const { return problem_; }
 
  private:
-  struct Document;
-  std::unique_ptr<Document> doc_;
+  void writeFile(const std::string& path);
+
+  std::string problem_;  // first, for the page store to report into
+  std::unique_ptr<PdfWriter> writer_;
   Paper paper_;
   int pages_ = 0;
-  std::string problem_;
 };
 
 // Writes the pages (code page 437 lines) to `path`; false, with `problem`, when it cannot.

@@ -81,7 +81,7 @@ const ProgramMenu kMenus[] = {
     {"DRAVUMU3",
      [](ProgramHarness& h) { h.fixture.systemFile(); },
      utility::run,
-     {"6" ENTER, "x" ENTER, "x" BACKSPACE ENTER}},
+     {"9" ENTER, "x" ENTER, "x" BACKSPACE ENTER}},
     {"DRAVARM3",
      [](ProgramHarness& h) {
        h.fixture.systemFile();

@@ -60,9 +60,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 for name in Maintainer Section Description; do
   [ -n "$(field "$name")" ] || e2e_fail "the package has no $name"
 done
-for library in libhpdf libncursesw6 libstdc++6; do
+for library in zlib1g libncursesw6 libstdc++6; do
   field Depends | grep -q "$library" || e2e_fail "the package does not depend on $library: $(field Depends)"
 done
+# The PDFs are the programs' own: the PDF library is for the tests only.
+! field Depends | grep -q libhpdf || e2e_fail "the package depends on libhpdf: $(field Depends)"
 listing=$(dpkg-deb -c "$deb")
 for path in usr/bin/DRAV usr/bin/DRAVCMU3 usr/bin/DRAVTMU3 usr/bin/DRAVARM3 usr/bin/DRAVUMU3 \
   usr/bin/dravctl usr/share/man/man1/DRAV.1.gz usr/share/man/man1/DRAVCMU3.1.gz \

@@ -174,6 +174,12 @@ void restoreKept(FileSystem& engine, FileSystem& disk) {
   restoreSnapshot(engine, disk, clock, "", kKeptId);
 }
 
+// The same in blocks smaller than every file, so that each file is put back in several writes.
+void restoreKeptInSmallBlocks(FileSystem& engine, FileSystem& disk) {
+  FixedClock clock;
+  restoreSnapshot(engine, disk, clock, "", kKeptId, {50});
+}
+
 TEST(Restore, AKillAtAnyPointLeavesTheFilesBeforeOrRestoredAndTheSnapshotsWhole) {
   TempFolder folder;
   KillPointTrial trial(installAndChange, restoreKept);
@@ -184,6 +190,22 @@ TEST(Restore, AKillAtAnyPointLeavesTheFilesBeforeOrRestoredAndTheSnapshotsWhole)
   };
   EXPECT_EQ(trial.run(), "");
   EXPECT_EQ(keptPart(trial.after).count("JUNE.TRN"), 1u);
+  EXPECT_EQ(keptPart(trial.after).count("JULY.TRN"), 0u);
+}
+
+TEST(Restore, AKillAtAnyPointOfARestoreInSmallBlocksLeavesTheFilesBeforeOrRestored) {
+  TempFolder folder;
+  KillPointTrial trial(installAndChange, restoreKeptInSmallBlocks);
+  trial.sizes.chunk = 128;  // the engine writes out within the files too
+  trial.check = [&trial] {
+    return snapshotsWhole([&trial](const std::string& id) -> const FolderState& {
+      return id == kKeptId ? trial.after : trial.before;
+    });
+  };
+  EXPECT_EQ(trial.run(), "");
+  // The files left alone (the categories, the summary) and those put back are both among them.
+  EXPECT_EQ(keptPart(trial.after).at("TRANS.CAT"), keptPart(trial.before).at("TRANS.CAT"));
+  EXPECT_NE(keptPart(trial.after).at(kAccountFileName), keptPart(trial.before).at(kAccountFileName));
   EXPECT_EQ(keptPart(trial.after).count("JULY.TRN"), 0u);
 }
 

@@ -30,6 +30,11 @@ class KillPointFileSystem : public PosixFileSystem {
   bool copyFile(const std::string& from, const std::string& to) override {
     return FileSystem::copyFile(from, to);
   }
+  bool copyFileUnsynced(const std::string& from, const std::string& to) override {
+    return FileSystem::copyFileUnsynced(from, to);
+  }
+  // A point, as a folder sync.
+  bool syncFileSystem(const std::string& path) override { return syncFolder(path); }
 
   int killAt = 0;  // 0: never
   int points = 0;  // changes so far

@@ -1,10 +1,12 @@
 // dravctl's commands in bounded memory: each run in a child process on a generated installation
 // (posted transactions, a billing run's bill disk file), its peak resident set measured above
-// what the child held before it, and the same bound asserted at 5,000 accounts and at 32,767.
+// what the child held before it, and the same bound asserted at 5,000 accounts and at 32,767:
+// the exports, the check, the pdf split, a snapshot, a restore and the import.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -101,12 +103,14 @@ TEST_P(DravctlMemory, EveryCommandStaysWithinTheSameBound) {
   install(GetParam());
   const std::vector<std::vector<std::string>> commands = {
       {"export", "journal", "-o", "OUT.JNL"},
+      {"export", "journal", "--from", "1950-01-01", "--to", "2049-12-31", "-o", "OUT.JNL"},
       {"export", "csv", "accounts", "-o", "OUT.CSV"},
       {"export", "csv", "transactions", "BENCH", "-o", "OUT.CSV"},
       {"export", "csv", "aged", "-o", "OUT.CSV"},
       {"export", "csv", "aged", "--json", "-o", "OUT.JSON"},
       {"check"},
       {"pdf", "BENCH.BLL", "--split", "SPLIT"},
+      {"pdf", "BENCH.BLL", "-o", "WHOLE.pdf"},
   };
   for (const auto& args : commands) {
     const long peak = peakKb(args);
@@ -115,8 +119,27 @@ TEST_P(DravctlMemory, EveryCommandStaysWithinTheSameBound) {
     EXPECT_GE(peak, 0) << shown << " failed";
     EXPECT_LE(peak, kBoundKb) << shown << " at " << GetParam() << " accounts";
   }
-  // The import adds all but the last 100 accounts to a file of those 100.
+  // A snapshot of every file, then a restore of it over an account file changed whole (the
+  // restore keeps what stands in a snapshot of its own first).
   PosixFileSystem disk;
+  fsys::remove_all(kSnapshotFolderName);
+  const long snapshotPeak = peakKb({"snapshot"});
+  EXPECT_GE(snapshotPeak, 0) << "snapshot failed";
+  EXPECT_LE(snapshotPeak, kBoundKb) << "snapshot at " << GetParam() << " accounts";
+  const std::vector<SnapshotInfo> taken = listSnapshots(disk, "");
+  ASSERT_EQ(taken.size(), 1u);
+  std::string kept;
+  ASSERT_TRUE(readWholeFile(disk, kAccountFileName, kept));
+  std::string changed = kept;
+  std::reverse(changed.begin(), changed.end());
+  replaceFile(disk, kAccountFileName, changed);
+  const long restorePeak = peakKb({"restore", taken[0].id});
+  EXPECT_GE(restorePeak, 0) << "restore failed";
+  EXPECT_LE(restorePeak, kBoundKb) << "restore at " << GetParam() << " accounts";
+  EXPECT_EQ(test::fileBytes(kAccountFileName), kept);
+  fsys::remove_all(kSnapshotFolderName);
+
+  // The import adds all but the last 100 accounts to a file of those 100.
   std::string accounts;
   ASSERT_TRUE(readWholeFile(disk, kAccountFileName, accounts));
   replaceFile(disk, kAccountFileName,

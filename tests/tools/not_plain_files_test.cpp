@@ -90,13 +90,16 @@ TEST_F(NotPlainFiles, AFifoInsideASnapshotIsRefusedNotWaitedOn) {
             std::string::npos)
       << restore.output;
 
-  // A FIFO for its list: the snapshot is not listed, and listing does not wait.
+  // A FIFO for its list: the snapshot is listed only as not whole, and listing does not wait.
   fsys::remove(folder / "SNAPSHOT.TXT");
   ASSERT_EQ(::mkfifo((folder / "SNAPSHOT.TXT").c_str(), 0644), 0);
   const test::BoundedRun listed = bounded({"snapshots"});
   ASSERT_TRUE(listed.finished) << "the list waited on the FIFO";
   EXPECT_EQ(listed.status, 0);
-  EXPECT_EQ(listed.output.find(id), std::string::npos) << listed.output;
+  EXPECT_NE(listed.output.find(id + "  not whole: its list SNAPSHOT.TXT is not a plain file"),
+            std::string::npos)
+      << listed.output;
+  EXPECT_EQ(listed.output.find(id + "  20"), std::string::npos) << listed.output;
 
   // A FIFO for the system file: no snapshot, and the reason names it.
   fsys::rename("DRAV.SYS", "DRAV.SYS.KEPT");

@@ -135,7 +135,11 @@ TEST_F(Snapshots, RestoreRefusesWhatIsNotAWholeSnapshot) {
   }
   auto after = installationFiles();
   EXPECT_EQ(after, before);
-  EXPECT_EQ(all().size(), 1u);
+  // Cut, it is no longer listed among the whole ones, and the listing says why.
+  EXPECT_TRUE(all().empty());
+  ASSERT_EQ(run({"snapshots"}), 0) << err.str();
+  EXPECT_EQ(out.str(), "no snapshots in DATA/SNAPSHOTS\n" + id +
+                           "  not whole: CUSTOMER.MAS is missing or cut short; it is never restored\n");
 }
 
 TEST_F(Snapshots, ARunIsToldWhenNoneCanBeMadeAndGoesOn) {

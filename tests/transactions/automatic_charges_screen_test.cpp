@@ -2,6 +2,9 @@
 // comment per charge, the stop messages and the control report.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "common/data/snapshots.h"
 #include "common/text/text.h"
 #include "tests/transactions/posting_fixture.h"
 #include "transactions/transactions.h"
@@ -151,6 +154,44 @@ TEST_F(ChargeScreens, LateChargesPostThePaymentsFirst) {
   EXPECT_EQ(late.amount, 1.50);
   EXPECT_EQ(late.summaryCategory, 22);
   EXPECT_EQ(late.posted, '1');
+}
+
+// Appending the late charges changes no record: the snapshot is taken only when a payment or a
+// credit is to post first.
+TEST_F(ChargeScreens, LateChargesTakeASnapshotOnlyWhenARecordIsToPostFirst) {
+  Transaction postedPayment = txn("AB12", 1, 50);
+  postedPayment.posted = '0';
+  Transaction deletedPayment = txn("AB12", 1, 50);
+  deletedPayment.deleted = '0';
+  const struct {
+    const char* name;
+    std::vector<Transaction> records;
+    std::size_t snapshots;
+  } cases[] = {
+      {"a new file", {}, 0},
+      {"charges only", {txn("AB12", 10, 99), txn("CD34", 12, 5)}, 0},
+      {"a payment posted already", {postedPayment, txn("AB12", 10, 99)}, 0},
+      {"a payment deleted", {deletedPayment}, 0},
+      {"a payment to post", {txn("AB12", 10, 99), txn("AB12", 1, 50)}, 1},
+      {"a credit to post", {txn("AB12", 23, 5)}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(kSnapshotFolderName);
+    std::filesystem::remove("JULY.TRN");
+    if (!c.records.empty()) h.fixture.transactions("JULY.TRN", c.records);
+    // A file there is added to ("A"); a new one is made without the question.
+    h.typeText((std::string("3" ENTER "JULY" ENTER) + (c.records.empty() ? "" : "A" ENTER) +
+           "N" ENTER "Y" ENTER
+           " "
+           "0" ENTER));
+    EXPECT_EQ(run(), 0);
+    const std::vector<SnapshotInfo> taken = listSnapshots(h.files, "");
+    ASSERT_EQ(taken.size(), c.snapshots);
+    if (!taken.empty()) EXPECT_EQ(taken[0].run, "posting");
+    // The late charge is appended either way.
+    EXPECT_EQ(records(), static_cast<int>(c.records.size()) + 1);
+  }
 }
 
 TEST_F(ChargeScreens, LateChargesAppendNothingWhenPostingStops) {

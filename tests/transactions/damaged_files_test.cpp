@@ -54,8 +54,9 @@ TEST_F(DamagedInstallation, EveryWriteIsRefusedWhileTheFilesAreTorn) {
       {"posting", "5" ENTER "JUNE" ENTER "Y" ENTER " ", "JUNE.TRN is not a whole number of records."},
       {"automatic charges", "2" ENTER "JUNE" ENTER "A" ENTER "N" ENTER ENTER "N" ENTER,
        "JUNE.TRN is not a whole number of records."},
-      // The payments are posted first: the account file refuses them.
-      {"late charges", "3" ENTER "JULY" ENTER "N" ENTER "Y" ENTER " ",
+      // The payments are posted first: the account file refuses them (none to post: no
+      // snapshot, and no notice of its unsound files before).
+      {"late charges", "3" ENTER "JULY" ENTER "N" ENTER "Y" ENTER,
        "CUSTOMER.MAS is not a whole number of records."},
       {"delete", "4" ENTER "JUNE" ENTER "N" ENTER "8" ENTER "Y" ENTER,
        "JUNE.TRN is not whole: run dravctl check --repair"},

@@ -84,10 +84,11 @@ TEST(DamagedNumbers, AppendingRunsAreRefusedWithTheRecordNamed) {
     const char* place;
     const char* message;
   } cases[] = {
-      {kDamages[0], "3" ENTER "JULY" ENTER "N" ENTER "Y" ENTER " " " ",
+      // No payment to post: no snapshot, so no notice of its unsound files before the refusal.
+      {kDamages[0], "3" ENTER "JULY" ENTER "N" ENTER "Y" ENTER " ",
        "CUSTOMER.MAS Record 2, Customer CD34:",
        "present balance is no number (NaN) ... Key to CONTINUE"},
-      {kDamages[1], "3" ENTER "JULY" ENTER "N" ENTER "Y" ENTER " " " ",
+      {kDamages[1], "3" ENTER "JULY" ENTER "N" ENTER "Y" ENTER " ",
        "CUSTOMER.MAS Record 2, Customer CD34:",
        "present balance inf is out of range ... Key to CONTINUE"},
       {kDamages[2], "2" ENTER "JULY" ENTER "N" ENTER ENTER "N" ENTER, "DRAV.SYS:",

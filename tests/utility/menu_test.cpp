@@ -15,8 +15,8 @@ TEST_F(UtilityMenu, DrawsTheFramedMenuInThePackagesColours) {
   ASSERT_TRUE(waits());
   const char lower = static_cast<char>(220), upper = static_cast<char>(223);
   EXPECT_EQ(h.text(6, 25, 31), std::string(31, lower));
-  EXPECT_EQ(h.text(18, 25, 31), std::string(31, upper));
-  for (int row = 7; row <= 17; ++row) {
+  EXPECT_EQ(h.text(19, 25, 31), std::string(31, upper));
+  for (int row = 7; row <= 18; ++row) {
     EXPECT_EQ(h.screen().at(row, 25).ch, 221) << row;
     EXPECT_EQ(h.screen().at(row, 55).ch, 222) << row;
   }
@@ -32,16 +32,17 @@ TEST_F(UtilityMenu, DrawsTheFramedMenuInThePackagesColours) {
       {13, 27, "3 - Summary Categories"},
       {14, 27, "4 - Check Data Files"},
       {15, 27, "5 - Backups"},
-      {16, 27, "7 - Account History"},
-      {17, 27, "8 - E-mail Statements"},
-      {19, 28, "Option: "},
+      {16, 27, "6 - Aged Receivables"},
+      {17, 27, "7 - Account History"},
+      {18, 27, "8 - E-mail Statements"},
+      {20, 28, "Option: "},
   };
   for (const auto& line : lines) {
     EXPECT_EQ(h.text(line.row, line.col, static_cast<int>(line.text.size())), line.text);
     EXPECT_EQ(h.fg(line.row, line.col), 14) << line.text;
     EXPECT_EQ(h.bg(line.row, line.col), 9) << line.text;
   }
-  EXPECT_EQ(h.screen().cursorRow, 19);
+  EXPECT_EQ(h.screen().cursorRow, 20);
   EXPECT_EQ(h.screen().cursorCol, 36);
 }
 
