@@ -60,7 +60,48 @@ std::optional<AccountIndex> AccountIndex::build(RandomFile& file) {
     index.flags_[at] = flags;
     index.keys_[at] = slotKey(index.ids_.data() + at * kIdWidth, length);
   }
+  index.buildTable();
   return index;
+}
+
+namespace {
+
+template <class Key>
+std::size_t hashOf(const Key& key) {
+  std::uint64_t x = key.high * 0x9E3779B97F4A7C15ull;
+  x ^= (static_cast<std::uint64_t>(key.low) << 8 | key.length) * 0xC2B2AE3D27D4EB4Full;
+  return static_cast<std::size_t>(x ^ (x >> 29));
+}
+
+template <class Key>
+bool sameKey(const Key& a, const Key& b) {
+  return a.high == b.high && a.low == b.low && a.length == b.length;
+}
+
+}  // namespace
+
+void AccountIndex::buildTable() {
+  for (std::size_t i = 1; i < keys_.size(); ++i)
+    if (compareIds(keys_[i - 1], keys_[i]) >= 0) return;
+  if (keys_.empty()) return;
+  // At most half full, so an absent key meets an empty slot soon.
+  std::size_t size = 2;
+  while (size < 2 * keys_.size()) size *= 2;
+  table_.assign(size, 0);
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    std::size_t slot = hashOf(keys_[i]) & (size - 1);
+    while (table_[slot] != 0) slot = (slot + 1) & (size - 1);
+    table_[slot] = static_cast<std::int32_t>(i + 1);
+  }
+}
+
+int AccountIndex::lookUp(const SlotKey& wanted) const {
+  const std::size_t mask = table_.size() - 1;
+  for (std::size_t slot = hashOf(wanted) & mask; table_[slot] != 0; slot = (slot + 1) & mask) {
+    const std::int32_t n = table_[slot];
+    if (sameKey(keys_[static_cast<std::size_t>(n - 1)], wanted)) return n;
+  }
+  return 0;
 }
 
 std::string_view AccountIndex::squeezedId(int n) const {
@@ -80,6 +121,7 @@ int AccountIndex::find(std::string_view key) const {
   char slot[kIdWidth] = {};
   std::copy(key.begin(), key.end(), slot);
   const SlotKey wanted = slotKey(slot, key.size());
+  if (!table_.empty()) return lookUp(wanted);
   const Bisection bisection = bisectAccountsBy(count(), [&](int n) {
     return compareIds(keys_[static_cast<std::size_t>(n - 1)], wanted);
   });

@@ -40,6 +40,13 @@ class AccountIndex {
   };
   std::vector<SlotKey> keys_;
   static SlotKey slotKey(const char* slot, std::size_t length);
+  // When the IDs ascend strictly (a file in order, no ID twice), the bisection finds a key
+  // exactly when it is on file, at its one record: such a file is searched through a hash table
+  // of the keys (record numbers, 0 for an empty slot), a probe or two instead of a miss of the
+  // cache per step of the bisection. Empty for any other file, which is bisected.
+  std::vector<std::int32_t> table_;
+  void buildTable();
+  int lookUp(const SlotKey& wanted) const;
   static constexpr std::uint8_t kActive = 1, kTaxExempt = 2, kUnsound = 4;
   std::vector<std::uint8_t> flags_;
 };
