@@ -105,6 +105,21 @@ void writeSynced(const std::string& name, const std::string& bytes) {
   ::close(fd);
 }
 
+// What a changed file needs written: a made file whole; of one that stood before, each page
+// (4 KB, the page cache's unit) that differs and what it grew by. A file rewritten record by
+// record (posting's account file) differs on every page, so it counts whole; a store changed
+// in place (HISTORY.DB) counts the pages it changed.
+std::string changedBytes(std::string_view was, std::string_view now) {
+  constexpr std::size_t kPage = 4096;
+  if (was.empty()) return std::string(now);
+  std::string changed;
+  for (std::size_t at = 0; at < now.size(); at += kPage) {
+    const std::string_view page = now.substr(at, kPage);
+    if (at >= was.size() || was.substr(at, kPage) != page) changed += page;
+  }
+  return changed;
+}
+
 std::int64_t field(const std::string& text, const std::string& key) {
   const auto at = text.find(key);
   return at == std::string::npos ? 0 : std::stoll(text.substr(at + key.size()));
@@ -145,9 +160,7 @@ NeededIo neededIo(const FolderBytes& before, const FolderBytes& after, const Rea
   for (const auto& [name, bytes] : after) {
     const auto was = before.find(name);
     if (was != before.end() && was->second == bytes) continue;
-    const bool grew = was != before.end() && bytes.size() > was->second.size() &&
-                      bytes.compare(0, was->second.size(), was->second) == 0;
-    needed.written += grew ? bytes.substr(was->second.size()) : bytes;
+    needed.written += changedBytes(was == before.end() ? std::string_view() : was->second, bytes);
     needed.changed.push_back(name);
   }
   return needed;

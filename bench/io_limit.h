@@ -1,8 +1,8 @@
 #pragma once
 // A run's I/O limit: the time the disk needs for the I/O the run cannot do without. That is
 // reading once each file the run read (from the page cache, where the run found it too) and
-// writing, with one sync, what the run left changed: the appended bytes of a file that only grew,
-// the whole of a file rewritten or made. The snapshot, the journal and any byte read or written
+// writing, with one sync, what the run left changed: a file made whole, and of a file that stood
+// before the pages it changed and the bytes it grew by (a file rewritten counts whole). The snapshot, the journal and any byte read or written
 // twice are the run's own cost, so the time a run takes over its limit is what it could still
 // save.
 //
@@ -41,6 +41,10 @@ class UsedFiles : public FileSystem {
   bool rename(const std::string& from, const std::string& to) override {
     return inner_.rename(from, to);
   }
+  bool renameUnsynced(const std::string& from, const std::string& to) override {
+    return inner_.renameUnsynced(from, to);
+  }
+  bool removeUnsynced(const std::string& path) override { return inner_.removeUnsynced(path); }
   std::vector<std::string> list(const std::string& folder) override { return inner_.list(folder); }
   std::string canonicalPath(const std::string& path) override { return inner_.canonicalPath(path); }
   bool syncFolder(const std::string& folder) override { return inner_.syncFolder(folder); }

@@ -30,9 +30,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The shared libraries the programs link (ncurses, zlib, SQLite, GMime, libcurl, the C++
-# runtime) are found by dpkg-shlibdeps; the programs run nothing else but each other, the printer
-# command, the mail program and the password command the operator sets.
+# The shared libraries the programs link (ncurses, zlib, SQLite, OpenSSL's libcrypto (libssl3),
+# GMime, libcurl, the C++ runtime) are found by dpkg-shlibdeps; the programs run nothing else but
+# each other, the printer command, the mail program and the password command the operator sets.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Statements by e-mail go to a mail server, or through a local mail program when set so.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion, hledger | ledger, default-mta | mail-transport-agent")

@@ -9,6 +9,8 @@
 //   any other content breaks the check, naming the record;
 // - a file the screens also save (CUSTOMER.MAS, TRANS.CAT, SUMMARY.CAT, the .TRN files) is told
 //   as unchanged or as changed since that record, never as broken.
+// A run whose rows a restore removed (it names the snapshot put back) is judged by neither: its
+// rows must be gone, and the files are judged by the records before it.
 #include <set>
 
 #include "common/text/text.h"
@@ -86,6 +88,17 @@ struct Verdict {
   std::vector<std::string> notes;
 };
 
+// The hash of a run that kept no rows.
+const std::string kNoRows = sha256Hex("");
+
+// Whether record `id` is a restore record (the restore's own content, checked with the chain,
+// covers the runs it names undone).
+bool isRestoreRecord(const std::vector<AuditRecord>& records, long long id) {
+  for (const AuditRecord& r : records)
+    if (r.id == id) return r.run.rfind("restore ", 0) == 0;
+  return false;
+}
+
 void verifyChain(const std::vector<AuditRecord>& records, HistoryReader& reader, Verdict& v) {
   std::string previous;
   for (const AuditRecord& r : records) {
@@ -95,15 +108,23 @@ void verifyChain(const std::vector<AuditRecord>& records, HistoryReader& reader,
     if (r.hash != auditHash(r))
       v.breaks.push_back(recordName(r) + " was changed after it was written: its hash does "
                                          "not match its fields");
-    if (r.content != reader.contentOf(r.id))
+    if (r.undoneBy != 0) {
+      if (r.undoneBy <= r.id || !isRestoreRecord(records, r.undoneBy))
+        v.breaks.push_back(recordName(r) + " is said to be undone by record " +
+                           std::to_string(r.undoneBy) + ", which is no restore after it");
+      else if (reader.contentOf(r.id) != kNoRows)
+        v.breaks.push_back(recordName(r) + ": the restore that undid it left rows of it");
+    } else if (r.content != reader.contentOf(r.id)) {
       v.breaks.push_back(recordName(r) + ": the history it kept was changed since");
+    }
     previous = r.hash;
   }
 }
 
 void verifyFiles(const std::vector<AuditRecord>& records, FileSystem& disk, Verdict& v) {
   std::set<std::string> judged;
-  for (auto r = records.rbegin(); r != records.rend(); ++r)
+  for (auto r = records.rbegin(); r != records.rend(); ++r) {
+    if (r->undoneBy != 0) continue;  // the restore put back the files as they were before it
     for (const AuditFile& f : r->files) {
       if (!judged.insert(f.path).second) continue;
       const std::string now = disk.exists(f.path) ? sha256OfFile(disk, f.path) : "";
@@ -117,6 +138,7 @@ void verifyFiles(const std::vector<AuditRecord>& records, FileSystem& disk, Verd
                           " (the screens' saves are not audited)");
       }
     }
+  }
 }
 
 Outcome runLog(const Arguments& arguments, Context& context) {

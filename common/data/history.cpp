@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/data/history_vfs.h"
+#include "common/text/text.h"
 #include "common/data/sha256.h"
 
 namespace drav {
@@ -19,6 +20,21 @@ FixedEnvironment gFixedEnvironment;
 Environment* gEnvironment = &gFixedEnvironment;
 std::string gProgram = "DRAV";
 
+// Every index grows only at its end as a run adds its rows (the run's id and a statement's
+// number only grow), so a run writes a few pages of each instead of pages all over an index by
+// account, which a run over every account would rewrite whole, the longer the history the more.
+// A reprint finds a statement by its number; the check and a restore find a run's rows by its
+// id. Stores made with the indexes by account have them replaced by the first run that keeps
+// history.
+constexpr const char* kRunIndexes = R"(
+DROP INDEX IF EXISTS transactions_by_account;
+DROP INDEX IF EXISTS statements_by_account;
+CREATE INDEX IF NOT EXISTS transactions_by_run ON transactions(run);
+CREATE INDEX IF NOT EXISTS statements_by_run ON statements(run);
+CREATE INDEX IF NOT EXISTS statements_by_number ON statements(number, account);
+CREATE INDEX IF NOT EXISTS balances_by_run ON balances(run);
+)";
+
 const char* kSchema = R"(
 CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE runs(id INTEGER PRIMARY KEY, run TEXT NOT NULL, program TEXT NOT NULL,
@@ -27,19 +43,32 @@ CREATE TABLE runs(id INTEGER PRIMARY KEY, run TEXT NOT NULL, program TEXT NOT NU
   content TEXT NOT NULL, previous_hash TEXT NOT NULL, hash TEXT NOT NULL);
 CREATE TABLE transactions(id INTEGER PRIMARY KEY, run INTEGER NOT NULL, file TEXT NOT NULL,
   record_number INTEGER NOT NULL, account TEXT NOT NULL, date TEXT NOT NULL, record BLOB NOT NULL);
-CREATE INDEX transactions_by_account ON transactions(account, date);
+CREATE INDEX transactions_by_run ON transactions(run);
 CREATE TABLE statements(id INTEGER PRIMARY KEY, run INTEGER NOT NULL, account TEXT NOT NULL,
   number INTEGER NOT NULL, date TEXT NOT NULL, previous_balance REAL NOT NULL,
   payments REAL NOT NULL, charges REAL NOT NULL, amount_due REAL NOT NULL,
   transaction_file TEXT NOT NULL, record_numbers TEXT NOT NULL, printed BLOB NOT NULL);
-CREATE INDEX statements_by_account ON statements(account, number);
+CREATE INDEX statements_by_run ON statements(run);
+CREATE INDEX statements_by_number ON statements(number, account);
 CREATE TABLE statement_lines(statement INTEGER NOT NULL, line INTEGER NOT NULL,
   record BLOB NOT NULL, PRIMARY KEY(statement, line));
 CREATE TABLE balances(id INTEGER PRIMARY KEY, run INTEGER NOT NULL, account TEXT NOT NULL,
   close TEXT NOT NULL, date TEXT NOT NULL, record BLOB NOT NULL);
+CREATE INDEX balances_by_run ON balances(run);
 )";
 
 std::string isoOf(const Date& d) {
+  // Laid out by hand: a close keeps one row of this for every account.
+  if (d.year >= 0 && d.year <= 9999 && d.month >= 0 && d.month <= 99 && d.day >= 0 &&
+      d.day <= 99) {
+    std::string text = "0000-00-00";
+    for (int i = 3, y = d.year; i >= 0; --i, y /= 10) text[i] = static_cast<char>('0' + y % 10);
+    text[5] = static_cast<char>('0' + d.month / 10);
+    text[6] = static_cast<char>('0' + d.month % 10);
+    text[8] = static_cast<char>('0' + d.day / 10);
+    text[9] = static_cast<char>('0' + d.day % 10);
+    return text;
+  }
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
   return text;
@@ -123,6 +152,17 @@ class Query {
       sqlite3_bind_text(statement_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     return *this;
   }
+  // The same for bytes that outlive the statement's run (a row inserted at once): no copy.
+  Query& bindStatic(int i, std::string_view text) {
+    if (statement_)
+      sqlite3_bind_text(statement_, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    return *this;
+  }
+  Query& bindBlobStatic(int i, std::string_view bytes) {
+    if (statement_)
+      sqlite3_bind_blob(statement_, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+    return *this;
+  }
   Query& bindBlob(int i, std::string_view bytes) {
     if (statement_)
       sqlite3_bind_blob(statement_, i, bytes.data(), static_cast<int>(bytes.size()),
@@ -172,6 +212,15 @@ class HistoryDatabase {
   // `checkWhole` reads every page first (quick_check); the side tables' short opens skip it.
   std::string open(const std::string& path, bool writing, bool checkOwner = true,
                    bool checkWhole = true) {
+    return open(path, writing ? Access::Writing : Access::Reading, checkOwner, checkWhole);
+  }
+
+  // A run writes with no rollback journal of SQLite's own: the engine's journal is the one that
+  // undoes, and a run that fails gives the store up without a page written (discardWrites).
+  // The side tables keep SQLite's journal in memory, for their statements that may fail alone.
+  enum class Access { Reading, Writing, RunWriting };
+  std::string open(const std::string& path, Access access, bool checkOwner, bool checkWhole) {
+    const bool writing = access != Access::Reading;
     path_ = path;
     FileSystem& fs = vfs_.files();
     bool fresh = !fs.exists(path);
@@ -184,11 +233,19 @@ class HistoryDatabase {
     const int flags = writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, vfs_.name()) != SQLITE_OK)
       return path + " cannot be opened (" + message() + "): the record files are untouched";
-    // Crash safety and locking are the engine's and the installation lock's.
-    if (!execute("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=MEMORY;"
-                 "PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY;"))
+    // Crash safety and locking are the engine's and the installation lock's. The page cache is
+    // kept small, for the programs' memory: a run adds its rows at the end of each table and
+    // index, so few pages are in use at a time (those past it go into the unit and are read back
+    // from it).
+    if (!execute("PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=OFF; "
+                 "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-512;") ||
+        !execute(access == Access::RunWriting ? "PRAGMA journal_mode=OFF;"
+                                              : "PRAGMA journal_mode=MEMORY;"))
       return damaged();
+    // Larger pages for a new store: fewer pages to read, write and journal for each row kept.
+    if (fresh && !execute("PRAGMA page_size=16384;")) return damaged();
     if (fresh) return create();
+    if (!checkWhole && !wholePages()) return damaged();
     return checkOwner ? owner(checkWhole) : known(checkWhole);
   }
 
@@ -207,6 +264,14 @@ class HistoryDatabase {
   void discardWrites() { vfs_.discardWrites(); }
 
  private:
+  // The cheap check of a store not read whole: its file holds every page its header counts.
+  bool wholePages() {
+    Query size(db_, "PRAGMA page_size"), count(db_, "PRAGMA page_count");
+    if (!size.step() || !count.step()) return false;
+    auto file = vfs_.files().open(path_, OpenMode::Read);
+    return file && size.integer(0) > 0 && file->size() == size.integer(0) * count.integer(0);
+  }
+
   std::string damaged() const {
     return path_ + " is damaged or no history store (" + message() +
            "): the record files are untouched";
@@ -291,6 +356,14 @@ std::vector<AuditFile> parseFiles(const std::string& text) {
   return files;
 }
 
+// One row into the hash of a run's content: its key fields, then its bytes.
+void addRow(Sha256& hash, std::string_view key, std::string_view bytes) {
+  hash.add(std::to_string(key.size()) + ":");
+  hash.add(key);
+  hash.add(std::to_string(bytes.size()) + ":");
+  hash.add(bytes);
+}
+
 // The hash of every row a run added, in the order it added them.
 std::string runContent(sqlite3* db, long long run) {
   Sha256 hash;
@@ -300,21 +373,31 @@ std::string runContent(sqlite3* db, long long run) {
       "SELECT account || '|' || number || '|' || date || '|' || previous_balance || '|' || "
       "payments || '|' || charges || '|' || amount_due || '|' || transaction_file || '|' || "
       "record_numbers, printed FROM statements WHERE run = ? ORDER BY id",
-      "SELECT l.statement || '|' || l.line, l.record FROM statement_lines l JOIN statements s "
-      "ON s.id = l.statement WHERE s.run = ? ORDER BY l.statement, l.line",
+      "SELECT statement || '|' || line, record FROM statement_lines WHERE statement IN "
+      "(SELECT id FROM statements WHERE run = ?) ORDER BY statement, line",
       "SELECT account || '|' || close || '|' || date, record FROM balances WHERE run = ? "
-      "ORDER BY id"};
+      "ORDER BY id",
+      // A restore record's snapshot and the runs it undid (stores without restores lack them).
+      "SELECT 'restore|' || snapshot || '|' || mark, '' FROM restores WHERE run = ?",
+      "SELECT 'undone|' || run, '' FROM undone WHERE restore = ? ORDER BY run"};
   for (const char* sql : queries) {
     Query rows(db, sql);
     rows.bind(1, run);
-    while (rows.step()) {
-      const std::string key = rows.text(0), bytes = rows.text(1);
-      hash.add(std::to_string(key.size()) + ":" + key + std::to_string(bytes.size()) + ":");
-      hash.add(bytes);
-    }
+    while (rows.step()) addRow(hash, rows.text(0), rows.text(1));
   }
   return hash.hex();
 }
+
+// The audit record's placeholder row, made with a run's first write (its id is the run's).
+long long insertRunRow(sqlite3* db, const std::string& runName) {
+  Query insert(db,
+               "INSERT INTO runs(run, program, host, login, pid, started, ended, files, records, "
+               "total, content, previous_hash, hash) VALUES (?, '', '', '', 0, '', '', '', 0, "
+               "'', '', '', '')");
+  return insert.bind(1, runName).run() ? sqlite3_last_insert_rowid(db) : 0;
+}
+
+bool sealAuditRecord(sqlite3* db, AuditRecord& r);
 
 }  // namespace
 
@@ -328,7 +411,88 @@ std::string auditHash(const AuditRecord& r) {
   return hash.hex();
 }
 
+namespace {
+
+// Chains the record `r` (its row made by insertRunRow) to the one before it and writes its fields
+// and hash. Its content is the hash of its rows, taken now unless the run already took it.
+bool sealAuditRecord(sqlite3* db, AuditRecord& r) {
+  {
+    Query previous(db, "SELECT hash FROM runs WHERE id < ? ORDER BY id DESC LIMIT 1");
+    previous.bind(1, r.id);
+    if (previous.step()) r.previousHash = previous.text(0);
+  }
+  if (r.content.empty()) r.content = runContent(db, r.id);
+  r.hash = auditHash(r);
+  Query update(db,
+               "UPDATE runs SET program = ?, host = ?, login = ?, pid = ?, started = ?, ended = ?, "
+               "files = ?, records = ?, total = ?, content = ?, previous_hash = ?, hash = ? "
+               "WHERE id = ?");
+  return update.bind(1, r.program)
+      .bind(2, r.host)
+      .bind(3, r.login)
+      .bind(4, static_cast<long long>(r.processId))
+      .bind(5, r.started)
+      .bind(6, r.ended)
+      .bind(7, filesText(r.files))
+      .bind(8, static_cast<long long>(r.records))
+      .bind(9, moneyText(r.total))
+      .bind(10, r.content)
+      .bind(11, r.previousHash)
+      .bind(12, r.hash)
+      .bind(13, r.id)
+      .run();
+}
+
+}  // namespace
+
 // ---- A run ----
+
+// The run's content as runContent takes it from the store, taken instead as the rows are added,
+// so that no row is read back: transactions, then statements, then the statements' lines (read
+// back, they are few bytes), then balances. A run that adds them in another order has its content
+// taken from the store at its end.
+class HistoryRun::ContentHash {
+ public:
+  enum Table { Transactions, Statements, Lines, Balances };
+
+  void add(Table table, std::string_view key, std::string_view bytes) {
+    enter(table);
+    if (inOrder_) addRow(hash_, key, bytes);
+  }
+  void statementAdded(sqlite3* db, long long id) {
+    db_ = db;
+    if (firstStatement_ == 0) firstStatement_ = id;
+    lastStatement_ = id;
+  }
+  // The hash, "" when the rows came in another order.
+  std::string finish(sqlite3* db) {
+    db_ = db;
+    enter(Balances);
+    return inOrder_ ? hash_.hex() : std::string();
+  }
+
+ private:
+  void enter(Table table) {
+    if (table < table_) inOrder_ = false;
+    if (table_ == Statements && table > Statements && inOrder_) addLines();
+    table_ = std::max(table_, table);
+  }
+  // The lines of the run's statements (their ids run from the first to the last), by the key.
+  void addLines() {
+    if (firstStatement_ == 0) return;
+    Query lines(db_,
+                "SELECT statement || '|' || line, record FROM statement_lines "
+                "WHERE statement BETWEEN ? AND ? ORDER BY statement, line");
+    lines.bind(1, firstStatement_).bind(2, lastStatement_);
+    while (lines.step()) addRow(hash_, lines.text(0), lines.text(1));
+  }
+
+  Sha256 hash_;
+  sqlite3* db_ = nullptr;
+  Table table_ = Transactions;
+  bool inOrder_ = true;
+  long long firstStatement_ = 0, lastStatement_ = 0;
+};
 
 HistoryRun::HistoryRun(FileSystem& fs, const std::string& dataPath, std::string runName,
                        std::vector<std::string> files)
@@ -336,7 +500,12 @@ HistoryRun::HistoryRun(FileSystem& fs, const std::string& dataPath, std::string 
       path_(historyFileIn(dataPath)),
       runName_(std::move(runName)),
       files_(std::move(files)),
-      started_(gEnvironment->timestamp()) {
+      started_(gEnvironment->timestamp()),
+      content_(std::make_unique<ContentHash>()) {
+  // The store is no file of the run's: the audit record chains what it holds.
+  std::erase_if(files_, [](const std::string& file) {
+    return upperCase(file.substr(dataPathOf(file).size())) == kHistoryFileName;
+  });
   for (const std::string& file : files_) hashesBefore_.push_back(sha256OfFile(fs_, file));
   // A store that is there is judged now, before the run changes anything; a missing one is
   // made with the run's first record, so that a run that changes nothing makes none.
@@ -347,8 +516,11 @@ bool HistoryRun::ensureOpen() {
   if (db_) return true;
   if (!problem_.empty() || finished_) return false;
   db_ = std::make_unique<HistoryDatabase>(fs_);
-  problem_ = db_->open(path_, true);
+  // Not read whole before each run: the store grows with every period kept (dravctl check and
+  // the readers read it whole; a damaged page a run meets fails the run).
+  problem_ = db_->open(path_, HistoryDatabase::Access::RunWriting, true, false);
   if (problem_.empty() && !db_->execute("BEGIN")) fail("cannot begin");
+  if (problem_.empty() && !db_->execute(kRunIndexes)) fail("its indexes");
   if (problem_.empty()) return true;
   db_->discardWrites();
   db_.reset();
@@ -373,12 +545,7 @@ void HistoryRun::fail(const std::string& what) {
 }
 
 long long HistoryRun::ensureRunRow() {
-  if (runRow_ != 0) return runRow_;
-  Query insert(db_->handle(),
-               "INSERT INTO runs(run, program, host, login, pid, started, ended, files, records, "
-               "total, content, previous_hash, hash) VALUES (?, '', '', '', 0, '', '', '', 0, "
-               "'', '', '', '')");
-  if (insert.bind(1, runName_).run()) runRow_ = sqlite3_last_insert_rowid(db_->handle());
+  if (runRow_ == 0) runRow_ = insertRunRow(db_->handle(), runName_);
   return runRow_;
 }
 
@@ -386,18 +553,21 @@ void HistoryRun::transaction(const std::string& file, int recordNumber,
                              std::string_view recordBytes) {
   if (!ensureOpen()) return;
   const long long run = ensureRunRow();
+  const std::string account = accountOfRecord(recordBytes);
+  const std::string date = isoOfStored(recordBytes.size() >= 18 ? recordBytes.substr(12, 6) : "");
   Query insert(db_->kept(
       "INSERT INTO transactions(run, file, record_number, account, date, record) "
       "VALUES (?, ?, ?, ?, ?, ?)"));
-  if (run == 0 ||
-      !insert.bind(1, run)
-           .bind(2, file)
-           .bind(3, static_cast<long long>(recordNumber))
-           .bind(4, accountOfRecord(recordBytes))
-           .bind(5, isoOfStored(recordBytes.size() >= 18 ? recordBytes.substr(12, 6) : ""))
-           .bindBlob(6, recordBytes)
-           .run())
-    fail("a transaction");
+  if (run == 0 || !insert.bind(1, run)
+                       .bindStatic(2, file)
+                       .bind(3, static_cast<long long>(recordNumber))
+                       .bindStatic(4, account)
+                       .bindStatic(5, date)
+                       .bindBlobStatic(6, recordBytes)
+                       .run())
+    return fail("a transaction");
+  content_->add(ContentHash::Transactions,
+                file + "|" + std::to_string(recordNumber) + "|" + account + "|" + date, recordBytes);
 }
 
 void HistoryRun::statement(const KeptStatement& s) {
@@ -409,24 +579,45 @@ void HistoryRun::statement(const KeptStatement& s) {
       "INSERT INTO statements(run, account, number, date, previous_balance, payments, "
       "charges, amount_due, transaction_file, record_numbers, printed) "
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+  const std::string date = isoOf(s.date);
   if (run == 0 || !insert.bind(1, run)
-                       .bind(2, s.account)
+                       .bindStatic(2, s.account)
                        .bind(3, s.number)
-                       .bind(4, isoOf(s.date))
+                       .bindStatic(4, date)
                        .bind(5, s.previousBalance)
                        .bind(6, s.payments)
                        .bind(7, s.charges)
                        .bind(8, s.amountDue)
-                       .bind(9, s.transactionFile)
-                       .bind(10, numbers)
-                       .bindBlob(11, s.printed)
+                       .bindStatic(9, s.transactionFile)
+                       .bindStatic(10, numbers)
+                       .bindBlobStatic(11, s.printed)
                        .run())
     return fail("a statement");
   const long long id = sqlite3_last_insert_rowid(db_->handle());
   Query line(db_->kept("INSERT INTO statement_lines(statement, line, record) VALUES (?, ?, ?)"));
   for (std::size_t i = 0; i < s.lineBytes.size(); ++i)
-    if (!line.bind(1, id).bind(2, static_cast<long long>(i + 1)).bindBlob(3, s.lineBytes[i]).run())
+    if (!line.bind(1, id)
+             .bind(2, static_cast<long long>(i + 1))
+             .bindBlobStatic(3, s.lineBytes[i])
+             .run())
       return fail("a statement line");
+  // The key as the store gives it back: its numbers written by SQLite itself.
+  Query key(db_->kept(
+      "SELECT ?1 || '|' || ?2 || '|' || ?3 || '|' || CAST(?4 AS REAL) || '|' || "
+      "CAST(?5 AS REAL) || '|' || CAST(?6 AS REAL) || '|' || CAST(?7 AS REAL) || '|' || ?8 || "
+      "'|' || ?9"));
+  key.bindStatic(1, s.account)
+      .bind(2, s.number)
+      .bindStatic(3, date)
+      .bind(4, s.previousBalance)
+      .bind(5, s.payments)
+      .bind(6, s.charges)
+      .bind(7, s.amountDue)
+      .bindStatic(8, s.transactionFile)
+      .bindStatic(9, numbers);
+  if (!key.step()) return fail("a statement");
+  content_->add(ContentHash::Statements, key.text(0), s.printed);
+  content_->statementAdded(db_->handle(), id);
 }
 
 void HistoryRun::balances(std::string_view close, const Date& date, std::string_view record) {
@@ -434,13 +625,16 @@ void HistoryRun::balances(std::string_view close, const Date& date, std::string_
   const long long run = ensureRunRow();
   Query insert(
       db_->kept("INSERT INTO balances(run, account, close, date, record) VALUES (?, ?, ?, ?, ?)"));
+  const std::string account = accountOfRecord(record);
+  const std::string iso = isoOf(date);
   if (run == 0 || !insert.bind(1, run)
-                       .bind(2, accountOfRecord(record))
-                       .bind(3, close)
-                       .bind(4, isoOf(date))
-                       .bindBlob(5, record)
+                       .bindStatic(2, account)
+                       .bindStatic(3, close)
+                       .bindStatic(4, iso)
+                       .bindBlobStatic(5, record)
                        .run())
-    fail("an account's balances");
+    return fail("an account's balances");
+  content_->add(ContentHash::Balances, account + "|" + std::string(close) + "|" + iso, record);
 }
 
 void HistoryRun::counted(int records, double total) {
@@ -468,11 +662,6 @@ bool HistoryRun::finish() {
     fail("the audit record");
     return false;
   }
-  {
-    Query previous(db_->handle(), "SELECT hash FROM runs WHERE id < ? ORDER BY id DESC LIMIT 1");
-    previous.bind(1, r.id);
-    if (previous.step()) r.previousHash = previous.text(0);
-  }
   r.run = runName_;
   r.program = gProgram;
   r.host = gEnvironment->hostName();
@@ -483,26 +672,8 @@ bool HistoryRun::finish() {
   r.files = files;
   r.records = records_;
   r.total = total_;
-  r.content = runContent(db_->handle(), r.id);
-  r.hash = auditHash(r);
-  Query update(db_->handle(),
-               "UPDATE runs SET program = ?, host = ?, login = ?, pid = ?, started = ?, ended = ?, "
-               "files = ?, records = ?, total = ?, content = ?, previous_hash = ?, hash = ? "
-               "WHERE id = ?");
-  if (!update.bind(1, r.program)
-           .bind(2, r.host)
-           .bind(3, r.login)
-           .bind(4, static_cast<long long>(r.processId))
-           .bind(5, r.started)
-           .bind(6, r.ended)
-           .bind(7, filesText(r.files))
-           .bind(8, static_cast<long long>(r.records))
-           .bind(9, moneyText(r.total))
-           .bind(10, r.content)
-           .bind(11, r.previousHash)
-           .bind(12, r.hash)
-           .bind(13, r.id)
-           .run()) {
+  r.content = content_->finish(db_->handle());
+  if (!sealAuditRecord(db_->handle(), r)) {
     fail("the audit record");
     return false;
   }
@@ -543,6 +714,88 @@ bool HistoryTables::commit() {
   }
   db_.reset();  // every page is in the unit now
   handle_ = nullptr;
+  return true;
+}
+
+// ---- Snapshots and restores ----
+
+namespace {
+
+// The tables of the restores, made by the first one: the snapshot each restore record put back
+// with its mark, and which runs' rows each one removed.
+constexpr const char* kRestoreSchema = R"(
+CREATE TABLE IF NOT EXISTS restores(run INTEGER PRIMARY KEY, snapshot TEXT NOT NULL,
+  mark INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS undone(run INTEGER PRIMARY KEY, restore INTEGER NOT NULL);
+)";
+
+// The runs after `mark` whose rows are still kept: neither restores nor undone already.
+std::vector<long long> runsToUndo(sqlite3* db, long long mark) {
+  std::vector<long long> runs;
+  Query q(db,
+          "SELECT id FROM runs WHERE id > ? AND id NOT IN (SELECT run FROM undone) "
+          "AND id NOT IN (SELECT run FROM restores) ORDER BY id");
+  q.bind(1, mark);
+  while (q.step()) runs.push_back(q.integer(0));
+  return runs;
+}
+
+bool removeRowsAfter(HistoryDatabase& db, long long mark) {
+  const char* removals[] = {
+      "DELETE FROM statement_lines WHERE statement IN (SELECT id FROM statements WHERE run > ?)",
+      "DELETE FROM statements WHERE run > ?", "DELETE FROM transactions WHERE run > ?",
+      "DELETE FROM balances WHERE run > ?"};
+  for (const char* sql : removals)
+    if (Query q(db.handle(), sql); !q.bind(1, mark).run()) return false;
+  return true;
+}
+
+}  // namespace
+
+long long historyMark(FileSystem& fs, const std::string& dataPath) {
+  const std::string path = historyFileIn(dataPath);
+  if (!fs.exists(path)) return 0;
+  HistoryDatabase db(fs);
+  if (!db.open(path, false, false, false).empty()) return -1;
+  if (!db.handle()) return 0;  // an empty file: no history yet
+  Query newest(db.handle(), "SELECT coalesce(max(id), 0) FROM runs");
+  return newest.step() ? newest.integer(0) : -1;
+}
+
+bool rewindHistory(FileSystem& fs, const std::string& dataPath, long long mark,
+                   const std::string& snapshot, std::string& problem) {
+  const std::string path = historyFileIn(dataPath);
+  if (!fs.exists(path)) return true;
+  HistoryDatabase db(fs);
+  problem = db.open(path, HistoryDatabase::Access::RunWriting, true, false);
+  auto fail = [&](const char* what) {
+    if (problem.empty())
+      problem = path + " could not be rewound (" + what + ": " + db.message() + ")";
+    db.discardWrites();
+    return false;
+  };
+  if (!problem.empty()) return fail("");
+  if (!db.execute("BEGIN") || !db.execute(kRestoreSchema)) return fail("its tables");
+  const std::vector<long long> undone = runsToUndo(db.handle(), mark);
+  if (!removeRowsAfter(db, mark)) return fail("the runs after the snapshot");
+  AuditRecord r;
+  r.run = "restore " + snapshot;
+  r.id = insertRunRow(db.handle(), r.run);
+  if (r.id == 0) return fail("the audit record");
+  if (Query q(db.handle(), "INSERT INTO restores(run, snapshot, mark) VALUES (?, ?, ?)");
+      !q.bind(1, r.id).bind(2, snapshot).bind(3, mark).run())
+    return fail("the audit record");
+  Query undo(db.handle(), "INSERT INTO undone(run, restore) VALUES (?, ?)");
+  for (long long run : undone)
+    if (!undo.bind(1, run).bind(2, r.id).run()) return fail("the runs undone");
+  r.program = gProgram;
+  r.host = gEnvironment->hostName();
+  r.login = gEnvironment->loginName();
+  r.processId = gEnvironment->processId();
+  r.started = r.ended = gEnvironment->timestamp();
+  r.records = static_cast<int>(undone.size());
+  if (!sealAuditRecord(db.handle(), r)) return fail("the audit record");
+  if (!db.execute("COMMIT")) return fail("its pages");
   return true;
 }
 
@@ -679,6 +932,12 @@ std::vector<AuditRecord> HistoryReader::audit() {
     r.hash = q.text(13);
     out.push_back(r);
   }
+  // Stores that never saw a restore have no table of the runs undone.
+  Query undone(db_->handle(), "SELECT run, restore FROM undone");
+  std::map<long long, long long> undoneBy;
+  while (undone.step()) undoneBy[undone.integer(0)] = undone.integer(1);
+  for (AuditRecord& r : out)
+    if (auto found = undoneBy.find(r.id); found != undoneBy.end()) r.undoneBy = found->second;
   return out;
 }
 

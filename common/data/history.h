@@ -94,6 +94,8 @@ class HistoryRun {
   void abandon();
 
  private:
+  class ContentHash;  // the hash of the rows, taken as they are added
+
   void fail(const std::string& what);
   bool ensureOpen();
   long long ensureRunRow();
@@ -105,6 +107,7 @@ class HistoryRun {
   std::vector<std::string> hashesBefore_;
   std::string started_;
   std::unique_ptr<HistoryDatabase> db_;
+  std::unique_ptr<ContentHash> content_;
   std::string problem_;
   long long runRow_ = 0;  // the run's audit row, made with its first write
   bool finished_ = false;
@@ -143,6 +146,21 @@ class HistoryTables {
   std::string problem_;
   bool writing_ = false;
 };
+
+// ---- Snapshots and restores ----
+
+// The newest audit record of the store of `dataPath` as `fs` holds it: a snapshot's mark. 0 when
+// there is no store or no record yet, -1 when the store cannot be read.
+long long historyMark(FileSystem& fs, const std::string& dataPath);
+
+// Within the unit of work of a restore of snapshot `snapshot`, taken at the history's `mark`:
+// removes the transactions, statements and balances the runs after the mark kept (their audit
+// records stay: they happened), and adds a "restore" audit record naming the snapshot and the
+// runs it undid, so that the history agrees with the files put back. The mail sending log is left
+// as it is (the mail went). No store is no history to rewind. False, with `problem`, when the
+// store cannot be rewound (the restore then fails).
+bool rewindHistory(FileSystem& fs, const std::string& dataPath, long long mark,
+                   const std::string& snapshot, std::string& problem);
 
 // ---- Reading ----
 
@@ -192,6 +210,9 @@ struct AuditRecord {
   double total = 0;
   std::string content;  // the hash of every row of history the run added
   std::string previousHash, hash;
+  // The restore record that removed the run's rows (0: none did); they no longer hash as
+  // `content`, and the files are no longer as the run left them.
+  long long undoneBy = 0;
 };
 
 // The hash an audit record must carry: of the previous record's hash and every field.

@@ -1,10 +1,10 @@
 #pragma once
 // SQLite's files through our FileSystem seam. In the programs the seam is the file engine, so
 // the pages SQLite writes into HISTORY.DB are journaled, committed and rolled back with the
-// record files of the same unit of work. SQLite runs with its rollback journal in memory and no
-// syncs or locks of its own: crash safety is the engine's, and the installation lock keeps one
-// operator at a time. Only the main database is ever opened; SQLite is told to keep every
-// journal and temporary file in memory.
+// record files of the same unit of work. SQLite runs with no syncs or locks of its own, and with
+// no rollback journal for the runs (in memory for the side tables): crash safety and undoing are
+// the engine's, and the installation lock keeps one operator at a time. Only the main database is
+// ever opened; SQLite is told to keep every journal and temporary file in memory.
 #include <string>
 
 #include "common/platform/file_system.h"

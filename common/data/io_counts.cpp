@@ -57,9 +57,24 @@ bool CountingFileSystem::rename(const std::string& from, const std::string& to) 
   return inner_.rename(from, to);
 }
 
+bool CountingFileSystem::renameUnsynced(const std::string& from, const std::string& to) {
+  ++counts_.namesChanged;
+  return inner_.renameUnsynced(from, to);
+}
+
+bool CountingFileSystem::removeUnsynced(const std::string& path) {
+  ++counts_.namesChanged;
+  return inner_.removeUnsynced(path);
+}
+
 bool CountingFileSystem::syncFolder(const std::string& folder) {
   ++counts_.folderSyncs;
   return inner_.syncFolder(folder);
+}
+
+bool CountingFileSystem::syncFileSystem(const std::string& path) {
+  ++counts_.folderSyncs;
+  return inner_.syncFileSystem(path);
 }
 
 }  // namespace drav

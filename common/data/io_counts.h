@@ -27,11 +27,16 @@ class CountingFileSystem : public FileSystem {
   bool exists(const std::string& path) override { return inner_.exists(path); }
   bool remove(const std::string& path) override;
   bool rename(const std::string& from, const std::string& to) override;
+  // Names changed without a folder sync: counted as changed names only.
+  bool renameUnsynced(const std::string& from, const std::string& to) override;
+  bool removeUnsynced(const std::string& path) override;
   std::vector<std::string> list(const std::string& folder) override { return inner_.list(folder); }
   std::string canonicalPath(const std::string& path) override {
     return inner_.canonicalPath(path);
   }
   bool syncFolder(const std::string& folder) override;
+  // Counted with the folder syncs.
+  bool syncFileSystem(const std::string& path) override;
   FileIdentity identity(const std::string& path) override { return inner_.identity(path); }
   bool makeFolders(const std::string& path) override { return inner_.makeFolders(path); }
   // Why a change failed is the inner file system's to say.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -189,7 +190,7 @@ bool JournalReader::next(JournalEntry& entry) {
   if (crc32(bytes, crc32(nonceBytes(nonce_))) != getLittle(buffer_, at_ + bytes.size(), 4))
     return false;
   const auto type = static_cast<JournalEntryType>(getLittle(head, 0, 1));
-  if (type < JournalEntryType::File || type > JournalEntryType::Commit) return false;
+  if (type < JournalEntryType::File || type > JournalEntryType::Grown) return false;
   std::string_view payload = bytes.substr(kEntryHead);
   entry.identity = {};
   if (type == JournalEntryType::File) {
@@ -245,6 +246,11 @@ std::string checkEntry(const JournalContents& contents, const JournalEntry& entr
                ? ""
                : "it would move a file from a name not its own";
   const auto offset = static_cast<std::int64_t>(entry.value);
+  if (entry.type == JournalEntryType::Grown)
+    return file.existed && file.backup.empty() && offset >= file.length && !entry.bytes.empty() &&
+                   offset <= std::numeric_limits<std::int64_t>::max() / 2
+               ? ""
+               : "added bytes do not fit " + nameOf(file.path);
   const std::int64_t expected = std::min(kJournalPageSize, file.length - offset);
   const bool fits = file.existed && file.backup.empty() && offset >= 0 &&
                     offset % kJournalPageSize == 0 && offset < file.length &&
@@ -272,6 +278,7 @@ JournalContents readContents(JournalReader& reader) {
         contents.committed = true;
         break;
       case JournalEntryType::Page:
+      case JournalEntryType::Grown:
         contents.files[entry.file].hasPages = true;
         break;
     }
@@ -329,7 +336,7 @@ bool applyPages(FileSystem& fs, FileHandle& journal, const JournalContents& cont
   JournalEntry entry;
   bool ok = true;
   while (ok && reader.next(entry)) {
-    if (entry.type != JournalEntryType::Page) continue;
+    if (entry.type != JournalEntryType::Page && entry.type != JournalEntryType::Grown) continue;
     const JournaledFile& file = contents.files.at(entry.file);
     if (!file.backup.empty()) continue;
     auto& handle = open[entry.file];
@@ -343,20 +350,25 @@ bool applyPages(FileSystem& fs, FileHandle& journal, const JournalContents& cont
   return ok;
 }
 
+bool removeUnsyncedIfPresent(FileSystem& fs, const std::string& path) {
+  return !fs.exists(path) || fs.removeUnsynced(path);
+}
+
 // Nothing of an uncommitted unit changed a file in place: files moved aside come back, files it
-// made go, files it made longer are cut back.
+// made go, files it made longer are cut back. The names change unsynced; one folder sync each
+// makes them last, after the files cut back are synced and before the journal goes.
 bool rollBack(FileSystem& fs, const JournalContents& contents) {
   bool ok = true;
   std::set<std::string> folders;
   for (const auto& [id, file] : contents.files) {
     folders.insert(folderOf(file.path));
     if (!file.backup.empty() && fs.exists(file.backup))
-      ok = fs.rename(file.backup, file.path) && ok;
+      ok = fs.renameUnsynced(file.backup, file.path) && ok;
   }
   if (!ok) return false;
   for (const auto& [id, file] : contents.files) {
     if (!file.existed) {
-      ok = removeIfPresent(fs, file.path) && ok;
+      ok = removeUnsyncedIfPresent(fs, file.path) && ok;
       continue;
     }
     auto handle = fs.open(file.path, OpenMode::ReadWrite);
@@ -384,7 +396,7 @@ RecoveryResult recoverFromJournal(FileSystem& fs, const std::string& journalPath
   const std::string kept = journalPath + kKeptJournalSuffix;
   // A journal still being made when its run ended: nothing was changed after it.
   const std::string fresh = journalPath + kNewJournalSuffix;
-  if (fs.exists(fresh) && !fs.exists(journalPath) && !fs.remove(fresh)) {
+  if (fs.exists(fresh) && !fs.exists(journalPath) && !fs.removeUnsynced(fresh)) {
     result.outcome = Recovery::Failed;
     return result;
   }
@@ -416,13 +428,16 @@ RecoveryResult recoverFromJournal(FileSystem& fs, const std::string& journalPath
   if (contents.committed) {
     ok = applyPages(fs, *journal, contents, sizes);
     for (const auto& [id, file] : contents.files)
-      if (ok && !file.backup.empty()) ok = removeIfPresent(fs, file.backup);
+      if (ok && !file.backup.empty()) ok = removeUnsyncedIfPresent(fs, file.backup);
     result.outcome = Recovery::Completed;
   } else {
     ok = rollBack(fs, contents);
     result.outcome = Recovery::RolledBack;
   }
   journal.reset();
+  // The journal's removal is synced (with what was removed before it): recovery is rare, and a
+  // journal that came back after a later power cut must not meet files changed since outside a
+  // unit. A unit's own commit leaves its removal unsynced (finishCommit).
   if (!ok || !fs.remove(journalPath)) {
     result.outcome = Recovery::Failed;
     return result;

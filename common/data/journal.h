@@ -4,7 +4,8 @@
 // pages the unit changes within that length, as the unit leaves them (they reach the file only
 // after the commit); and where a file replaced or removed by the unit was moved aside. A unit is
 // committed by a synced commit entry; then its pages are written into the files and the journal
-// is removed. A journal found at start-up with a commit entry is finished (its pages written
+// is removed. A unit that reached no file before its commit is journaled in one write with its
+// commit entry, the bytes it adds to files as well as its pages. A journal found at start-up with a commit entry is finished (its pages written
 // again); one without belongs to a run that was cut short, and since nothing changed in place,
 // putting its files back is moving back what was moved aside, removing what it made and cutting
 // what grew back to its first length.
@@ -45,14 +46,16 @@ enum class JournalEntryType : std::uint8_t {
   Page = 2,    // the bytes of one page as the unit leaves them (a newer one of a page wins)
   Moved = 3,   // the file as it stood at the start now lies under a backup name
   Commit = 4,  // the unit is complete: what was moved aside may go
+  Grown = 5,   // bytes past the file's first length as the unit leaves them (a journal written
+               // whole with its commit: nothing of the unit reached the file before it)
 };
 
 struct JournalEntry {
   JournalEntryType type = JournalEntryType::File;
   std::uint16_t file = 0;   // the number of the file within the journal
-  std::uint64_t value = 0;  // File: the length at the start; Page: the page's offset
+  std::uint64_t value = 0;  // File: the length at the start; Page, Grown: the bytes' offset
   bool existed = false;     // File only
-  std::string bytes;        // File: the path; Page: the page's bytes; Moved: the backup path
+  std::string bytes;        // File: the path; Page, Grown: the bytes; Moved: the backup path
   FileIdentity identity;    // File only: the file as it stood at the start (when it existed)
 };
 

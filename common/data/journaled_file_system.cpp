@@ -1,6 +1,7 @@
 #include "common/data/journaled_file_system.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -61,6 +62,12 @@ struct JournaledFileSystem::FileState {
   HeldChanges held;
   bool written = false;
   bool namesChanged = false;
+  // Made by the unit and not yet on the disk: its changes are held until the next sync of the
+  // journal, which covers its entry, so that the files a unit makes cost one sync together.
+  bool pendingCreate = false;
+  // Bytes past the first length that went into the journal with the commit, not yet into the
+  // file: a file nothing of which reached the disk past its first length before the commit.
+  HeldChanges grownAtCommit;
 
   std::int64_t heldEnd() const { return held.empty() ? 0 : endOf(*held.rbegin()); }
   bool savesPages() const { return touched && existedAtStart && !replaced; }
@@ -110,6 +117,15 @@ std::string JournaledFileSystem::canonicalPath(const std::string& path) {
   auto known = canonicalNames_.find(path);
   if (known != canonicalNames_.end()) return known->second;
   std::string canonical = inner_.canonicalPath(path);
+  // A file waiting to be made is found ignoring case, as it would be once made.
+  if (!inner_.exists(canonical))
+    for (const auto& [made, state] : files_)
+      if (state->pendingCreate && made.size() == canonical.size() &&
+          std::equal(made.begin(), made.end(), canonical.begin(), [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) ==
+                   std::tolower(static_cast<unsigned char>(y));
+          }))
+        canonical = made;
   canonicalNames_.emplace(path, canonical);
   return canonical;
 }
@@ -124,6 +140,8 @@ JournaledFileSystem::FileState& JournaledFileSystem::stateFor(const std::string&
 }
 
 bool JournaledFileSystem::ensureOpen(FileState& state, bool forWriting) {
+  // A file waiting to be made is made now, with every other, after a sync of the journal.
+  if (state.pendingCreate && (!writeJournal(true) || state.pendingCreate || doomed_)) return false;
   if (state.inner && (state.writable || !forWriting)) return true;
   std::unique_ptr<FileHandle> handle;
   bool writable = false;
@@ -155,18 +173,24 @@ std::unique_ptr<FileHandle> JournaledFileSystem::open(const std::string& path, O
   bool ok = false;
   switch (mode) {
     case OpenMode::Read:
-      ok = ensureOpen(state, inUnit());
+      ok = state.pendingCreate || ensureOpen(state, inUnit());
       break;
     case OpenMode::Update:
-      ok = ensureOpen(state, true) && state.writable;
+      ok = state.pendingCreate || (ensureOpen(state, true) && state.writable);
       break;
     case OpenMode::ReadWrite:
     case OpenMode::Append:
-      if (ensureOpen(state, true)) {
+      if (state.pendingCreate) {
+        ok = true;
+      } else if (ensureOpen(state, true)) {
         ok = state.writable;
       } else if (!inner_.exists(canonical)) {
         // A new file: the journal learns of it before it exists, so a rollback removes it.
-        if (inUnit() && !touch(state, false)) break;
+        if (inUnit()) {
+          ok = touch(state, false);
+          if (ok) makeLater(state);
+          break;
+        }
         state.inner = inner_.open(canonical, OpenMode::ReadWrite);
         state.writable = ok = state.inner != nullptr;
         state.innerSize = 0;
@@ -178,7 +202,9 @@ std::unique_ptr<FileHandle> JournaledFileSystem::open(const std::string& path, O
       if (inUnit()) {
         if (present && !state.replaced) {
           if (!ensureOpen(state, false) || !touch(state, true) || !moveAside(state)) break;
-        } else if (!present && !touch(state, false)) {
+        } else if (!present) {
+          ok = touch(state, false);
+          if (ok) makeLater(state);
           break;
         }
         state.replaced = true;
@@ -204,7 +230,7 @@ std::unique_ptr<FileHandle> JournaledFileSystem::open(const std::string& path, O
 bool JournaledFileSystem::exists(const std::string& path) {
   const std::string canonical = canonicalPath(path);
   auto known = files_.find(canonical);
-  if (known != files_.end() && known->second->inner) return true;
+  if (known != files_.end() && (known->second->inner || known->second->pendingCreate)) return true;
   return inner_.exists(canonical);
 }
 
@@ -216,6 +242,10 @@ bool JournaledFileSystem::remove(const std::string& path) {
   bool ok;
   if (inUnit() && !state.replaced) {
     ok = ensureOpen(state, false) && touch(state, true) && moveAside(state);
+  } else if (state.pendingCreate) {
+    state.held.clear();  // never made: nothing to remove
+    state.pendingCreate = false;
+    ok = true;
   } else {
     state.inner.reset();
     state.held.clear();
@@ -237,18 +267,24 @@ bool JournaledFileSystem::rename(const std::string& from, const std::string& to)
     if (files_.count(target)) files_[target]->inner.reset();
     return inner_.rename(source, target);
   }
-  if (!checkpoint(false)) return false;
   FileState& a = stateFor(source);
   FileState& b = stateFor(target);
   ++a.handles;
   ++b.handles;
-  bool ok = ensureOpen(a, false) && (a.touched || touch(a, true));
-  // The file that stands under the new name, as it began, is kept aside for a rollback.
+  // The file that stands under the new name, as it began, is kept aside for a rollback. That
+  // comes before a file waiting to be made under the old name is made: the one sync of the
+  // journal covers both.
   const bool targetPresent = b.inner != nullptr || inner_.exists(target);
+  bool ok = checkpoint(false, false);
   if (ok && targetPresent && !b.replaced)
     ok = ensureOpen(b, false) && touch(b, true) && moveAside(b);
-  else if (ok && !targetPresent)
-    ok = touch(b, false);
+  if (b.pendingCreate) {
+    b.held.clear();  // replaced before it was made
+    b.pendingCreate = false;
+  }
+  ok = ok && checkpoint(false) && ensureOpen(a, false) && (a.touched || touch(a, true));
+  // A name made by the rename is known to the synced journal before it is made.
+  if (ok && !targetPresent) ok = touch(b, false) && writeJournal(true);
   if (ok && a.savesPages()) {
     // A file that began the unit under the old name is kept aside too, and its bytes copied.
     std::string bytes(static_cast<std::size_t>(size(a)), '\0');
@@ -259,9 +295,11 @@ bool JournaledFileSystem::rename(const std::string& from, const std::string& to)
   }
   a.inner.reset();
   b.inner.reset();
-  ok = ok && inner_.rename(source, target);
+  // Not synced here: the commit's folder sync makes the new name last, before the commit entry.
+  ok = ok && inner_.renameUnsynced(source, target);
   b.replaced = true;
-  b.written = a.written || b.written;  // the bytes now under the new name are synced at commit
+  // The bytes now under the new name are synced at commit (a copy made above is written too).
+  b.written = a.written || b.written || a.savesPages();
   a.written = false;
   a.namesChanged = b.namesChanged = true;
   if (!ok) doomed_ = true;
@@ -271,13 +309,16 @@ bool JournaledFileSystem::rename(const std::string& from, const std::string& to)
 }
 
 std::vector<std::string> JournaledFileSystem::list(const std::string& folder) {
+  bool pending = false;
+  for (auto& [path, state] : files_) pending = pending || state->pendingCreate;
+  if (pending) writeJournal(true);  // files waiting to be made are listed once made
   return inner_.list(folder);
 }
 
 // ---- reading and writing ----
 
 std::int64_t JournaledFileSystem::size(FileState& state) {
-  if (!state.inner && !ensureOpen(state, false)) return 0;
+  if (!state.inner && !state.pendingCreate && !ensureOpen(state, false)) return 0;
   return std::max(state.innerSize, state.heldEnd());
 }
 
@@ -285,7 +326,7 @@ std::size_t JournaledFileSystem::read(FileState& state, std::int64_t offset,
                                       std::span<char> buffer) {
   if (offset < 0) return 0;
   const std::int64_t total = size(state);
-  if (offset >= total || !state.inner) return 0;
+  if (offset >= total || (!state.inner && !state.pendingCreate)) return 0;
   const auto count = static_cast<std::size_t>(
       std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), total - offset));
   const std::int64_t end = offset + static_cast<std::int64_t>(count);
@@ -357,7 +398,9 @@ bool JournaledFileSystem::write(FileState& state, std::int64_t offset, std::stri
     const bool written = write(state, offset, bytes);
     return commitUnit() && written;
   }
-  if (doomed_ || !ensureOpen(state, true) || !state.writable || !touch(state, true)) return false;
+  if (doomed_ || !(state.pendingCreate || ensureOpen(state, true)) || !state.writable ||
+      !touch(state, true))
+    return false;
   if (bytes.empty()) return true;
   if (bytes.size() >= sizes_.directWrite && writeDirect(state, offset, bytes)) return true;
   if (doomed_) return false;
@@ -371,6 +414,7 @@ bool JournaledFileSystem::write(FileState& state, std::int64_t offset, std::stri
 bool JournaledFileSystem::writeDirect(FileState& state, std::int64_t offset,
                                       std::string_view bytes) {
   if (state.savesPages() && offset < state.originalSize) return false;
+  if (state.pendingCreate && !ensureOpen(state, true)) return false;
   const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
   const auto overlap = firstEndingAfter(state.held, offset);
   if (overlap != state.held.end() && overlap->first < end) return false;
@@ -436,13 +480,32 @@ bool JournaledFileSystem::touch(FileState& state, bool existedAtStart) {
   JournalEntry entry{JournalEntryType::File, state.number,
                      static_cast<std::uint64_t>(state.originalSize), existedAtStart, state.path,
                      existedAtStart ? inner_.identity(state.path) : FileIdentity{}};
-  // A file about to be created must be known before it exists; a file changed in place need only
-  // be known before its first change is written, which the next sync of the journal covers.
-  if (existedAtStart) {
-    journalLater(entry);
-    return true;
+  // A file changed in place need only be known before its first change is written, and a file
+  // to be made before it exists: the next sync of the journal covers both (a file made waits
+  // for it, makeLater).
+  journalLater(entry);
+  return true;
+}
+
+void JournaledFileSystem::makeLater(FileState& state) {
+  state.held.clear();
+  state.inner.reset();
+  state.pendingCreate = true;
+  state.replaced = true;
+  state.writable = true;
+  state.innerSize = 0;
+  state.namesChanged = true;
+}
+
+// Once the journal that names them is synced, the files waiting to be made are made.
+void JournaledFileSystem::makePendingFiles() {
+  for (auto& [path, state] : files_) {
+    if (!state->pendingCreate) continue;
+    state->pendingCreate = false;
+    state->inner = inner_.open(path, OpenMode::Truncate);
+    state->innerSize = 0;
+    if (!state->inner) doomed_ = true;
   }
-  return journalNow(entry);
 }
 
 bool JournaledFileSystem::moveAside(FileState& state) {
@@ -452,6 +515,9 @@ bool JournaledFileSystem::moveAside(FileState& state) {
   state.inner.reset();
   state.held.clear();
   state.shadow.clear();
+  // The Moved entry is synced before this rename is made, so a cut-short run always finds it.
+  // The rename itself is synced too: a name the unit puts in the file's place later may go
+  // unsynced, and a disk that kept that one and not this would have lost the file as it began.
   if (!inner_.rename(state.path, state.backup)) {
     doomed_ = true;
     return false;
@@ -496,7 +562,7 @@ bool JournaledFileSystem::makeJournal() {
   const std::string seal = encodeJournalSeal(nonce_, sealSequence_, static_cast<std::uint64_t>(journalSize_));
   journalBuffer_.replace(static_cast<std::size_t>(journalSealOffset(sealSequence_)), seal.size(), seal);
   return journal_->writeAt(0, std::span<const char>(journalBuffer_.data(), journalBuffer_.size())) &&
-         journal_->flush() && inner_.rename(fresh, journalPath_) &&
+         journal_->flush() && inner_.renameUnsynced(fresh, journalPath_) &&
          inner_.syncFolder(folderOf(journalPath_));
 }
 
@@ -512,9 +578,10 @@ bool JournaledFileSystem::appendToJournal() {
          journal_->flush();
 }
 
-bool JournaledFileSystem::checkpoint(bool seal) {
+bool JournaledFileSystem::checkpoint(bool seal, bool makeFiles) {
   if (doomed_) return false;
   for (auto& [path, state] : files_) {
+    if (state->pendingCreate && !makeFiles) continue;
     if (!state->held.empty() && !writeOut(*state)) {
       doomed_ = true;
       return false;
@@ -559,6 +626,7 @@ bool JournaledFileSystem::syncLengthFirst(FileState& state) {
 void JournaledFileSystem::markLengthsSynced() {
   for (auto& [path, state] : files_)
     if (state->touched) state->lengthSynced = true;
+  makePendingFiles();
 }
 
 void JournaledFileSystem::readShadow(FileState& state, std::int64_t offset,
@@ -599,6 +667,13 @@ bool JournaledFileSystem::writeOut(FileState& state) {
     const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
     if (end <= state.originalSize) continue;
     const std::int64_t from = std::max(offset, state.originalSize);
+    if (committing_ && !state.written) {
+      // At the commit, a file still whole past its first length takes its added bytes from the
+      // journal after the commit entry, as it takes its pages: its length needs no sync of its
+      // own first, and the file is synced once, after the commit.
+      journalAdded(state, from, std::string_view(bytes).substr(static_cast<std::size_t>(from - offset)));
+      continue;
+    }
     if (!syncLengthFirst(state) ||
         !state.inner->writeAt(from, std::span<const char>(bytes.data() + (from - offset),
                                                           static_cast<std::size_t>(end - from))))
@@ -608,6 +683,18 @@ bool JournaledFileSystem::writeOut(FileState& state) {
   }
   state.held.clear();
   return true;
+}
+
+void JournaledFileSystem::journalAdded(FileState& state, std::int64_t from, std::string_view bytes) {
+  constexpr std::size_t kPiece = 64 * 1024;  // well inside an entry's limit
+  for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+    const std::string piece(bytes.substr(at, kPiece));
+    const std::int64_t offset = from + static_cast<std::int64_t>(at);
+    journalBuffer_ += encodeJournalEntry(
+        nonce_, {JournalEntryType::Grown, state.number, static_cast<std::uint64_t>(offset), false,
+                 piece, {}});
+    state.grownAtCommit[offset] = piece;
+  }
 }
 
 bool JournaledFileSystem::writeShadowPages(FileState& state) {
@@ -654,7 +741,7 @@ bool JournaledFileSystem::applyShadows() {
   std::string run, page;
   for (auto& [path, statePointer] : files_) {
     FileState& state = *statePointer;
-    if (state.shadow.empty()) continue;
+    if (state.shadow.empty() && state.grownAtCommit.empty()) continue;
     if (!ensureOpen(state, true) || !state.writable) return false;
     std::int64_t runStart = -1;
     auto writeRun = [&]() {
@@ -674,7 +761,13 @@ bool JournaledFileSystem::applyShadows() {
       }
       run += page;
     }
-    if (!writeRun() || !state.inner->flush()) return false;
+    if (!writeRun()) return false;
+    for (const auto& [offset, bytes] : state.grownAtCommit) {
+      if (!state.inner->writeAt(offset, std::span<const char>(bytes.data(), bytes.size())))
+        return false;
+      state.innerSize = std::max(state.innerSize, offset + static_cast<std::int64_t>(bytes.size()));
+    }
+    if (!state.inner->flush()) return false;
   }
   return true;
 }
@@ -710,15 +803,21 @@ bool JournaledFileSystem::commitUnit() {
 }
 
 bool JournaledFileSystem::finishCommit() {
+  bool pending = false;
+  for (auto& [path, state] : files_) pending = pending || state->pendingCreate;
+  // No journal yet: nothing reached the disk, nor was made, moved aside or grown.
+  if (!journal_ && !pending) return commitWhole();
+  // Files still waiting to be made are made (one sync of the journal), then everything held goes.
+  if (pending && !writeJournal(true)) return false;
+  committing_ = true;
   if (!checkpoint(false)) return false;
-  if (!journal_) return true;  // nothing was changed
   std::set<std::string> folders;
   bool shadowed = false;
   for (auto& [path, state] : files_) {
     if (!state->touched) continue;
     if (state->written && !(ensureOpen(*state, false) && state->inner->flush())) return false;
     if (state->namesChanged) folders.insert(folderOf(path));
-    shadowed = shadowed || !state->shadow.empty();
+    shadowed = shadowed || !state->shadow.empty() || !state->grownAtCommit.empty();
   }
   for (const std::string& folder : folders)
     if (!inner_.syncFolder(folder)) return false;
@@ -730,14 +829,97 @@ bool JournaledFileSystem::finishCommit() {
   // journal, and the next start finishes the tidying.
   bool tidy = true;
   for (auto& [path, state] : files_)
-    if (!state->backup.empty()) tidy = removeIfPresent(inner_, state->backup) && tidy;
-  if (tidy && inner_.remove(journalPath_)) {
+    if (!state->backup.empty())
+      tidy = (!inner_.exists(state->backup) || inner_.removeUnsynced(state->backup)) && tidy;
+  // Neither removal is synced. The files are synced by now, so a committed journal that comes
+  // back after a power cut only writes again the pages they hold and removes what is left of the
+  // backups; and before the next unit changes a file, making its own journal syncs this folder,
+  // which makes both removals last.
+  if (tidy && inner_.removeUnsynced(journalPath_)) {
     journal_.reset();
     return true;
   }
   // A journal that stays must say that its unit is complete, so the next start only tidies.
   if (!committed) journalNow({JournalEntryType::Commit, 0, 0, false, "", {}});
   journal_.reset();
+  return true;
+}
+
+// The journal of such a unit is written whole at once: its files, the pages it changes within
+// their first lengths and the bytes it adds past them, as the unit leaves them, and the commit
+// entry, under the passing name; synced once, then renamed into place and the folder synced once.
+// The rename is the commit point: a cut before it finds no DRAV.JNL (the .NEW goes, nothing else
+// was touched), one after it a committed journal that writes every change again. Only then do the
+// changes go into the files, each file synced once; the journal goes unsynced (finishCommit).
+bool JournaledFileSystem::commitWhole() {
+  bool changed = false;
+  for (auto& [path, state] : files_) changed = changed || (state->touched && !state->held.empty());
+  if (!changed) return true;  // nothing was changed
+  std::string journal = encodeJournalHeader(nonce_, runName_, inner_.identity(folderOf(journalPath_)));
+  journal += journalBuffer_;  // the files, in the order they were touched
+  journalBuffer_.clear();
+  for (auto& [path, state] : files_)
+    if (state->touched && !state->held.empty()) journalHeldChanges(*state, journal);
+  journal += encodeJournalEntry(nonce_, {JournalEntryType::Commit, 0, 0, false, "", {}});
+  sealSequence_ = 1;
+  journalSize_ = static_cast<std::int64_t>(journal.size());
+  const std::string seal =
+      encodeJournalSeal(nonce_, sealSequence_, static_cast<std::uint64_t>(journalSize_));
+  journal.replace(static_cast<std::size_t>(journalSealOffset(sealSequence_)), seal.size(), seal);
+  const std::string fresh = journalPath_ + kNewJournalSuffix;
+  journal_ = inner_.open(fresh, OpenMode::Truncate);
+  if (!journal_ || !journal_->writeAt(0, std::span<const char>(journal.data(), journal.size())) ||
+      !journal_->flush() || !inner_.renameUnsynced(fresh, journalPath_) ||
+      !inner_.syncFolder(folderOf(journalPath_)) || !applyHeldChanges())
+    return false;
+  if (inner_.removeUnsynced(journalPath_)) journal_.reset();
+  return true;  // a journal that stays is committed: the next start finishes it
+}
+
+// The file's held changes as journal entries: each page below the first length whole, as the
+// unit leaves it, and the bytes past it as they are (in pieces well inside an entry's limit).
+void JournaledFileSystem::journalHeldChanges(FileState& state, std::string& journal) {
+  constexpr std::int64_t kGrownPiece = 64 * 1024;
+  std::string image;
+  std::int64_t last = -1;
+  for (const auto& change : state.held) {
+    const std::int64_t end = endOf(change);
+    for (std::int64_t page = pageFloor(change.first); page < std::min(end, state.originalSize);
+         page += kJournalPageSize) {
+      if (page <= last) continue;  // laid out with the change before
+      last = page;
+      image.assign(static_cast<std::size_t>(std::min(kJournalPageSize, state.originalSize - page)),
+                   '\0');
+      read(state, page, std::span<char>(image.data(), image.size()));
+      journal += encodeJournalEntry(nonce_, {JournalEntryType::Page, state.number,
+                                             static_cast<std::uint64_t>(page), false, image, {}});
+    }
+    for (std::int64_t from = std::max(change.first, state.originalSize); from < end;
+         from += kGrownPiece) {
+      const auto at = static_cast<std::size_t>(from - change.first);
+      const auto length = static_cast<std::size_t>(std::min(kGrownPiece, end - from));
+      journal += encodeJournalEntry(
+          nonce_, {JournalEntryType::Grown, state.number, static_cast<std::uint64_t>(from), false,
+                   change.second.substr(at, length), {}});
+    }
+  }
+}
+
+// After the commit point: the held changes go into their files as they are (the rest of each
+// page the journal holds is the file's own), and each file is synced once.
+bool JournaledFileSystem::applyHeldChanges() {
+  for (auto& [path, statePointer] : files_) {
+    FileState& state = *statePointer;
+    if (!state.touched || state.held.empty()) continue;
+    if (!ensureOpen(state, true) || !state.writable) return false;
+    for (const auto& [offset, bytes] : state.held) {
+      if (!state.inner->writeAt(offset, std::span<const char>(bytes.data(), bytes.size())))
+        return false;
+      state.innerSize = std::max(state.innerSize, offset + static_cast<std::int64_t>(bytes.size()));
+    }
+    state.held.clear();
+    if (!state.inner->flush()) return false;
+  }
   return true;
 }
 
@@ -774,6 +956,7 @@ void JournaledFileSystem::endUnit() {
   journalBuffer_.clear();
   pendingBytes_ = 0;
   movedAny_ = false;
+  committing_ = false;
   canonicalNames_.clear();
   for (auto it = files_.begin(); it != files_.end();) {
     FileState& state = *it->second;
@@ -785,6 +968,8 @@ void JournaledFileSystem::endUnit() {
     state.held.clear();
     state.written = false;
     state.namesChanged = false;
+    state.pendingCreate = false;
+    state.grownAtCommit.clear();
     if (state.handles == 0)
       it = files_.erase(it);
     else

@@ -4,16 +4,20 @@
 // Within a unit, every file is opened once and changes are held in memory (the unit's chunk).
 // When the chunk is full they go out without a sync: a change within a file's first length goes
 // into the journal as the whole page it leaves (the file itself is not touched), a change past it
-// into the file (a rollback cuts it off). Committing syncs what grew, writes and syncs the commit
-// entry, then writes the pages into their files, syncs them and removes the journal; a journal
-// found at the next start with its commit entry is finished the same way, one without it undone
-// (nothing changed in place, so only what was moved aside, made or grown is put right). A change
+// into the file (a rollback cuts it off). Committing a unit whose changes are all still held
+// writes its whole journal at once (pages, added bytes, commit entry), syncs it once and renames
+// it into place; a larger unit syncs what grew, writes and syncs the commit entry. Then the changes
+// go into their files, each synced once, and the journal is removed (unsynced: one that comes back
+// only writes again what the files hold); a journal found at the next start with its commit entry
+// is finished the same way, one without it undone (nothing changed in place, so only what was
+// moved aside, made or grown is put right). A change
 // made outside any unit is a unit of its own, synced before the call returns, so a save on a
 // screen is on disk before the screen moves on.
 //
-// Reads see the unit's own changes, from memory and from the journal. Creating, moving aside and
-// renaming happen at once, each after its journal entry is synced; a unit creates or replaces
-// only a few files.
+// Reads see the unit's own changes, from memory and from the journal. Moving aside and renaming
+// happen at once, each after its journal entry is synced; a file the unit makes waits (its
+// changes held) for the next sync of the journal, so the files a unit makes cost one sync
+// together. A unit creates or replaces only a few files.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -48,6 +52,7 @@ class JournaledFileSystem : public FileSystem {
   std::vector<std::string> list(const std::string& folder) override;
   std::string canonicalPath(const std::string& path) override;
   bool syncFolder(const std::string& folder) override { return inner_.syncFolder(folder); }
+  bool syncFileSystem(const std::string& path) override { return inner_.syncFileSystem(path); }
   // Folders are made at once and stay, even when the unit that made them is rolled back.
   bool makeFolders(const std::string& path) override { return inner_.makeFolders(path); }
 
@@ -84,6 +89,8 @@ class JournaledFileSystem : public FileSystem {
 
   // Journal work.
   bool touch(FileState& state, bool existedAtStart);
+  void makeLater(FileState& state);
+  void makePendingFiles();
   bool moveAside(FileState& state);
   bool journalNow(const JournalEntry& entry);
   void journalLater(const JournalEntry& entry);
@@ -96,16 +103,21 @@ class JournaledFileSystem : public FileSystem {
   bool syncLengthFirst(FileState& state);
   void markLengthsSynced();
   // Writes out every change held (pages into the journal, growth into the files); `seal` syncs
-  // the journal after.
-  bool checkpoint(bool seal = true);
+  // the journal after. Without `makeFiles`, files waiting to be made keep theirs.
+  bool checkpoint(bool seal = true, bool makeFiles = true);
   bool writeOut(FileState& state);
   bool writeShadowPages(FileState& state);
+  void journalAdded(FileState& state, std::int64_t from, std::string_view bytes);
   void readShadow(FileState& state, std::int64_t offset, std::span<char> buffer);
   bool applyShadows();
   bool replaceWithCut(FileState& state, std::int64_t size);
   void endUnit();
   Recovery rollBack();
   bool finishCommit();
+  // A unit whose changes are all still held, in files it found: committed by one journal.
+  bool commitWhole();
+  void journalHeldChanges(FileState& state, std::string& journal);
+  bool applyHeldChanges();
 
   CountingFileSystem counted_;
   FileSystem& inner_;  // the counted disk
@@ -125,6 +137,7 @@ class JournaledFileSystem : public FileSystem {
   std::string journalBuffer_;
   std::size_t pendingBytes_ = 0;
   bool movedAny_ = false;
+  bool committing_ = false;  // the commit's own checkpoint
 };
 
 }  // namespace drav

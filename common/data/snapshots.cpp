@@ -8,6 +8,7 @@
 
 #include "common/text/text.h"
 #include "common/data/data_check.h"
+#include "common/data/history.h"
 #include "common/data/journal.h"
 #include "common/data/local_settings.h"
 #include "common/data/system_file.h"
@@ -143,7 +144,7 @@ bool leftOut(const std::string& name) {
   return upper == kJournalFileName || upper == kLockFileName || upper == kSystemFileName ||
          upper == kLocalSettingsFileName || upper == "LPT1" || upper == "DIRFILE" ||
          upper == kSnapshotManifestName || endsWithUpperCase(name, kBackupSuffix) ||
-         upper == kSnapshotFolderName;
+         upper == kSnapshotFolderName || upper == kHistoryFileName;
 }
 
 // "2026-12-25 09:30:12" or "20261225-093012".
@@ -181,10 +182,11 @@ struct ListedFile {
   FileSum sum;  // no checksum in a list made before they were kept
 };
 
-// The manifest: when, before which run, and every file with its size and checksum
-// ("file=SIZE:CHECKSUM NAME").
+// The manifest: when, before which run, the history's mark, and every file with its size and
+// checksum ("file=SIZE:CHECKSUM NAME").
 std::string manifest(const SnapshotInfo& info, const std::vector<ListedFile>& files) {
   std::string text = "when=" + info.when + "\r\nrun=" + info.run + "\r\n";
+  if (info.historyMark >= 0) text += "history=" + std::to_string(info.historyMark) + "\r\n";
   for (const ListedFile& file : files)
     text += "file=" + std::to_string(file.sum.size) + ":" + file.sum.checksum + " " + file.name +
             "\r\n";
@@ -198,6 +200,15 @@ std::string sealed(const std::string& text) {
 }
 
 enum class ListState { Missing, Damaged, Read };
+
+// The history's mark of a manifest line; -1 (no mark) unless it is a number, so that a damaged
+// line never rewinds the history further than the snapshot.
+long long markOf(const std::string& text) {
+  if (text.empty() || text.size() > 18 ||
+      text.find_first_not_of("0123456789") != std::string::npos)
+    return -1;
+  return std::stoll(text);
+}
 
 ListState readManifest(FileSystem& disk, const std::string& folder, SnapshotInfo& info,
                        std::vector<ListedFile>& files) {
@@ -215,6 +226,8 @@ ListState readManifest(FileSystem& disk, const std::string& folder, SnapshotInfo
       info.when = line.substr(5);
     else if (line.rfind("run=", 0) == 0)
       info.run = line.substr(4);
+    else if (line.rfind("history=", 0) == 0)
+      info.historyMark = markOf(line.substr(8));
     else if (line.rfind("file=", 0) == 0) {
       const std::size_t blank = line.find(' ');
       if (blank == std::string::npos) return ListState::Damaged;
@@ -337,6 +350,9 @@ bool readStored(FileSystem& disk, const std::string& dataPath, const std::string
   kept.files.clear();
   const ListState state = readManifest(disk, kept.folder, kept.info, kept.files);
   kept.info.id = id;
+  // An older snapshot's copy of the history is never put back (see rewindTo).
+  std::erase_if(kept.files,
+                [](const ListedFile& file) { return upperCase(file.name) == kHistoryFileName; });
   if (state == ListState::Missing && !snapshotId(id)) return false;
   if (state != ListState::Read) {
     const bool there = disk.exists(join(kept.folder, kSnapshotManifestName));
@@ -448,6 +464,7 @@ bool makeSnapshot(FileSystem& disk, Clock& clock, const std::string& dataPath,
   const Moment now = clock.now();
   info.when = stamp(now, false);
   info.run = std::string(run);
+  info.historyMark = historyMark(disk, dataPath);
   const std::string folder = snapshotFolder(dataPath);
   // A snapshot folder made now lasts with the snapshot: the sync below is of the whole disk.
   if (!disk.isFolder(folder) && !disk.makeFolders(folder)) {
@@ -619,11 +636,24 @@ bool putBack(FileSystem& engine, FileSystem& disk, const std::string& stored,
   return ok && out->flush();
 }
 
+// Rewinds the history, within the restore's unit, to the mark of snapshot `kept`. A snapshot made
+// while the history was kept in the snapshots has no mark: the history is left as it stands (its
+// older copy is not put back) and rewound to the newest audit record that copy holds.
+bool rewindTo(FileSystem& engine, FileSystem& disk, const std::string& dataPath,
+              const StoredSnapshot& kept, std::string& problem) {
+  long long mark = kept.info.historyMark;
+  if (mark < 0 && disk.exists(join(kept.folder, kHistoryFileName)))
+    mark = historyMark(disk, join(kept.folder, ""));
+  return mark < 0 || rewindHistory(engine, dataPath, mark, kept.info.id, problem);
+}
+
 // In one unit of work: every file of the snapshot not `same` put back, the data files made since
-// removed. False, with `notWhole` when the snapshot changed meanwhile, when nothing was.
+// removed, the history rewound. False, with `notWhole` when the snapshot changed meanwhile, or
+// `historyProblem`, when nothing was.
 bool putBackAll(FileSystem& engine, FileSystem& disk, const std::string& dataPath,
                 const StoredSnapshot& kept, const std::vector<bool>& same,
-                std::vector<char>& buffer, std::vector<char>& other, std::string& notWhole) {
+                std::vector<char>& buffer, std::vector<char>& other, std::string& notWhole,
+                std::string& historyProblem) {
   std::vector<std::string> restored;
   WorkUnit unit(engine, "restore");
   bool ok = unit.begun();
@@ -636,7 +666,7 @@ bool putBackAll(FileSystem& engine, FileSystem& disk, const std::string& dataPat
   for (const std::string& name : snapshotDataFiles(disk, dataPath))
     if (ok && std::find(restored.begin(), restored.end(), upperCase(name)) == restored.end())
       ok = engine.remove(dataPath + name);
-  return ok && unit.commit();
+  return ok && rewindTo(engine, disk, dataPath, kept, historyProblem) && unit.commit();
 }
 
 }  // namespace
@@ -706,13 +736,15 @@ RestoreResult restoreSnapshot(FileSystem& engine, FileSystem& disk, Clock& clock
     return result;
   }
   result.before = before.info;
-  std::string notWhole;
-  const bool restored = putBackAll(engine, disk, dataPath, kept, same, buffer, other, notWhole);
+  std::string notWhole, historyProblem;
+  const bool restored =
+      putBackAll(engine, disk, dataPath, kept, same, buffer, other, notWhole, historyProblem);
   dropOldest(disk, dataPath, keptCount);
   if (!restored) {
     result.problem = (notWhole.empty() ? "the snapshot could not be put back"
                                        : "the snapshot " + id + " is not whole: " + notWhole) +
-                     "; the files are as they were";
+                     "; the files are as they were" +
+                     (historyProblem.empty() ? "" : " (" + historyProblem + ")");
     return result;
   }
   result.restored = true;

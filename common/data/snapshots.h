@@ -13,6 +13,11 @@
 // among the kept ones and goes at the next rotation. The journal, the lock, files moved aside by a unit, the printer file and the
 // snapshot folder itself are left out. An installation that dravctl check finds unsound is kept
 // all the same, with the findings in UNSOUND.TXT beside its files.
+//
+// The history (HISTORY.DB) is left out too: it is the record that outlives the periods, and it
+// grows with every statement kept. The manifest keeps the history's mark instead (the newest
+// audit record when the snapshot was taken); restoring the snapshot rewinds the history to it, in
+// the same unit of work as the files (rewindHistory in history.h).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,6 +45,10 @@ struct SnapshotInfo {
   // Why the snapshot cannot be restored ("CUSTOMER.MAS in it is missing or cut short"); "" when
   // it is whole.
   std::string notWhole;
+  // The newest audit record of the history when it was taken (0: none yet); -1 when the manifest
+  // keeps no mark (a snapshot made while the history was kept in the snapshots, or of a store
+  // that could not be read).
+  long long historyMark = -1;
 };
 
 // The block a snapshot's files are read, checked and put back in: memory stays the same,
@@ -86,7 +95,8 @@ bool readSnapshot(FileSystem& disk, const std::string& dataPath, const std::stri
                   std::vector<SnapshotFile>& files, std::string& problem);
 
 // The data files a snapshot holds and a restore replaces: the plain files of the data folder but
-// the journal, the lock, moved-aside files, the printer file, the settings and the snapshots.
+// the journal, the lock, moved-aside files, the printer file, the settings, the snapshots and the
+// history.
 std::vector<std::string> snapshotDataFiles(FileSystem& disk, const std::string& dataPath);
 
 // Puts snapshot `id` back whole through `engine` (the file engine over `disk`) in one unit of

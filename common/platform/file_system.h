@@ -75,6 +75,13 @@ class FileSystem {
   virtual bool remove(const std::string& path) = 0;
   // Replaces `to` in one step when it exists.
   virtual bool rename(const std::string& from, const std::string& to) = 0;
+  // A rename and a removal whose name change need not last across a crash yet: the caller syncs
+  // the folder before it counts on them (the file engine makes all of a unit's names last with
+  // one folder sync). A file system that cannot tell the two apart makes them last at once.
+  virtual bool renameUnsynced(const std::string& from, const std::string& to) {
+    return rename(from, to);
+  }
+  virtual bool removeUnsynced(const std::string& path) { return remove(path); }
   // Names of the plain files in a folder ("" is the current folder), in no particular order.
   virtual std::vector<std::string> list(const std::string& folder) = 0;
   // The one name of the file a path reaches, so that two spellings of a name are one file.
@@ -126,6 +133,8 @@ class PosixFileSystem : public FileSystem {
   bool exists(const std::string& path) override;
   bool remove(const std::string& path) override;
   bool rename(const std::string& from, const std::string& to) override;
+  bool renameUnsynced(const std::string& from, const std::string& to) override;
+  bool removeUnsynced(const std::string& path) override;
   std::vector<std::string> list(const std::string& folder) override;
   std::string canonicalPath(const std::string& path) override { return resolve(path); }
   bool syncFolder(const std::string& folder) override;

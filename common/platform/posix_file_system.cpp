@@ -254,15 +254,19 @@ bool PosixFileSystem::exists(const std::string& path) {
   return !real.empty() && ::stat(real.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool PosixFileSystem::remove(const std::string& path) {
+bool PosixFileSystem::removeUnsynced(const std::string& path) {
   std::string real = resolve(path);
   if (real.empty()) return false;
   if (::unlink(real.c_str()) != 0) {
     recordErrno(real);
     return false;
   }
+  return true;
+}
+
+bool PosixFileSystem::remove(const std::string& path) {
   // A removal that may not last across a crash is reported: the caller cannot count on it.
-  return syncFolder(folderOf(real));
+  return PosixFileSystem::removeUnsynced(path) && syncFolder(folderOf(resolve(path)));
 }
 
 FileIdentity PosixFileSystem::identity(const std::string& path) {
@@ -281,7 +285,7 @@ bool PosixFileSystem::syncFolder(const std::string& folder) {
   return synced;
 }
 
-bool PosixFileSystem::rename(const std::string& from, const std::string& to) {
+bool PosixFileSystem::renameUnsynced(const std::string& from, const std::string& to) {
   std::string realFrom = resolve(from);
   std::string realTo = resolve(to);
   if (realFrom.empty() || realTo.empty()) return false;
@@ -289,8 +293,12 @@ bool PosixFileSystem::rename(const std::string& from, const std::string& to) {
     recordErrno(realTo);
     return false;
   }
+  return true;
+}
+
+bool PosixFileSystem::rename(const std::string& from, const std::string& to) {
   // The new name must last across a crash; a rename that may not is reported as failed.
-  return syncFolder(folderOf(realTo));
+  return PosixFileSystem::renameUnsynced(from, to) && syncFolder(folderOf(resolve(to)));
 }
 
 std::vector<std::string> PosixFileSystem::list(const std::string& folder) {

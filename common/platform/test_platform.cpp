@@ -113,6 +113,16 @@ bool FaultyFileSystem::remove(const std::string& path) {
   return PosixFileSystem::remove(path);
 }
 
+bool FaultyFileSystem::renameUnsynced(const std::string& from, const std::string& to) {
+  if (++renames == failRenameAt || readOnly) return fail(to);
+  return PosixFileSystem::renameUnsynced(from, to);
+}
+
+bool FaultyFileSystem::removeUnsynced(const std::string& path) {
+  if (++removes == failRemoveAt || readOnly) return fail(path);
+  return PosixFileSystem::removeUnsynced(path);
+}
+
 bool FaultyFileSystem::removeFolder(const std::string& path) {
   if (++removes == failRemoveAt) return false;
   return PosixFileSystem::removeFolder(path);

@@ -93,6 +93,9 @@ class FaultyFileSystem : public PosixFileSystem {
   std::unique_ptr<FileHandle> open(const std::string& path, OpenMode mode) override;
   bool rename(const std::string& from, const std::string& to) override;
   bool remove(const std::string& path) override;
+  // Counted, and failed, as a rename and a removal are.
+  bool renameUnsynced(const std::string& from, const std::string& to) override;
+  bool removeUnsynced(const std::string& path) override;
   bool makeFolders(const std::string& path) override;
   // Counted but not synced, like a flush.
   bool syncFolder(const std::string& folder) override;

@@ -84,6 +84,106 @@ TEST(History, KeptRunIsReadBackWithItsAuditRecord) {
   EXPECT_EQ(audit[0].content, reader.contentOf(audit[0].id));
 }
 
+// The content a run takes as it adds its rows is the one the store gives back for the check,
+// whatever the rows hold (money with and without cents, lines, no lines) and in whatever order
+// the run adds them.
+TEST(History, TheContentTakenAsRowsAreAddedIsTheStoresOwn) {
+  KeptStatement statement;
+  statement.account = "ADAMS";
+  statement.number = 41;
+  statement.date = {2024, 3, 31};
+  statement.previousBalance = 100;
+  statement.payments = 0.1 + 0.2;
+  statement.charges = 1e15 / 3;
+  statement.amountDue = -12.5;
+  statement.transactionFile = "FILE.TRN";
+  statement.recordNumbers = {3, 1};
+  statement.lineBytes = {record("ADAMS", "240301", 'p'), record("ADAMS", "240302", 'q')};
+  statement.printed = std::string("\x1b(s3B page\r\n\f", 15);
+  const std::string account = record("ADAMS", "240331", 'b');
+  using Step = std::function<void(HistoryRun&)>;
+  const Step transaction = [](HistoryRun& h) { h.transaction("FILE.TRN", 7, record("BAKER", "240315", 't')); };
+  const Step kept = [&](HistoryRun& h) { h.statement(statement); };
+  const Step lineless = [&](HistoryRun& h) {
+    KeptStatement none = statement;
+    none.number = 42;
+    none.lineBytes.clear();
+    h.statement(none);
+  };
+  const Step balances = [&](HistoryRun& h) { h.balances("period", {2024, 3, 31}, account); };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"transactions, statements, balances", {transaction, transaction, kept, lineless, kept, balances}},
+      {"statements only", {kept, kept}},
+      {"balances before transactions", {balances, transaction, kept}},
+      {"statements after balances", {kept, balances, kept}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder folder;
+    put("FILE.TRN", "");
+    PosixFileSystem disk;
+    JournaledFileSystem fs(disk);
+    for (int run = 0; run < 2; ++run) {
+      WorkUnit unit(fs, "billing");
+      HistoryRun history(fs, "", "billing", {});
+      for (const Step& step : c.steps) step(history);
+      ASSERT_TRUE(history.finish() && unit.commit()) << history.problem();
+    }
+    HistoryReader reader(fs, "");
+    for (const AuditRecord& r : reader.audit()) EXPECT_EQ(r.content, reader.contentOf(r.id)) << r.id;
+  }
+}
+
+// A store made while the rows were indexed by account has the indexes by run and by statement
+// number instead once a run keeps history, and reads as before.
+TEST(History, AStoreIndexedByAccountIsReindexedByTheNextRun) {
+  test::TempFolder folder;
+  put("FILE.TRN", "before");
+  PosixFileSystem disk;
+  JournaledFileSystem fs(disk);
+  KeptStatement statement;
+  statement.account = "ADAMS";
+  statement.number = 41;
+  statement.date = {2024, 3, 31};
+  statement.printed = "printed";
+  {
+    WorkUnit unit(fs, "billing");
+    HistoryRun history(fs, "", "billing", {});
+    history.statement(statement);
+    ASSERT_TRUE(history.finish() && unit.commit());
+  }
+  auto sql = [](const std::string& statements) {
+    sqlite3* db = nullptr;
+    sqlite3_open(kHistoryFileName, &db);
+    std::string names;
+    sqlite3_exec(
+        db, statements.c_str(),
+        [](void* out, int, char** values, char**) {
+          *static_cast<std::string*>(out) += std::string(values[0]) + " ";
+          return 0;
+        },
+        &names, nullptr);
+    sqlite3_close(db);
+    return names;
+  };
+  sql("DROP INDEX transactions_by_run; DROP INDEX statements_by_run; DROP INDEX "
+      "statements_by_number; CREATE INDEX transactions_by_account ON transactions(account, date);"
+      "CREATE INDEX statements_by_account ON statements(account, number)");
+  ASSERT_TRUE(keepingRun(fs, 3));
+  EXPECT_EQ(sql("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE "
+                "'sqlite_autoindex%' ORDER BY name"),
+            "balances_by_run statements_by_number statements_by_run transactions_by_run ");
+  HistoryReader reader(fs, "");
+  ASSERT_TRUE(reader.statement("ADAMS", 41));
+  EXPECT_EQ(reader.statement("ADAMS", 41)->printed, "printed");
+  EXPECT_FALSE(reader.statement("BAKER", 41));
+  EXPECT_EQ(reader.transactions("ADAMS").size(), 3u);
+  for (const AuditRecord& r : reader.audit()) EXPECT_EQ(r.content, reader.contentOf(r.id));
+}
+
 TEST(History, EachAuditRecordChainsThePrevious) {
   test::TempFolder folder;
   put("FILE.TRN", "");

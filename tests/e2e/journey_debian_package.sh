@@ -60,7 +60,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 for name in Maintainer Section Description; do
   [ -n "$(field "$name")" ] || e2e_fail "the package has no $name"
 done
-for library in zlib1g libncursesw6 libstdc++6; do
+for library in zlib1g libncursesw6 libssl3 libstdc++6; do
   field Depends | grep -q "$library" || e2e_fail "the package does not depend on $library: $(field Depends)"
 done
 # The PDFs are the programs' own: the PDF library is for the tests only.

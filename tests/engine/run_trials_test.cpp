@@ -4,20 +4,28 @@
 // file is whole and sound, and the files are all as they were before the run or all as the whole
 // run leaves them.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "common/data/account_file.h"
 #include "common/data/file_checks.h"
 #include "common/data/journal.h"
 #include "common/data/journaled_file_system.h"
+#include "common/data/random_file.h"
+#include "common/data/transaction_file.h"
 #include "common/platform/test_platform.h"
 #include "maintenance/account_sort.h"
 #include "receivables/receivables.h"
 #include "tests/support/harness.h"
 #include "tests/support/kill_points.h"
+#include "tests/engine/power_cut.h"
 #include "tests/engine/program_run.h"
 #include "tests/transactions/posting_fixture.h"
 #include "transactions/transactions.h"
@@ -231,6 +239,63 @@ TEST_P(RunTrial, AFailedWriteFlushOrRenameLeavesTheFilesAsTheyWere) {
   });
 }
 
+// Runs `body` in a child process; true when a kill ended it.
+bool killedInChild(const std::function<void()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    body();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// The power goes at each point of the run (a sample of them on the larger installation) and the
+// disk keeps only what was synced: the next start still finds the files before or after the run.
+TEST_P(RunTrial, APowerCutAtAnyPointLeavesTheFilesBeforeOrAfterTheRun) {
+  const auto sound = asSoundAsBefore(setUp);
+  emptyFolder();
+  setUp();
+  const FolderState before = folderState(run.scratch);
+  int points = 0;
+  {
+    PowerCutFileSystem files;
+    JournaledFileSystem engine(files);
+    engine.setSizes(size.engine);
+    run.work(engine);
+    points = files.points;
+  }
+  const FolderState after = folderState(run.scratch);
+  ASSERT_NE(before, after) << run.name << " changed nothing";
+  const int tries = size.accounts > 100 ? std::min(points, 60) : points;
+  for (int k = 0; k < tries; ++k) {
+    const int n = tries < 2 ? points : 1 + static_cast<int>(static_cast<long>(points - 1) * k / (tries - 1));
+    const std::string where = run.name + std::string(": power cut at point ") + std::to_string(n) +
+                              " of " + std::to_string(points);
+    emptyFolder();
+    setUp();
+    ASSERT_TRUE(killedInChild([&] {
+      PowerCutFileSystem files;
+      files.killAt = n;
+      JournaledFileSystem engine(files);
+      engine.setSizes(size.engine);
+      run.work(engine);
+    })) << where;
+    PosixFileSystem disk;
+    const RecoveryResult next =
+        recoverFromJournal(disk, kJournalFileName, {size.engine.journalReadBlock});
+    ASSERT_TRUE(next.outcome != Recovery::Failed && next.outcome != Recovery::Refused)
+        << where << ": the next start cannot recover: " << next.problem;
+    const FolderState state = folderState(run.scratch);
+    ASSERT_TRUE(state == before || state == after)
+        << where << " left neither state:\n against before:\n"
+        << describeDifference(before, state) << " against after:\n"
+        << describeDifference(after, state);
+    EXPECT_EQ(sound(), "") << where;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryRun, RunTrial, ::testing::ValuesIn(trialCases()),
                          [](const auto& info) {
                            std::string name = runs()[info.param.run].name;
@@ -245,23 +310,106 @@ INSTANTIATE_TEST_SUITE_P(EveryRun, RunTrial, ::testing::ValuesIn(trialCases()),
 namespace drav::test {
 namespace {
 
-// A run's syncs do not grow with its size: the journal is synced when files are made, moved
-// aside or grown, and once at the commit; each file once. The same run on 60 and on 1,000
-// accounts (the engine's own sizes, so the larger fills many chunks) syncs as often.
-TEST(RunSyncs, ARunSyncsAsOftenOnAThousandAccountsAsOnSixty) {
+// The disk, noting the data files the engine opens to write, makes or renames (its journal and
+// backups left out).
+class WrittenFiles : public PosixFileSystem {
+ public:
+  std::unique_ptr<FileHandle> open(const std::string& path, OpenMode mode) override {
+    if (mode != OpenMode::Read) note(path);
+    return PosixFileSystem::open(path, mode);
+  }
+  bool renameUnsynced(const std::string& from, const std::string& to) override {
+    note(to);
+    return PosixFileSystem::renameUnsynced(from, to);
+  }
+  std::set<std::string> names;
+
+ private:
+  void note(const std::string& path) {
+    const std::string name = resolve(path);
+    const bool engines = name.rfind(kJournalFileName, 0) == 0 ||
+                         name.find(kBackupSuffix) != std::string::npos;
+    if (!engines) names.insert(name);
+  }
+};
+
+// What the ordering needs a unit to sync: its journal once and the folder once for the journal's
+// name (the commit), each file it changes once. A unit that makes or replaces files before its
+// commit needs more: the journal once more for each name made or moved aside before that is done
+// (the move aside synced too, so the file as it began is under one of its names), and the folder
+// once before the commit entry, which is synced on its own. So a run's syncs are at most 4, and 3
+// per file it changes; a unit that only changes records where they are, or adds them, syncs its
+// one journal, the folder and each file once. Neither grows with the installation: the same run
+// on 60 and on 1,000 accounts (the engine's own sizes, so the larger fills many chunks).
+TEST(RunSyncs, ARunSyncsNoMoreThanItsOrderingNeedsAtAnySize) {
   for (const TrialRun& run : runs()) {
     int syncs[2] = {0, 0};
     for (int size = 0; size < 2; ++size) {
       TempFolder folder;
       install(kSizes[size], run.accountsReversed);
-      PosixFileSystem disk;
+      WrittenFiles disk;
       JournaledFileSystem engine(disk);
       run.work(engine);
       syncs[size] = engine.ioCounts().syncs();
-      EXPECT_GT(engine.ioCounts().bytesWritten, 0) << run.name;
+      const int files = static_cast<int>(disk.names.size());
+      EXPECT_GT(files, 0) << run.name;
+      EXPECT_LE(syncs[size], 4 + 3 * files)
+          << run.name << " at " << kSizes[size].name << ": " << files << " files changed";
     }
     EXPECT_LE(syncs[1], syncs[0] + 1) << run.name << " syncs more on a larger installation";
   }
+}
+
+// A save: one unit rewriting records where they are and adding one, in two files. It syncs the
+// journal, the folder and each of the two files once, and nothing more: within the 6.
+TEST(RunSyncs, ASaveSyncsItsJournalTheFolderAndEachFileOnce) {
+  struct Save {
+    const char* name;
+    bool appends;
+  };
+  for (const Save save : {Save{"records rewritten", false}, Save{"a record added", true}}) {
+    TempFolder folder;
+    install(kSizes[0]);
+    PosixFileSystem disk;
+    JournaledFileSystem engine(disk);
+    {
+      WorkUnit unit(engine, "a save");
+      auto accounts = RandomFile::open(engine, kAccountFileName, kAccountRecordLength);
+      auto june = RandomFile::open(engine, "JUNE.TRN", kTransactionRecordLength);
+      ASSERT_TRUE(accounts && june);
+      const std::string record = accounts->read(5);
+      ASSERT_TRUE(accounts->write(5, record) && accounts->write(40, accounts->read(41)));
+      ASSERT_TRUE(june->write(save.appends ? june->count() + 1 : 3, june->read(2)));
+      ASSERT_TRUE(unit.commit());
+    }
+    EXPECT_EQ(engine.ioCounts().fileSyncs, 3) << save.name;
+    EXPECT_EQ(engine.ioCounts().folderSyncs, 1) << save.name;
+    EXPECT_FALSE(fileExists(kJournalFileName)) << save.name;
+  }
+}
+
+// A unit that makes three files and changes one in place: the files it makes are made together
+// after one sync of the journal (made whole and named: a file sync and a folder sync), then each
+// file is synced once, the folder once for the new names, and the commit entry once.
+TEST(RunSyncs, TheFilesAUnitMakesCostOneSyncOfTheJournalTogether) {
+  TempFolder folder;
+  install(kSizes[0]);
+  PosixFileSystem disk;
+  JournaledFileSystem engine(disk);
+  {
+    WorkUnit unit(engine, "three files made");
+    for (const char* name : {"ONE.TXT", "TWO.TXT", "THREE.TXT"})
+      ASSERT_TRUE(appendToFile(engine, name, std::string(5000, 'n')));
+    auto accounts = RandomFile::open(engine, kAccountFileName, kAccountRecordLength);
+    ASSERT_TRUE(accounts && accounts->write(5, accounts->read(6)));
+    EXPECT_FALSE(fileExists("ONE.TXT")) << "made before the journal naming it was synced";
+    ASSERT_TRUE(unit.commit());
+  }
+  EXPECT_EQ(fileBytes("TWO.TXT"), std::string(5000, 'n'));
+  // The journal made (1), the three files made (3), the commit entry (1), the account file (1).
+  EXPECT_EQ(engine.ioCounts().fileSyncs, 6);
+  // The journal's name, the new names before the commit entry.
+  EXPECT_EQ(engine.ioCounts().folderSyncs, 2);
 }
 
 }  // namespace

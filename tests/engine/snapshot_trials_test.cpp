@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/data/history.h"
 #include "common/data/journaled_file_system.h"
 #include "common/data/local_settings.h"
 #include "common/data/snapshots.h"
@@ -49,11 +50,13 @@ bool snapshotState(const std::string& id, FolderState& state, std::string& probl
   return true;
 }
 
-// The files of `state` a snapshot keeps: DRAV.SYS and the data files.
+// The files of `state` a snapshot keeps: DRAV.SYS and the data files but the history.
 FolderState keptPart(const FolderState& state) {
   FolderState kept;
   for (const auto& [name, bytes] : state)
-    if (name != kLocalSettingsFileName && name.find('/') == std::string::npos) kept[name] = bytes;
+    if (name != kLocalSettingsFileName && name != kHistoryFileName &&
+        name.find('/') == std::string::npos)
+      kept[name] = bytes;
   return kept;
 }
 
@@ -158,15 +161,27 @@ TEST(SnapshotBeforeARun, AFailedCallLeavesAWholeSnapshotOrNoneAndSaysSo) {
 // A snapshot taken of the installation, then files changed, a file removed and one made.
 constexpr const char* kKeptId = "19960704-093000";
 
+// A run that keeps one transaction of `file` in the history.
+void keepOne(FileSystem& disk, const std::string& file, const std::string& account) {
+  JournaledFileSystem engine(disk);
+  WorkUnit unit(engine, "posting");
+  HistoryRun history(engine, "", "posting", {file});
+  history.transaction(file, 1, (account + std::string(12, ' ')).substr(0, 12) + std::string(105, '0'));
+  ASSERT_TRUE(history.finish() && unit.commit()) << history.problem();
+}
+
+// The history keeps a run before the snapshot and one after it, which the restore undoes.
 void installAndChange() {
   install();
   PosixFileSystem disk;
   FixedClock clock;
+  keepOne(disk, "JUNE.TRN", "A101");
   ASSERT_TRUE(takeSnapshot(disk, clock, "", "posting").taken);
   FixtureBuilder fixture(disk);
   fixture.accounts({account("Z900", "ONLY ONE LEFT")});
   fixture.transactions("JULY.TRN", {txn("Z900", 10, 1, 0, 1)});
   ASSERT_TRUE(disk.remove("JUNE.TRN"));
+  keepOne(disk, "JULY.TRN", "Z900");
 }
 
 void restoreKept(FileSystem& engine, FileSystem& disk) {
@@ -220,6 +235,15 @@ TEST(Restore, AFailedCallLeavesTheFilesBeforeOrRestoredAndSaysWhichOne) {
   }
   const FolderState after = folderState();
   ASSERT_NE(before, after);
+  {
+    // Restored, the history holds the run before the snapshot alone, and says so.
+    PosixFileSystem disk;
+    HistoryReader reader(disk, "");
+    ASSERT_EQ(reader.transactions("").size(), 1u);
+    EXPECT_EQ(reader.transactions("")[0].file, "JUNE.TRN");
+    ASSERT_EQ(reader.audit().size(), 3u);
+    EXPECT_EQ(reader.audit()[2].run, std::string("restore ") + kKeptId);
+  }
   eachFailingCall(counting, [&](FaultyFileSystem& faulty, const std::string& what) {
     emptyFolder();
     installAndChange();

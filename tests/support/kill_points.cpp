@@ -113,6 +113,16 @@ bool KillPointFileSystem::rename(const std::string& from, const std::string& to)
   return PosixFileSystem::rename(from, to);
 }
 
+bool KillPointFileSystem::renameUnsynced(const std::string& from, const std::string& to) {
+  point();
+  return PosixFileSystem::renameUnsynced(from, to);
+}
+
+bool KillPointFileSystem::removeUnsynced(const std::string& path) {
+  point();
+  return PosixFileSystem::removeUnsynced(path);
+}
+
 bool KillPointFileSystem::removeFolder(const std::string& path) {
   point();
   return PosixFileSystem::removeFolder(path);

@@ -24,6 +24,8 @@ class KillPointFileSystem : public PosixFileSystem {
   std::unique_ptr<FileHandle> open(const std::string& path, OpenMode mode) override;
   bool remove(const std::string& path) override;
   bool rename(const std::string& from, const std::string& to) override;
+  bool renameUnsynced(const std::string& from, const std::string& to) override;
+  bool removeUnsynced(const std::string& path) override;
   bool syncFolder(const std::string& folder) override;
   bool removeFolder(const std::string& path) override;
   // Read and written through open(), so that the file made and each write are points.

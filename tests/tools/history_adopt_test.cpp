@@ -145,8 +145,12 @@ TEST_F(HistoryAdopt, AStoreThatIsNotSoundOrNotOursIsRefused) {
       {"a damaged page",
        [this] {
          std::string bytes = test::fileBytes("DATA/HISTORY.DB");
-         ASSERT_GT(bytes.size(), 3 * 4096u);
-         for (std::size_t i = 2 * 4096 + 8; i < 3 * 4096; ++i) bytes[i] = '\x5A';
+         // The third page, of the size the store's header gives.
+         ASSERT_GT(bytes.size(), 18u);
+         const std::size_t page = static_cast<unsigned char>(bytes[16]) << 8 |
+                                  static_cast<unsigned char>(bytes[17]);
+         ASSERT_GT(bytes.size(), 3 * page);
+         for (std::size_t i = 2 * page + 8; i < 3 * page; ++i) bytes[i] = '\x5A';
          ASSERT_TRUE(replaceFile(fs, "DATA/HISTORY.DB", bytes));
        },
        "is damaged"},

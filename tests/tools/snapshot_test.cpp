@@ -8,7 +8,11 @@
 #include <map>
 #include <sstream>
 
+#include <sqlite3.h>
+
 #include "common/console/snapshot_notice.h"
+#include "common/data/history.h"
+#include "common/data/journaled_file_system.h"
 #include "common/data/snapshots.h"
 #include "common/platform/test_platform.h"
 #include "tests/support/harness.h"
@@ -58,7 +62,9 @@ TEST_F(Snapshots, RestoreRoundTripsEveryFileByteForByte) {
   ASSERT_NE(installationFiles(), before);
 
   ASSERT_EQ(run({"restore", id}), 0) << err.str();
+  // Every file as it was; the history is not in the snapshot, it was rewound (below).
   auto after = installationFiles();
+  after.erase("DATA/HISTORY.DB");
   EXPECT_EQ(after, before);
   ASSERT_EQ(all().size(), 2u);
   EXPECT_EQ(all()[1].run, "restore");
@@ -67,6 +73,134 @@ TEST_F(Snapshots, RestoreRoundTripsEveryFileByteForByte) {
   ASSERT_EQ(run({"restore", all()[1].id}), 0) << err.str();
   EXPECT_TRUE(test::fileExists("DATA/JUNE.TRN"));
   EXPECT_FALSE(test::fileExists("DATA/TRANS.CAT"));
+}
+
+// The posting of the demo's eight transactions, as the screen runs it.
+void postDemo(FileSystem& fs) {
+  SummaryCategories summary;
+  ASSERT_TRUE(loadSummaryCategories(fs, "DATA/SUMMARY.CAT", summary));
+  const auto result = transactions::postTransactions(
+      fs, {"DATA/DEMO.TRN", "DATA/CUSTOMER.MAS", "DATA/TRANS.CAT", "DATA/SUMMARY.CAT"}, 8,
+      transactions::kPostAll, 'A', summary);
+  ASSERT_EQ(result.stop, transactions::PostingStop::None);
+}
+
+// The history is no file of the snapshots: a restore rewinds it to the snapshot's mark, so that
+// posting again after it keeps each transaction once, and the audit records still check.
+TEST_F(Snapshots, ARestoreRewindsTheHistoryToTheSnapshot) {
+  JournaledFileSystem engine(fs);
+  postDemo(engine);  // audit record 1, kept by the snapshot
+  ASSERT_TRUE(takeSnapshot(fs, clock, "DATA/", "posting").taken);
+  const std::string id = all()[0].id;
+  EXPECT_EQ(all()[0].historyMark, 1);
+  EXPECT_FALSE(test::fileExists("DATA/SNAPSHOTS/" + id + "/HISTORY.DB"));
+  EXPECT_NE(test::fileBytes("DATA/SNAPSHOTS/" + id + "/SNAPSHOT.TXT").find("\r\nhistory=1\r\n"),
+            std::string::npos);
+  // Undone by the restore: the first record made unposted again and posted (record 2).
+  const std::string posted = test::fileBytes("DATA/SNAPSHOTS/" + id + "/DEMO.TRN");
+  test::FixtureBuilder(fs).raw("DATA/DEMO.TRN", std::string(posted).replace(114, 1, "1"));
+  postDemo(engine);
+  ASSERT_EQ(HistoryReader(fs, "DATA/").transactions("").size(), 9u);
+
+  ASSERT_EQ(run({"restore", id}), 0) << err.str();
+  {
+    HistoryReader reader(fs, "DATA/");
+    EXPECT_EQ(reader.transactions("").size(), 8u);
+    const auto audit = reader.audit();
+    ASSERT_EQ(audit.size(), 3u);
+    EXPECT_EQ(audit[0].undoneBy, 0);
+    EXPECT_EQ(audit[1].undoneBy, 3);
+    EXPECT_EQ(audit[2].run, "restore " + id);
+    EXPECT_EQ(audit[2].records, 1);  // the runs undone
+    EXPECT_EQ(audit[2].previousHash, audit[1].hash);
+  }
+  ASSERT_EQ(run({"log", "--verify"}), 0) << out.str() << err.str();
+  EXPECT_NE(out.str().find("3 audit records: the chain holds"), std::string::npos) << out.str();
+
+  // Posting again keeps the record once more, not twice.
+  test::FixtureBuilder(fs).raw("DATA/DEMO.TRN", std::string(posted).replace(114, 1, "1"));
+  postDemo(engine);
+  EXPECT_EQ(HistoryReader(fs, "DATA/").transactions("").size(), 9u);
+  ASSERT_EQ(run({"log", "--verify"}), 0) << out.str() << err.str();
+
+  // A restore record whose list of the runs undone is changed breaks the chain.
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open("DATA/HISTORY.DB", &db), SQLITE_OK);
+    sqlite3_exec(db, "DELETE FROM undone", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  EXPECT_EQ(run({"log", "--verify"}), 1);
+  EXPECT_NE(out.str().find("BROKEN: record 3 (restore " + id), std::string::npos) << out.str();
+}
+
+// A list as snapshots made before the checksums were kept wrote it: "file=SIZE NAME", no
+// checksum of its own, so that a test may change it as such a list.
+std::string withoutChecksums(const std::string& manifest) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < manifest.size()) {
+    std::size_t end = manifest.find("\r\n", at);
+    if (end == std::string::npos) end = manifest.size();
+    std::string line = manifest.substr(at, end - at);
+    at = end + 2;
+    if (line.rfind("sum=", 0) == 0) continue;
+    if (line.rfind("file=", 0) == 0) {
+      const std::size_t colon = line.find(':'), blank = line.find(' ');
+      if (colon < blank) line.erase(colon, blank - colon);
+    }
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+// The mark is read only as the number it was written; anything else is no mark, which leaves the
+// history as it stands rather than rewinding it further.
+TEST_F(Snapshots, AManifestsHistoryMarkIsANumberOrNone) {
+  ASSERT_TRUE(takeSnapshot(fs, clock, "DATA/", "posting").taken);
+  const std::string path = "DATA/SNAPSHOTS/" + all()[0].id + "/SNAPSHOT.TXT";
+  std::string manifest = withoutChecksums(test::fileBytes(path));
+  const std::size_t at = manifest.find("history=0\r\n");
+  ASSERT_NE(at, std::string::npos) << manifest;
+  manifest.erase(at, 11);
+  const struct {
+    const char* line;
+    long long mark;
+  } cases[] = {{"history=12", 12}, {"history=", -1}, {"history=abc", -1}, {"history=-3", -1},
+               {"history=7x", -1}, {"history=99999999999999999999", -1}};
+  for (const auto& c : cases) {
+    test::FixtureBuilder(fs).raw(path, std::string(manifest).insert(at, std::string(c.line) + "\r\n"));
+    EXPECT_EQ(all()[0].historyMark, c.mark) << c.line;
+  }
+}
+
+// A snapshot taken while the history was kept in the snapshots holds a HISTORY.DB and no mark:
+// the restore leaves the history standing (the older copy is not put back) and rewinds it to the
+// newest audit record of that copy.
+TEST_F(Snapshots, AnOlderSnapshotWithTheHistoryInItRewindsToItsCopy) {
+  JournaledFileSystem engine(fs);
+  postDemo(engine);
+  ASSERT_TRUE(takeSnapshot(fs, clock, "DATA/", "posting").taken);
+  const std::string folder = "DATA/SNAPSHOTS/" + all()[0].id + "/";
+  // As such a snapshot was: the history copied and listed, no mark.
+  std::string manifest = withoutChecksums(test::fileBytes(folder + "SNAPSHOT.TXT"));
+  manifest.erase(manifest.find("history=1\r\n"), 11);
+  const std::string copy = test::fileBytes("DATA/HISTORY.DB");
+  manifest += "file=" + std::to_string(copy.size()) + " HISTORY.DB\r\n";
+  test::FixtureBuilder(fs).raw(folder + "SNAPSHOT.TXT", manifest);
+  test::FixtureBuilder(fs).raw(folder + "HISTORY.DB", copy);
+  ASSERT_EQ(all()[0].historyMark, -1);
+
+  const std::string posted = test::fileBytes(folder + "DEMO.TRN");
+  test::FixtureBuilder(fs).raw("DATA/DEMO.TRN", std::string(posted).replace(114, 1, "1"));
+  postDemo(engine);
+  ASSERT_EQ(run({"restore", all()[0].id}), 0) << err.str();
+  HistoryReader reader(fs, "DATA/");
+  EXPECT_EQ(reader.transactions("").size(), 8u);
+  const auto audit = reader.audit();
+  ASSERT_EQ(audit.size(), 3u);  // the copy had one record: the standing store is kept
+  EXPECT_EQ(audit[1].undoneBy, 3);
+  ASSERT_EQ(run({"log", "--verify"}), 0) << out.str() << err.str();
 }
 
 TEST_F(Snapshots, TheJournalLockPrinterAndSnapshotsAreLeftOut) {
