@@ -166,6 +166,14 @@ BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
   Outputs outputs(pass);
   StatementPrinter printer(setup, outputs.targets, page, &outputs.labels);
   SequentialRecords reader(*sortFile, 512);
+  // The billed marks of the copy, written a run of neighbouring records at a time. The copy is
+  // only read forward, so no mark is read back before it is written; like a mark written alone,
+  // a run that fails to be written does not stop the pass.
+  RecordRuns marked(*sortFile);
+  struct MarksWritten {
+    RecordRuns& marks;
+    ~MarksWritten() { marks.flush(); }
+  } marksWritten{marked};
   AccountLookup lookup(pass.fs, pass.accountFile);
 
   page.statementNumber = pass.settings.record.lastStatementNumber + 1;
@@ -247,7 +255,8 @@ BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
     if (t.salesTax != 0) page.totals[kSalesTaxSummary] += t.salesTax;
     // Marked in the copy as well, so that a second pass over it does not bill it again.
     billed.push_back(t.recordNumber);
-    sortFile->writeByte(n, kBilledOffset, '0');
+    marked.add(n, reader.record(n));
+    marked.last()[kBilledOffset] = '0';
     kept.recordNumbers.push_back(t.recordNumber);
     kept.lineBytes.emplace_back(reader.record(n));
     kept.lineBytes.back()[kBilledOffset] = '0';
@@ -265,11 +274,28 @@ bool markBilled(FileSystem& fs, const std::string& path, std::vector<int> record
   if (!file) return false;
   const std::int64_t size = file->size();
   std::sort(recordNumbers.begin(), recordNumbers.end());
-  const char billed = '0';
-  for (int recordNumber : recordNumbers) {
-    const std::int64_t offset = static_cast<std::int64_t>(recordNumber - 1) * kRecord;
-    if (recordNumber < 1 || size < offset + kRecord) continue;
-    if (!file->writeAt(offset + kBilledOffset, std::span<const char>(&billed, 1))) return false;
+  recordNumbers.erase(std::unique(recordNumbers.begin(), recordNumbers.end()),
+                      recordNumbers.end());
+  // A record cut short by the end of the file is not marked.
+  std::erase_if(recordNumbers, [&](int recordNumber) {
+    return recordNumber < 1 || size < static_cast<std::int64_t>(recordNumber) * kRecord;
+  });
+  // Each run of neighbouring records is read, marked and written back whole: a few large writes
+  // that change the same bytes as one write per flag.
+  constexpr std::size_t kPerWrite = 256;
+  std::string block;
+  for (std::size_t at = 0; at < recordNumbers.size();) {
+    std::size_t end = at + 1;
+    while (end < recordNumbers.size() && end - at < kPerWrite &&
+           recordNumbers[end] == recordNumbers[end - 1] + 1)
+      ++end;
+    const std::int64_t offset = static_cast<std::int64_t>(recordNumbers[at] - 1) * kRecord;
+    block.resize((end - at) * kRecord);
+    if (file->readAt(offset, std::span<char>(block.data(), block.size())) != block.size())
+      return false;
+    for (std::size_t i = 0; i < end - at; ++i) block[i * kRecord + kBilledOffset] = '0';
+    if (!file->writeAt(offset, std::span<const char>(block.data(), block.size()))) return false;
+    at = end;
   }
   return true;
 }

@@ -162,7 +162,7 @@ bool keepBalances(FileSystem& fs, const std::string& masterPath, const PeriodClo
   for (int n = 1; n <= count; ++n) {
     const std::string_view record = records.record(n);
     history.balances(close.yearEnd ? "year" : "period", today, record);
-    history.counted(1, decodeAccount(record).totalAccount());
+    history.counted(1, readBalances(record).totalAccount());
   }
   return history.ready();
 }

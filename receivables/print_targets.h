@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/data/bill_disk_file.h"
+
 namespace drav::receivables {
 
 class PrintTargets {
@@ -19,12 +21,24 @@ class PrintTargets {
   std::string* disk() const { return disk_.out; }
 
   // Text at the print column.
-  void text(std::string_view text);
+  void text(std::string_view text) {
+    put(printer_, text);
+    put(disk_, text);
+  }
   // Text starting at column n: blanks up to n, or, when the column is already past n, a line end
   // first (written without the disk's blank; it counts as a line of the page).
-  void at(int column, std::string_view text);
+  void at(int column, std::string_view text) {
+    const bool forced = moveTo(printer_, column) | moveTo(disk_, column);
+    if (forced) ++lineCounter;
+    this->text(text);
+  }
   // The line end operation: CR LF on the printer, blank CR LF on the disk; one more line.
-  void lineEnd();
+  void lineEnd() {
+    if (printer_.out) printer_.out->append(kPrinterLineEnd);
+    if (disk_.out) endBillDiskLine(*disk_.out);
+    printer_.column = disk_.column = 1;
+    ++lineCounter;
+  }
   // A line end without the disk's blank (the date lines of form "F"); one more line.
   void plainLineEnd();
   // The page end of most forms: a form feed and nothing after it.
@@ -39,6 +53,25 @@ class PrintTargets {
     std::string* out = nullptr;
     int column = 1;
   };
+  // Each target is written on its own (the calls above run for every piece of every line).
+  static void put(Target& target, std::string_view text) {
+    if (!target.out) return;
+    target.out->append(text);
+    target.column += static_cast<int>(text.size());
+  }
+  // Blanks up to the column; true when a line end had to come first.
+  static bool moveTo(Target& target, int column) {
+    if (!target.out) return false;
+    bool forced = false;
+    if (target.column > column) {
+      target.out->append(kPrinterLineEnd);
+      target.column = 1;
+      forced = true;
+    }
+    target.out->append(static_cast<std::size_t>(column - target.column), ' ');
+    target.column = column;
+    return forced;
+  }
   Target printer_, disk_;
 };
 

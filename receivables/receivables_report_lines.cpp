@@ -93,6 +93,7 @@ std::vector<std::string> reportHeader(const ReportHeading& heading, int page) {
 
 std::string reportAccountLine(const Account& account) {
   std::string line;
+  line.reserve(96);  // the whole line in one allocation
   placeAt(line, 10, fitWidth(account.id, 12));
   placeAt(line, 25, money(account.pastDue));
   placeAt(line, 35, money(accountCredit(account)));

@@ -71,7 +71,9 @@ AppendingFile::AppendingFile(FileSystem& fs, std::string path) : fs_(fs), path_(
 
 bool AppendingFile::write(std::int64_t n, std::string_view record) {
   if (!file_) file_ = RandomFile::open(fs_, path_, kTransactionRecordLength, OpenMode::ReadWrite);
-  return file_ && file_->write(n, record);
+  if (!file_ || record.size() != static_cast<std::size_t>(kTransactionRecordLength)) return false;
+  if (!runs_) runs_.emplace(*file_, kRecordsPerWrite);
+  return runs_->add(n, record);
 }
 
 AppendResult tornFileStop(const std::string& path) {
@@ -169,6 +171,7 @@ AppendResult appendAutomaticCharges(FileSystem& fs, const AutomaticChargeFiles& 
       }
     }
   }
+  if (!transactions.flush()) result.stop = AppendStop::FileFailed;
   return finishAppending(unit, result);
 }
 

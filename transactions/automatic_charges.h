@@ -56,12 +56,18 @@ class AppendingFile {
   AppendingFile(FileSystem& fs, std::string path);
   bool usable() const { return usable_; }  // false when an existing file cannot be opened
   std::int64_t count() { return file_ ? file_->count() : 0; }
+  // Record n, held with the records before it and written a run at a time: false when the file
+  // cannot be opened or a run before it failed. flush() writes what is held.
   bool write(std::int64_t n, std::string_view record);
+  bool flush() { return !runs_ || runs_->flush(); }
 
  private:
   FileSystem& fs_;
   std::string path_;
   std::optional<RandomFile> file_;
+  // Below the engine's direct writes (64 KB), so each run is held like the records alone.
+  static constexpr int kRecordsPerWrite = 256;
+  std::optional<RecordRuns> runs_;
   bool usable_ = true;
 };
 

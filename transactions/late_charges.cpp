@@ -111,6 +111,7 @@ AppendResult appendLateCharges(FileSystem& fs, const LateChargeFiles& files, int
     ++next;
     ++result.appended;
   }
+  if (!transactions.flush()) result.stop = AppendStop::FileFailed;
   return finishAppending(unit, result);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -89,7 +90,11 @@ double signedAmountOf(const AccountEffect& effect) {
   return effect.kind == TransactionKind::Charge ? effect.amount + effect.salesTax : -effect.amount;
 }
 
-double applyEffect(const AccountEffect& effect, Account& account) {
+namespace {
+
+// The same change on a whole account and on its balances alone (the members share their names).
+template <class Balances>
+double applyEffectTo(const AccountEffect& effect, Balances& account) {
   const double amount = effect.amount;
   switch (effect.kind) {
     case TransactionKind::Charge:
@@ -115,6 +120,16 @@ double applyEffect(const AccountEffect& effect, Account& account) {
       break;
   }
   return signedAmountOf(effect);
+}
+
+}  // namespace
+
+double applyEffect(const AccountEffect& effect, Account& account) {
+  return applyEffectTo(effect, account);
+}
+
+double applyEffect(const AccountEffect& effect, AccountBalances& balances) {
+  return applyEffectTo(effect, balances);
 }
 
 double applyToAccount(const Transaction& record, Account& account, char dateOrder) {
@@ -316,7 +331,8 @@ Postings choosePostings(SequentialRecords& records, const std::string& transacti
 }
 
 // Each account takes its records in file order; the accounts are taken in file order, so the
-// master file is read and written front to back.
+// master file is read and written front to back. Only the balances are read and patched: the
+// bytes written are what decoding, changing and encoding the whole record would write.
 bool postToAccounts(RandomFile& accounts, const AccountIndex& index, const Postings& postings,
                     PostedAccounts& posted) {
   std::vector<std::uint32_t> byAccount(postings.size());
@@ -326,19 +342,26 @@ bool postToAccounts(RandomFile& accounts, const AccountIndex& index, const Posti
   });
   posted.totals.resize(postings.size());
   SequentialRecords records(accounts, 512);
+  RecordRuns written(accounts);
+  std::string storedId;
   for (std::size_t i = 0; i < byAccount.size();) {
     const int number = postings.account(byAccount[i]);
-    Account account = decodeAccount(records.record(number));
-    std::string squeezedId(index.squeezedId(number));
-    squeezedId.resize(account.id.size(), ' ');
-    if (account.id != squeezedId) posted.storedIds[number] = account.id;
+    const std::string_view stored = records.record(number);
+    storedId.assign(stored.substr(0, 12));
+    std::replace(storedId.begin(), storedId.end(), '\0', ' ');
+    const std::string_view squeezedId = index.squeezedId(number);
+    if (storedId.compare(0, squeezedId.size(), squeezedId) != 0 ||
+        storedId.find_first_not_of(' ', squeezedId.size()) != std::string::npos)
+      posted.storedIds[number] = storedId;
+    AccountBalances balances = readBalances(stored);
     for (; i < byAccount.size() && postings.account(byAccount[i]) == number; ++i) {
-      applyEffect(postings.effect(byAccount[i]), account);
-      posted.totals[byAccount[i]] = account.totalAccount();
+      applyEffect(postings.effect(byAccount[i]), balances);
+      posted.totals[byAccount[i]] = balances.totalAccount();
     }
-    if (!accounts.write(number, encodeAccount(account))) return false;
+    if (!written.add(number, stored)) return false;
+    storeBalances(written.last(), balances);
   }
-  return true;
+  return written.flush();
 }
 
 // A run that cannot start changes nothing: a file it writes ends in a torn record, or the
@@ -423,22 +446,35 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
   if (!statistics.writeBack()) return fail(unit);
 
   // The posted flags, and what the screen and the register show of each record, in file order.
+  // The flags go out a run of neighbouring records at a time, each run before its records are
+  // shown.
   SequentialRecords again(*transactions);
+  RecordRuns flagged(*transactions);
+  constexpr char kPostedFlag = '0';
+  std::size_t shown = 0;
+  // A run holds the records of consecutive postings, one after the other.
+  auto show = [&](std::int64_t, std::string_view run) {
+    const auto length = static_cast<std::size_t>(kTransactionRecordLength);
+    for (std::size_t at = 0; at < run.size(); at += length, ++shown) {
+      const int r = postings.recordNumber(shown);
+      const std::string_view bytes = run.substr(at, length);
+      history->transaction(files.transactionFile, r, bytes);
+      if (onPosted) {
+        Transaction record = decodeTransaction(bytes);
+        record.recordNumber = r;
+        const std::string id = posted.idOf(*index, postings.account(shown));
+        onPosted(PostedRecord{record, id, posted.totals[shown],
+                              signedAmountOf(postings.effect(shown))});
+      }
+    }
+  };
   for (std::size_t i = 0; i < postings.size(); ++i) {
     const int r = postings.recordNumber(i);
-    const char postedFlag = '0';
-    if (!transactions->writeByte(r, kPostedFlagOffset, postedFlag)) return fail(unit);
-    std::string bytes(again.record(r));
-    bytes[kPostedFlagOffset] = postedFlag;
-    history->transaction(files.transactionFile, r, bytes);
-    if (onPosted) {
-      Transaction record = decodeTransaction(bytes);
-      record.recordNumber = r;
-      record.posted = postedFlag;
-      const std::string id = posted.idOf(*index, postings.account(i));
-      onPosted(PostedRecord{record, id, posted.totals[i], signedAmountOf(postings.effect(i))});
-    }
+    if (!flagged.continues(r) && !flagged.flush(show)) return fail(unit);
+    if (!flagged.add(r, again.record(r))) return fail(unit);
+    flagged.last()[kPostedFlagOffset] = kPostedFlag;
   }
+  if (!flagged.flush(show)) return fail(unit);
   if (!storeSummaryCategories(fs, files.summaryFile, summary)) return fail(unit);
   if (history) {
     history->counted(result.totals.posted,

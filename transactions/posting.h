@@ -50,6 +50,8 @@ AccountEffect effectOf(const Transaction& record, char dateOrder);
 double signedAmountOf(const AccountEffect& effect);
 // Applies the effect to the account; returns the signed amount.
 double applyEffect(const AccountEffect& effect, Account& account);
+// The same on the balances of an account record alone.
+double applyEffect(const AccountEffect& effect, AccountBalances& balances);
 // The record's effect on its account; returns the signed amount shown for it.
 double applyToAccount(const Transaction& record, Account& account, char dateOrder);
 // The record's effect on the summary table: its amount into its summary category (flagged "U"),

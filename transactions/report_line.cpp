@@ -29,7 +29,9 @@ ReportLine recordColumns(const Transaction& record, char dateOrder, std::string_
                          double amount) {
   ReportLine line;
   line.at(3, picture(record.recordNumber, "###"))
-      .add(" " + showDate(record.date, dateOrder) + " ")
+      .add(" ")
+      .add(showDate(record.date, dateOrder))
+      .add(" ")
       .add(fitWidth(accountId, 12))
       .add("  ")
       .add(record.description)

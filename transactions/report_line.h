@@ -12,6 +12,8 @@ namespace drav::transactions {
 
 class ReportLine {
  public:
+  // Room for a line of the page and its CR LF, so that building it allocates once.
+  ReportLine() { line_.reserve(96); }
   ReportLine& at(int column, std::string_view text);
   // At the column that centres the text on an 80-column page.
   ReportLine& centred(std::string_view text);
@@ -20,7 +22,13 @@ class ReportLine {
     return *this;
   }
   // The line with its CR LF.
-  std::string str() const { return line_ + "\r\n"; }
+  std::string str() const {
+    std::string text;
+    text.reserve(line_.size() + 2);
+    text += line_;
+    text += "\r\n";
+    return text;
+  }
 
  private:
   std::string line_;

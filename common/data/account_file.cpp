@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <cmath>
+#include <cstring>
 
 #include "common/text/text.h"
 #include "common/data/random_file.h"
@@ -70,6 +71,65 @@ std::string encodeAccount(const Account& account) {
 
 std::optional<NumberFault> unsoundNumber(const Account& account) {
   return unsoundMember(kAccountBindings, account);
+}
+
+namespace {
+
+// The layout rows of the balances, looked up by their names once.
+struct BalanceFields {
+  FieldSpec charges = accountField("charges"), presentBalance = accountField("present balance"),
+            pastDue = accountField("past due"), ytd = accountField("YTD"),
+            paymentDate = accountField("payment date"), checkNo = accountField("check no"),
+            lastPayment = accountField("last payment"), payments = accountField("payments");
+};
+
+const BalanceFields& balanceFields() {
+  static const BalanceFields fields;
+  return fields;
+}
+
+}  // namespace
+
+AccountBalances readBalances(std::string_view bytes) {
+  const BalanceFields& f = balanceFields();
+  AccountBalances balances;
+  getField(bytes, f.charges, balances.charges);
+  getField(bytes, f.presentBalance, balances.presentBalance);
+  getField(bytes, f.pastDue, balances.pastDue);
+  getField(bytes, f.ytd, balances.ytd);
+  getField(bytes, f.paymentDate, balances.paymentDate);
+  getField(bytes, f.checkNo, balances.checkNo);
+  getField(bytes, f.lastPayment, balances.lastPayment);
+  getField(bytes, f.payments, balances.payments);
+  return balances;
+}
+
+void storeBalances(std::span<char> bytes, const AccountBalances& balances) {
+  if (bytes.size() != static_cast<std::size_t>(kAccountRecordLength))
+    throw std::logic_error("storeBalances needs one whole account record");
+  normaliseFields(kAccountBindings, bytes);
+  const BalanceFields& f = balanceFields();
+  auto putDoubleAt = [&](const FieldSpec& field, double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 8; ++i) bytes[static_cast<std::size_t>(field.offset + i)] =
+        static_cast<char>((bits >> (8 * i)) & 0xff);
+  };
+  auto putTextAt = [&](const FieldSpec& field, std::string_view text) {
+    const auto width = static_cast<std::size_t>(field.width);
+    const std::size_t kept = std::min(text.size(), width);
+    char* at = bytes.data() + field.offset;
+    std::copy_n(text.data(), kept, at);
+    std::fill(at + kept, at + width, ' ');
+  };
+  putDoubleAt(f.charges, balances.charges);
+  putDoubleAt(f.presentBalance, balances.presentBalance);
+  putDoubleAt(f.pastDue, balances.pastDue);
+  putDoubleAt(f.ytd, balances.ytd);
+  putTextAt(f.paymentDate, balances.paymentDate);
+  putTextAt(f.checkNo, balances.checkNo);
+  putDoubleAt(f.lastPayment, balances.lastPayment);
+  putDoubleAt(f.payments, balances.payments);
 }
 
 std::optional<RecordFault> firstUnsoundAccount(FileSystem& fs, const std::string& path) {

@@ -2,6 +2,7 @@
 // The account master file CUSTOMER.MAS: 302-byte records in ascending account-ID order.
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,27 @@ Account decodeAccount(std::string_view bytes);
 std::string encodeAccount(const Account& account);
 // The first amount or rate of the record no run may compute with (see NumberRange).
 std::optional<NumberFault> unsoundNumber(const Account& account);
+// The fields a posting reads and changes: the balances and the last payment. Read from a
+// record's bytes and patched back into them, the rest of the record untouched but for what an
+// encode of the decoded record would make of it (see storeBalances).
+struct AccountBalances {
+  double charges = 0;
+  double presentBalance = 0;
+  double pastDue = 0;
+  double ytd = 0;
+  std::string paymentDate, checkNo;
+  double lastPayment = 0;
+  double payments = 0;
+
+  double totalAccount() const { return charges + presentBalance + pastDue; }
+};
+// The balances of a record's bytes, as decodeAccount reads them.
+AccountBalances readBalances(std::string_view bytes);
+// Makes the 302 bytes of a record what encodeAccount gives for decodeAccount of them with the
+// balances changed: the balances patched in (texts cut or padded to their widths), zero bytes of
+// the other texts blanks, the reserved field blanks.
+void storeBalances(std::span<char> bytes, const AccountBalances& balances);
+
 // The first account of the file, read front to back in blocks, that holds a number no run may
 // compute with; for the runs that compute with every account. None when the file is sound or
 // cannot be read.

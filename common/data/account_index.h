@@ -31,6 +31,22 @@ class AccountIndex {
   static constexpr std::size_t kIdWidth = 12;
   std::vector<char> ids_;  // kIdWidth bytes per record: the squeezed ID, then zero bytes
   std::vector<std::uint8_t> lengths_;
+  // Each slot of ids_ as two big-endian numbers, which order as its bytes do: a probe of the
+  // search compares two numbers (then the lengths) instead of the bytes.
+  struct SlotKey {
+    std::uint64_t high;
+    std::uint32_t low;
+    std::uint8_t length;
+  };
+  std::vector<SlotKey> keys_;
+  static SlotKey slotKey(const char* slot, std::size_t length);
+  // When the IDs ascend strictly (a file in order, no ID twice), the bisection finds a key
+  // exactly when it is on file, at its one record: such a file is searched through a hash table
+  // of the keys (record numbers, 0 for an empty slot), a probe or two instead of a miss of the
+  // cache per step of the bisection. Empty for any other file, which is bisected.
+  std::vector<std::int32_t> table_;
+  void buildTable();
+  int lookUp(const SlotKey& wanted) const;
   static constexpr std::uint8_t kActive = 1, kTaxExempt = 2, kUnsound = 4;
   std::vector<std::uint8_t> flags_;
 };

@@ -136,6 +136,14 @@ bool RandomFile::write(std::int64_t n, std::string_view bytes) {
   return file_->writeAt((n - 1) * recordLength_, std::span<const char>(bytes.data(), bytes.size()));
 }
 
+bool RandomFile::writeBlock(std::int64_t first, std::string_view bytes) {
+  if (!whole()) return false;
+  const auto length = static_cast<std::size_t>(recordLength_);
+  if (first < 1 || bytes.empty() || bytes.size() % length != 0) return false;
+  return file_->writeAt((first - 1) * recordLength_,
+                        std::span<const char>(bytes.data(), bytes.size()));
+}
+
 bool RandomFile::writeByte(std::int64_t n, int offset, char byte) {
   if (!whole() || n < 1 || offset < 0 || offset >= recordLength_) return false;
   return file_->writeAt((n - 1) * recordLength_ + offset, std::span<const char>(&byte, 1));

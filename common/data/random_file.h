@@ -38,6 +38,9 @@ class RandomFile {
   std::string readBlock(std::int64_t first, std::int64_t count);
   // `bytes` must be exactly one record; false when the write failed or the file is not whole.
   bool write(std::int64_t n, std::string_view bytes);
+  // Records first, first + 1, ... in one write: `bytes` must be a whole number of records, at
+  // least one; false when the write failed or the file is not whole.
+  bool writeBlock(std::int64_t first, std::string_view bytes);
   // One byte of record n, `offset` bytes into it: a flag set without rewriting the record.
   // Refused (false) when the file is not whole.
   bool writeByte(std::int64_t n, int offset, char byte);
@@ -73,6 +76,53 @@ void gatherRecords(RandomFile& file, std::span<const std::int64_t> numbers,
 // (from 1) is record order[p - 1] of `from` (each record named once). The records are gathered
 // and written `perWrite` at a time, so the work is a few large reads and writes.
 bool writeInOrder(RandomFile& from, FileHandle& to, std::span<const int> order, int perWrite);
+
+// Records written a run of neighbours at a time: a pass that changes records front to back
+// hands the engine a few large writes instead of one per record.
+class RecordRuns {
+ public:
+  explicit RecordRuns(RandomFile& file, int perWrite = 256) : file_(file), perWrite_(perWrite) {}
+  // Whether record n continues the run held (and the run has room for it).
+  bool continues(std::int64_t n) const {
+    return count_ > 0 && n == first_ + count_ && count_ < perWrite_;
+  }
+  // Adds record n's bytes to the run held, or starts a new run with them when n does not
+  // continue it (the run held written out first: false when that write failed). The record is
+  // added either way, so last() is always the record just added.
+  bool add(std::int64_t n, std::string_view record) {
+    const bool ok = continues(n) || flush();
+    if (count_ == 0) first_ = n;
+    run_.append(record);
+    ++count_;
+    return ok;
+  }
+  // The last record added, to patch before it is written.
+  std::span<char> last() {
+    const auto length = static_cast<std::size_t>(file_.recordLength());
+    return std::span<char>(run_.data() + run_.size() - length, length);
+  }
+  // Writes the run held out (true when none is held).
+  bool flush() {
+    return flush([](std::int64_t, std::string_view) {});
+  }
+  // The same, and once the run is written `written(first, bytes)` hears it.
+  template <class Written>
+  bool flush(const Written& written) {
+    if (count_ == 0) return true;
+    const bool ok = file_.writeBlock(first_, run_);
+    if (ok) written(first_, std::string_view(run_));
+    run_.clear();
+    count_ = 0;
+    return ok;
+  }
+
+ private:
+  RandomFile& file_;
+  int perWrite_;
+  std::string run_;
+  std::int64_t first_ = 0;
+  int count_ = 0;
+};
 
 // Records read in ascending order a block at a time, so a pass over a file reads it in a few
 // large reads instead of one per record.

@@ -3,8 +3,10 @@
 // Texts are fixed-width, left-aligned, blank-padded and cut at the width; numbers are
 // little-endian IEEE doubles and singles and 16-bit signed integers. Zero bytes in a text field
 // (a record read past the end of a short file) decode as blanks.
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -173,6 +175,24 @@ std::string encodeFields(const std::array<FieldBinding<Record>, N>& bound, const
         b.member);
   }
   return bytes;
+}
+
+// Brings whole record bytes in place to what encodeFields(decodeFields(bytes)) makes of them:
+// zero bytes of a text field become blanks, a reserved text field all blanks and a reserved
+// number zero bytes; numbers keep their bytes. A run that changes a few fields patches them into
+// bytes made so, instead of decoding and encoding the whole record.
+template <class Record, std::size_t N>
+void normaliseFields(const std::array<FieldBinding<Record>, N>& bound, std::span<char> bytes) {
+  for (const auto& b : bound) {
+    if (b.spec.offset < 0 || static_cast<std::size_t>(b.spec.offset + b.spec.width) > bytes.size())
+      continue;
+    char* field = bytes.data() + b.spec.offset;
+    const auto width = static_cast<std::size_t>(b.spec.width);
+    if (b.member.index() == 0)
+      std::fill_n(field, width, b.spec.encoding == Encoding::Text ? ' ' : '\0');
+    else if (b.spec.encoding == Encoding::Text && std::memchr(field, '\0', width) != nullptr)
+      std::replace(field, field + width, '\0', ' ');
+  }
 }
 
 // The first unsound number among the bound members, as unsoundNumber of the record's encoded

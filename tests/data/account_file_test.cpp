@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "tests/support/harness.h"
 
@@ -117,6 +119,106 @@ TEST(AccountRecord, DerivedValues) {
   a.pastDue = 2.5;
   a.payments = 100;  // not part of the total
   EXPECT_EQ(a.totalAccount(), 8.5);
+}
+
+// The balances patch against the whole decode and encode it stands for, over records a file may
+// hold: every field set, all blanks, all zero bytes (read past a short file), zero bytes inside
+// the texts, a reserved field that is not blank, the widest and negative amounts.
+std::vector<std::string> balanceRecords() {
+  std::vector<std::string> records;
+  records.push_back(encodeAccount(everyField()));
+  std::string blank(302, ' ');
+  for (int offset : {161, 169, 177, 185, 208, 216, 240}) putDouble(blank, offset, 0);
+  records.push_back(blank);
+  records.push_back(std::string(302, '\0'));
+  std::string holes = encodeAccount(everyField());
+  for (int offset : {3, 12, 50, 160, 193, 200, 201, 224, 230, 277}) holes[offset] = '\0';
+  records.push_back(holes);
+  std::string reserved = encodeAccount(everyField());
+  for (int i = 278; i < 302; ++i) reserved[i] = static_cast<char>(i % 3 == 0 ? '\0' : 'R');
+  records.push_back(reserved);
+  Account wide = everyField();
+  wide.charges = 99999999999.99;
+  wide.presentBalance = -99999999999.99;
+  wide.pastDue = -0.0;
+  wide.ytd = 1e-300;
+  wide.lastPayment = -12345.67;
+  wide.payments = std::nan("");
+  records.push_back(encodeAccount(wide));
+  return records;
+}
+
+TEST(AccountBalances, ReadAsTheWholeDecodeReadsThem) {
+  for (const std::string& bytes : balanceRecords()) {
+    const Account whole = decodeAccount(bytes);
+    const AccountBalances balances = readBalances(bytes);
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    EXPECT_TRUE(same(balances.charges, whole.charges));
+    EXPECT_TRUE(same(balances.presentBalance, whole.presentBalance));
+    EXPECT_TRUE(same(balances.pastDue, whole.pastDue));
+    EXPECT_TRUE(same(balances.ytd, whole.ytd));
+    EXPECT_TRUE(same(balances.lastPayment, whole.lastPayment));
+    EXPECT_TRUE(same(balances.payments, whole.payments));
+    EXPECT_EQ(balances.paymentDate, whole.paymentDate);
+    EXPECT_EQ(balances.checkNo, whole.checkNo);
+    EXPECT_TRUE(same(balances.totalAccount(), whole.totalAccount()));
+  }
+}
+
+TEST(AccountBalances, PatchedBytesAreTheEncodeOfTheChangedRecord) {
+  struct Change {
+    double charges, presentBalance, pastDue, ytd, lastPayment, payments;
+    std::string paymentDate, checkNo;
+  };
+  const Change changes[] = {
+      {0, 0, 0, 0, 0, 0, "", ""},
+      {12.5, -3.25, 99999999999.99, -99999999999.99, 0.01, -0.0, "12/31/99", "1234567"},
+      {-1e11, 1e11, -0.005, 7, 8, 9, "1/2/3", "12"},
+      {1, 2, 3, 4, 5, 6, "TOO LONG DATE", "TOO LONG CHECK"},
+  };
+  for (const std::string& bytes : balanceRecords())
+    for (const Change& c : changes) {
+      Account whole = decodeAccount(bytes);
+      AccountBalances balances = readBalances(bytes);
+      for (auto* target : {&whole.charges, &balances.charges}) *target = c.charges;
+      for (auto* target : {&whole.presentBalance, &balances.presentBalance})
+        *target = c.presentBalance;
+      for (auto* target : {&whole.pastDue, &balances.pastDue}) *target = c.pastDue;
+      for (auto* target : {&whole.ytd, &balances.ytd}) *target = c.ytd;
+      for (auto* target : {&whole.lastPayment, &balances.lastPayment}) *target = c.lastPayment;
+      for (auto* target : {&whole.payments, &balances.payments}) *target = c.payments;
+      whole.paymentDate = balances.paymentDate = c.paymentDate;
+      whole.checkNo = balances.checkNo = c.checkNo;
+      std::string patched = bytes;
+      storeBalances(patched, balances);
+      EXPECT_EQ(patched, encodeAccount(whole)) << c.paymentDate << " over " << bytes.substr(0, 12);
+    }
+}
+
+TEST(AccountBalances, PatchOfARecordOfZeroBytesFollowsTheLayout) {
+  std::string bytes(302, '\0');
+  AccountBalances balances;
+  balances.charges = 12.5;
+  balances.payments = -7.25;
+  balances.paymentDate = "06/30/96";
+  balances.checkNo = "77";
+  storeBalances(bytes, balances);
+  // Texts blank, the reserved field blank, numbers zero bytes but for those set.
+  for (const FieldSpec& field : accountRecordFields()) {
+    const std::string stored = bytes.substr(field.offset, field.width);
+    if (field.name == "payment date")
+      EXPECT_EQ(stored, "06/30/96");
+    else if (field.name == "check no")
+      EXPECT_EQ(stored, "77     ");
+    else if (field.encoding == Encoding::Text)
+      EXPECT_EQ(stored, std::string(field.width, ' ')) << field.name;
+    else if (field.name == "charges")
+      EXPECT_EQ(getDouble(bytes, field.offset), 12.5);
+    else if (field.name == "payments")
+      EXPECT_EQ(getDouble(bytes, field.offset), -7.25);
+    else
+      EXPECT_EQ(stored, std::string(8, '\0')) << field.name;
+  }
 }
 
 class AccountFileTest : public ::testing::Test {

@@ -52,6 +52,9 @@ TEST_F(AccountIndexTest, FindsWhatTheFileSearchFinds) {
       // Out of order: the bisection misses some IDs that are there, and the index must too.
       {"unsorted", {"D1", "B1", "E1", "A1", "C1"}, {"A1", "B1", "C1", "D1", "E1"}},
       {"duplicates", {"A1", "B1", "B1", "B1", "C1", "C1"}, {"B1", "C1", "A1", "B2"}},
+      // One ID out of place at the end, or one ID twice, is enough to make it a file to bisect.
+      {"last out of order", {"A1", "B1", "C1", "D1", "B0"}, {"A1", "B0", "B1", "C1", "D1"}},
+      {"one twice", {"A1", "B1", "C1", "C1"}, {"A1", "B1", "C1"}},
       // The squeezed stored ID is what is compared.
       {"inner blanks", {"A 1", "AB 12", "B C"}, {"A1", "AB12", "BC", "AB 12"}},
       {"one record", {"M"}, {"M", "A", "Z", ""}},

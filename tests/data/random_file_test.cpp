@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/support/harness.h"
 
 namespace drav {
@@ -88,6 +90,56 @@ TEST_F(RandomFileTest, AFailedWriteIsReported) {
   ASSERT_TRUE(file);
   EXPECT_FALSE(file->write(1, "AAAA"));
   EXPECT_TRUE(file->write(1, "AAAA"));
+}
+
+TEST_F(RandomFileTest, BlocksAreWholeRecordsOnly) {
+  fixture.raw("R.DAT", "AAAABBBB");
+  auto file = RandomFile::open(fs, "R.DAT", 4);
+  ASSERT_TRUE(file);
+  EXPECT_FALSE(file->writeBlock(1, "CCCCC"));
+  EXPECT_FALSE(file->writeBlock(1, ""));
+  EXPECT_FALSE(file->writeBlock(0, "CCCC"));
+  EXPECT_TRUE(file->writeBlock(2, "CCCCDDDD"));
+  EXPECT_EQ(test::fileBytes("R.DAT"), "AAAACCCCDDDD");
+}
+
+// Records added in runs (broken by gaps, and by the run's size) land where writing each alone
+// puts them; each record is patched after it is added, and every run is heard once written.
+TEST_F(RandomFileTest, RunsOfRecordsLandAtTheirOffsets) {
+  fixture.raw("R.DAT", std::string(4 * 20, '.'));
+  auto file = RandomFile::open(fs, "R.DAT", 4);
+  ASSERT_TRUE(file);
+  RecordRuns runs(*file, 3);
+  std::string expected(4 * 20, '.');
+  std::vector<std::pair<std::int64_t, std::size_t>> heard;
+  auto hear = [&](std::int64_t first, std::string_view bytes) {
+    heard.emplace_back(first, bytes.size() / 4);
+  };
+  for (int n : {1, 2, 3, 4, 5, 7, 8, 12, 20}) {
+    const std::string record = "R" + std::string(1, static_cast<char>('a' + n)) + "__";
+    if (!runs.continues(n)) EXPECT_TRUE(runs.flush(hear));
+    EXPECT_TRUE(runs.add(n, record));
+    runs.last()[3] = '!';
+    expected.replace(static_cast<std::size_t>(n - 1) * 4, 4, record.substr(0, 3) + "!");
+  }
+  EXPECT_TRUE(runs.flush(hear));
+  EXPECT_EQ(test::fileBytes("R.DAT"), expected);
+  const std::vector<std::pair<std::int64_t, std::size_t>> runsWritten = {
+      {1, 3}, {4, 2}, {7, 2}, {12, 1}, {20, 1}};
+  EXPECT_EQ(heard, runsWritten);
+}
+
+TEST_F(RandomFileTest, ARunThatFailsIsReportedAndTheNextRecordIsKept) {
+  FaultyFileSystem faulty;
+  faulty.failWriteAt = 1;
+  auto file = RandomFile::open(faulty, "R.DAT", 4);
+  ASSERT_TRUE(file);
+  RecordRuns runs(*file);
+  EXPECT_TRUE(runs.add(1, "AAAA"));
+  EXPECT_FALSE(runs.add(3, "CCCC"));  // the run of record 1 failed
+  runs.last()[0] = 'c';
+  EXPECT_TRUE(runs.flush());
+  EXPECT_EQ(file->read(3), "cCCC");
 }
 
 }  // namespace

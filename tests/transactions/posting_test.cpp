@@ -416,5 +416,35 @@ TEST(PostingRules, SignedAmountShownForEachKind) {
   EXPECT_EQ(transactions::applyToAccount(txn("AB12", 4, 30), a, 'A'), -30);
 }
 
+// A run posts to the balances of each record alone: every kind of record, a payment over and
+// under the past due, a returned check, changes each balance as on the whole account.
+TEST(PostingRules, BalancesChangeAsTheWholeAccountDoes) {
+  struct Start {
+    double charges, presentBalance, pastDue;
+  };
+  const Start starts[] = {{0, 0, 0}, {100, 50, 25}, {0, 0, -10}, {99999999999.99, -5, 0.004}};
+  const Transaction records[] = {
+      txn("AB12", 10, 100, 5),  txn("AB12", 23, 15),   txn("AB12", 23, -15),
+      txn("AB12", 4, 30, 0, 0, 1, "Check No. 4711"),   txn("AB12", 4, 10),
+      txn("AB12", 4, -20),      txn("AB12", 4, 99999999999.99, 0, 0, 1, "Check No.12345678"),
+      txn("AB12", 10, -0.01, -0.001)};
+  for (const Start& start : starts)
+    for (const Transaction& record : records) {
+      Account whole = account("AB12");
+      whole.charges = start.charges;
+      whole.presentBalance = start.presentBalance;
+      whole.pastDue = start.pastDue;
+      const std::string before = encodeAccount(whole);
+      AccountBalances balances = readBalances(before);
+      const transactions::AccountEffect effect = transactions::effectOf(record, 'A');
+      EXPECT_EQ(transactions::applyEffect(effect, balances),
+                transactions::applyEffect(effect, whole));
+      std::string patched = before;
+      storeBalances(patched, balances);
+      EXPECT_EQ(patched, encodeAccount(whole)) << record.summaryCategory << " " << record.amount;
+      EXPECT_EQ(balances.totalAccount(), whole.totalAccount());
+    }
+}
+
 }  // namespace
 }  // namespace drav::test

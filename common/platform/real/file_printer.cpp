@@ -8,7 +8,8 @@
 
 namespace drav {
 namespace {
-constexpr std::size_t kBufferSize = 8192;
+// A billing run prints some 60 MB; in 64 KB writes the kernel's part of it is small.
+constexpr std::size_t kBufferSize = 64 * 1024;
 }
 
 FilePrinter::~FilePrinter() {
