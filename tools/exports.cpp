@@ -597,16 +597,27 @@ Outcome agedCsv(FileSystem& fs, const Settings& settings, Date today, ExportText
   return read;
 }
 
-Outcome journalText(FileSystem& fs, const Settings& settings, std::vector<std::string> files,
-                    Date today, ExportText& journal) {
-  SummaryCategories summary;
-  loadSummaryCategories(fs, settings.dataFile(kSummaryFileName), summary);
-  JournalWriter writer(settings, summary);
+namespace {
+
+// Every account's opening entry, the accounts whose records cannot be read left out.
+Outcome journalAccounts(FileSystem& fs, const Settings& settings, JournalWriter& writer,
+                        ExportText& journal) {
   if (Outcome read = eachAccount(fs, settings, &journal.leftOut,
                                  [&](const Account& a) { writer.account(a); });
       !read.ok())
     return read;
   writer.accountsDone();
+  return Outcome::done();
+}
+
+}  // namespace
+
+Outcome journalText(FileSystem& fs, const Settings& settings, std::vector<std::string> files,
+                    Date today, ExportText& journal) {
+  SummaryCategories summary;
+  loadSummaryCategories(fs, settings.dataFile(kSummaryFileName), summary);
+  JournalWriter writer(settings, summary);
+  if (Outcome read = journalAccounts(fs, settings, writer, journal); !read.ok()) return read;
   if (files.empty()) files = transactionFiles(fs, settings);
   for (std::string& name : files) {
     name = transactionFileName(name);
@@ -789,11 +800,7 @@ Outcome journalTextBetween(FileSystem& fs, const Settings& settings, const std::
   SummaryCategories summary;
   loadSummaryCategories(fs, settings.dataFile(kSummaryFileName), summary);
   JournalWriter writer(settings, summary);
-  if (Outcome read = eachAccount(fs, settings, &journal.leftOut,
-                                 [&](const Account& a) { writer.account(a); });
-      !read.ok())
-    return read;
-  writer.accountsDone();
+  if (Outcome read = journalAccounts(fs, settings, writer, journal); !read.ok()) return read;
   HistoryReader history(fs, settings.dataPath);
   if (!history.ready()) return Outcome::failed(history.problem());
   RangeEntries entries(fs, settings, history, from, to);

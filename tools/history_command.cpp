@@ -229,12 +229,9 @@ Outcome runHistoryImport(const Arguments& arguments, Context& context) {
   if (arguments.options.size() > 0)
     return Outcome::usage("history import takes no options but -C");
   InstallationFolder folder;
-  if (Outcome entered = folder.enter(arguments.folder.empty() ? "." : arguments.folder);
-      !entered.ok())
-    return entered;
   Installation installation;
-  if (Outcome loaded = loadInstallation(installation, folder); !loaded.ok()) return loaded;
-  if (Outcome taken = takeForWriting(folder, context.err); !taken.ok()) return taken;
+  if (Outcome opened = openForWriting(arguments, folder, installation, context); !opened.ok())
+    return opened;
   const Settings& settings = installation.settings;
 
   // Each file is kept under the name it has in the data folder, as posting keeps it, so that a
@@ -293,12 +290,9 @@ Outcome runHistoryAdopt(const Arguments& arguments, Context& context) {
     return Outcome::usage("history adopt takes no more words: '" + arguments.words[1] + "'");
   if (arguments.options.size() > 0) return Outcome::usage("history adopt takes no options but -C");
   InstallationFolder folder;
-  if (Outcome entered = folder.enter(arguments.folder.empty() ? "." : arguments.folder);
-      !entered.ok())
-    return entered;
   Installation installation;
-  if (Outcome loaded = loadInstallation(installation, folder); !loaded.ok()) return loaded;
-  if (Outcome taken = takeForWriting(folder, context.err); !taken.ok()) return taken;
+  if (Outcome opened = openForWriting(arguments, folder, installation, context); !opened.ok())
+    return opened;
   const std::string store = folder.show(historyFileIn(installation.settings.dataPath));
   WorkUnit unit(installation.engine, "history adopt");
   if (!unit.begun()) return Outcome::failed("the adoption could not be begun; nothing was changed");

@@ -146,4 +146,13 @@ Outcome openForReading(const Arguments& arguments, InstallationFolder& folder,
   return loadInstallation(installation, folder);
 }
 
+Outcome openForWriting(const Arguments& arguments, InstallationFolder& folder,
+                       Installation& installation, Context& context) {
+  if (Outcome entered = folder.enter(arguments.folder.empty() ? "." : arguments.folder);
+      !entered.ok())
+    return entered;
+  if (Outcome loaded = loadInstallation(installation, folder); !loaded.ok()) return loaded;
+  return takeForWriting(folder, context.err);
+}
+
 }  // namespace drav::ctl

@@ -86,4 +86,9 @@ Outcome readWhole(const ReadAccess& access, const InstallationFolder& folder);
 Outcome openForReading(const Arguments& arguments, InstallationFolder& folder,
                        Installation& installation, ReadAccess& access, Context& context);
 
+// The installation of -C (or the current folder), entered, loaded and taken for writing: the
+// way in of the history's writing commands.
+Outcome openForWriting(const Arguments& arguments, InstallationFolder& folder,
+                       Installation& installation, Context& context);
+
 }  // namespace drav::ctl
