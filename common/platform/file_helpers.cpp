@@ -49,10 +49,13 @@ bool replaceFile(FileSystem& fs, const std::string& path, std::string_view conte
   return unit.commit();
 }
 
-bool FileSystem::copyFile(const std::string& from, const std::string& to) {
-  if (exists(to)) return false;
-  auto in = open(from, OpenMode::Read);
-  auto out = in ? open(to, OpenMode::Truncate) : nullptr;
+namespace {
+
+// `from` copied to a new file `to` in 64 KB blocks, synced when `synced`.
+bool copyInto(FileSystem& fs, const std::string& from, const std::string& to, bool synced) {
+  if (fs.exists(to)) return false;
+  auto in = fs.open(from, OpenMode::Read);
+  auto out = in ? fs.open(to, OpenMode::Truncate) : nullptr;
   if (!out) return false;
   std::vector<char> buffer(1 << 16);
   for (std::int64_t at = 0;;) {
@@ -61,21 +64,17 @@ bool FileSystem::copyFile(const std::string& from, const std::string& to) {
     if (!out->writeAt(at, std::span<const char>(buffer.data(), got))) return false;
     at += static_cast<std::int64_t>(got);
   }
-  return out->flush();
+  return !synced || out->flush();
+}
+
+}  // namespace
+
+bool FileSystem::copyFile(const std::string& from, const std::string& to) {
+  return copyInto(*this, from, to, true);
 }
 
 bool FileSystem::copyFileUnsynced(const std::string& from, const std::string& to) {
-  if (exists(to)) return false;
-  auto in = open(from, OpenMode::Read);
-  auto out = in ? open(to, OpenMode::Truncate) : nullptr;
-  if (!out) return false;
-  std::vector<char> buffer(1 << 16);
-  for (std::int64_t at = 0;;) {
-    const std::size_t got = in->readAt(at, std::span<char>(buffer.data(), buffer.size()));
-    if (got == 0) return true;
-    if (!out->writeAt(at, std::span<const char>(buffer.data(), got))) return false;
-    at += static_cast<std::int64_t>(got);
-  }
+  return copyInto(*this, from, to, false);
 }
 
 std::string notWrittenMessage(const std::string& name, const FileFailure& failure) {

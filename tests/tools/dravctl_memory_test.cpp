@@ -21,6 +21,7 @@
 #include "common/platform/test_platform.h"
 #include "receivables/receivables.h"
 #include "tests/support/harness.h"
+#include "tests/tools/billed_installation.h"
 #include "tools/dravctl.h"
 
 namespace drav::ctl {
@@ -71,19 +72,8 @@ long peakKb(const std::vector<std::string>& args) {
 // BENCH.BLL by the receivables program; IMPORT.CSV holds all but the last 100 accounts in the
 // export's columns, and CUSTOMER.MAS the last 100 (what the import adds to).
 void install(int accounts) {
-  bench::generateInstallation(".", {.accounts = accounts, .transactions = 0});
+  test::billGeneratedInstallation(accounts);
   PosixFileSystem disk;
-  std::string posted = bench::transactionFileBytes(accounts, accounts, 60);
-  for (std::size_t at = 0; at + kTransactionRecordLength <= posted.size();
-       at += kTransactionRecordLength)
-    posted[at + 114] = '0';
-  replaceFile(disk, "BENCH.TRN", posted);
-  HeadlessTerminal terminal("2\rY\rBENCH\r\r\rN\r\rN\r\r\x1b");
-  MemoryPrinter printer;
-  RecordingStarter starter;
-  FixedClock clock;
-  Platform platform{terminal, printer, starter, clock, disk};
-  receivables::run(platform);
   fsys::remove_all(kSnapshotFolderName);
   ASSERT_TRUE(fsys::exists("BENCH.BLL"));
   std::string all;

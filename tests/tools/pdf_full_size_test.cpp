@@ -18,6 +18,7 @@
 #include "receivables/receivables.h"
 #include "tests/platform/pdf_libharu_reference.h"
 #include "tests/support/harness.h"
+#include "tests/tools/billed_installation.h"
 #include "tools/dravctl.h"
 
 namespace drav::ctl {
@@ -34,19 +35,7 @@ std::string readFile(const std::string& path) {
 
 // The installation with its posted transactions billed to BENCH.BLL by the receivables program.
 void billInstallation(int accounts = kAccounts) {
-  bench::generateInstallation(".", {.accounts = accounts, .transactions = 0});
-  PosixFileSystem disk;
-  std::string posted = bench::transactionFileBytes(accounts, accounts, 60);
-  for (std::size_t at = 0; at + kTransactionRecordLength <= posted.size();
-       at += kTransactionRecordLength)
-    posted[at + 114] = '0';
-  replaceFile(disk, "BENCH.TRN", posted);
-  HeadlessTerminal terminal("2\rY\rBENCH\r\r\rN\r\rN\r\r\x1b");
-  MemoryPrinter printer;
-  RecordingStarter starter;
-  FixedClock clock;
-  Platform platform{terminal, printer, starter, clock, disk};
-  receivables::run(platform);
+  test::billGeneratedInstallation(accounts);
 }
 
 // The files a run says it wrote, in its order.
