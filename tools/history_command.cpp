@@ -6,6 +6,7 @@
 
 #include "common/text/text.h"
 #include "common/data/history.h"
+#include "common/data/history_queries.h"
 #include "common/data/journaled_file_system.h"
 #include "common/data/local_settings.h"
 #include "common/data/printer_stream.h"
@@ -37,29 +38,7 @@ bool isoDay(const std::string& text) {
          !(month == 2 && day == 29 && !leap);
 }
 
-// One line of an account's history: a statement or a posted transaction.
-struct Entry {
-  std::string date;
-  bool statement = false;
-  long long id = 0;
-  const HistoryStatement* kept = nullptr;
-  const HistoryTransaction* posted = nullptr;
-};
-
-// Newest first; on one day the statement comes before what was posted ahead of it.
-std::vector<Entry> newestFirst(const std::vector<HistoryStatement>& statements,
-                               const std::vector<HistoryTransaction>& transactions) {
-  std::vector<Entry> entries;
-  for (const HistoryStatement& s : statements) entries.push_back({s.date, true, s.id, &s, nullptr});
-  for (const HistoryTransaction& t : transactions)
-    entries.push_back({t.date, false, t.id, nullptr, &t});
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    if (a.date != b.date) return a.date > b.date;
-    if (a.statement != b.statement) return a.statement;
-    return a.id > b.id;
-  });
-  return entries;
-}
+using Entry = AccountHistory::Entry;
 
 std::string storedText(std::string_view stored) {
   return trim(stored);
@@ -70,15 +49,15 @@ std::string fileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string entryLine(const Entry& e) {
+std::string entryLine(const AccountHistory& history, const Entry& e) {
   const std::string date = e.date.empty() ? "(no date) " : e.date;
   if (e.statement) {
-    const HistoryStatement& s = *e.kept;
+    const HistoryStatement& s = history.statementOf(e);
     return date + "  statement " + std::to_string(s.number) + "  previous " +
            moneyText(s.previousBalance) + "  payments " + moneyText(s.payments) + "  charges " +
            moneyText(s.charges) + "  due " + moneyText(s.amountDue);
   }
-  const HistoryTransaction& p = *e.posted;
+  const HistoryTransaction& p = history.transactionOf(e);
   const Transaction t = decodeTransaction(p.record);
   std::string line = date + "  " + fileNameOf(p.file) + " record " +
                      std::to_string(p.recordNumber) + "  " + storedText(t.description) + "  " +
@@ -87,12 +66,12 @@ std::string entryLine(const Entry& e) {
   return line;
 }
 
-std::string entryJson(const Entry& e) {
+std::string entryJson(const AccountHistory& history, const Entry& e) {
   JsonObject o;
   o.add("kind", jsonText(e.statement ? "statement" : "transaction"));
   o.add("date", e.date.empty() ? std::string(kJsonNull) : jsonText(e.date));
   if (e.statement) {
-    const HistoryStatement& s = *e.kept;
+    const HistoryStatement& s = history.statementOf(e);
     return o.add("number", jsonInteger(s.number))
         .add("previous_balance", jsonMoney(s.previousBalance))
         .add("payments", jsonMoney(s.payments))
@@ -102,7 +81,7 @@ std::string entryJson(const Entry& e) {
         .add("printed_bytes", jsonInteger(static_cast<std::int64_t>(s.printed.size())))
         .text();
   }
-  const HistoryTransaction& p = *e.posted;
+  const HistoryTransaction& p = history.transactionOf(e);
   const Transaction t = decodeTransaction(p.record);
   return o.add("file", jsonFileText(fileNameOf(p.file)))
       .add("record", jsonInteger(p.recordNumber))
@@ -116,12 +95,11 @@ std::string entryJson(const Entry& e) {
 Outcome listHistory(const Arguments& arguments, const std::string& account, HistoryReader& reader,
                     Context& context) {
   const std::string from = arguments.value("from"), to = arguments.value("to");
-  const std::vector<HistoryStatement> statements = reader.statements(account, from, to);
-  const std::vector<HistoryTransaction> transactions = reader.transactions(account, from, to);
-  const std::vector<Entry> entries = newestFirst(statements, transactions);
+  const AccountHistory history = readAccountHistory(reader, account, from, to);
+  const std::vector<Entry>& entries = history.newestFirst;
   if (arguments.has("json")) {
     std::vector<std::string> listed;
-    for (const Entry& e : entries) listed.push_back(entryJson(e));
+    for (const Entry& e : entries) listed.push_back(entryJson(history, e));
     context.out << JsonObject()
                        .add("account", jsonFileText(account))
                        .add("from", from.empty() ? std::string(kJsonNull) : jsonText(from))
@@ -136,7 +114,7 @@ Outcome listHistory(const Arguments& arguments, const std::string& account, Hist
                 << "\n";
     return Outcome::done();
   }
-  for (const Entry& e : entries) context.out << entryLine(e) << "\n";
+  for (const Entry& e : entries) context.out << entryLine(history, e) << "\n";
   return Outcome::done();
 }
 

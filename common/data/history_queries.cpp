@@ -4,10 +4,11 @@
 
 namespace drav {
 
-AccountHistory readAccountHistory(HistoryReader& reader, const std::string& account) {
+AccountHistory readAccountHistory(HistoryReader& reader, const std::string& account,
+                                  const std::string& from, const std::string& to) {
   AccountHistory history;
-  history.statements = reader.statements(account);
-  history.transactions = reader.transactions(account);
+  history.statements = reader.statements(account, from, to);
+  history.transactions = reader.transactions(account, from, to);
   std::vector<AccountHistory::Entry>& entries = history.newestFirst;
   for (std::size_t i = 0; i < history.statements.size(); ++i)
     entries.push_back({history.statements[i].date, true, i});

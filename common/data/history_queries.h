@@ -26,7 +26,9 @@ struct AccountHistory {
 
 // Every statement and transaction of the account (squeezed ID), newest first. On one day the
 // statement comes first: billing follows the posting it bills. Within a kind, the later kept
-// first; transactions without a date last.
-AccountHistory readAccountHistory(HistoryReader& reader, const std::string& account);
+// first; transactions without a date last. `from` and `to` (ISO 8601, "" for no end) as the
+// reader takes them.
+AccountHistory readAccountHistory(HistoryReader& reader, const std::string& account,
+                                  const std::string& from = "", const std::string& to = "");
 
 }  // namespace drav
