@@ -44,11 +44,6 @@ std::string storedText(std::string_view stored) {
   return trim(stored);
 }
 
-std::string fileNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string entryLine(const AccountHistory& history, const Entry& e) {
   const std::string date = e.date.empty() ? "(no date) " : e.date;
   if (e.statement) {

@@ -11,6 +11,7 @@
 #include "common/data/history.h"
 #include "common/data/history_queries.h"
 #include "common/data/transaction_file.h"
+#include "common/platform/file_system.h"
 #include "common/text/money.h"
 #include "common/text/text.h"
 #include "utility/screen_parts.h"
@@ -52,11 +53,6 @@ struct HistoryList {
   int count() const { return static_cast<int>(history.newestFirst.size()); }
   int pages() const { return std::max(1, (count() + kPerPage - 1) / kPerPage); }
 };
-
-std::string fileNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // A kept ISO 8601 day in the installation's date order.
 std::string shownDay(const std::string& iso, char dateOrder) {

@@ -115,19 +115,12 @@ bool wholeRecords(FileSystem& fs, const std::string& path, int recordLength) {
   return !file || file->size() % recordLength == 0;
 }
 
-namespace {
-std::string bareName(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-}  // namespace
-
 std::string tornFileText(const std::string& path) {
-  return bareName(path) + " is not a whole number of records.";
+  return fileNameOf(path) + " is not a whole number of records.";
 }
 
 std::string tornFileLine(const std::string& path) {
-  return bareName(path) + " is not whole: run dravctl check --repair";
+  return fileNameOf(path) + " is not whole: run dravctl check --repair";
 }
 
 bool RandomFile::write(std::int64_t n, std::string_view bytes) {

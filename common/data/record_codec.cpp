@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/platform/file_system.h"
+
 namespace drav {
 namespace {
 
@@ -190,9 +192,7 @@ std::optional<NumberFault> unsoundNumber(std::span<const FieldSpec> fields,
 }
 
 RecordFault recordFault(std::string_view path, int record, std::string id, NumberFault number) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return {std::string(slash == std::string_view::npos ? path : path.substr(slash + 1)), record,
-          std::move(id), number};
+  return {fileNameOf(std::string(path)), record, std::move(id), number};
 }
 
 std::string faultPlace(const RecordFault& fault, std::string_view noun) {

@@ -396,8 +396,7 @@ std::string newId(FileSystem& disk, const std::string& folder, const std::string
 }
 
 std::string baseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return upperCase(slash == std::string::npos ? path : path.substr(slash + 1));
+  return upperCase(fileNameOf(path));
 }
 
 // What dravctl check finds in the files the snapshot holds (`held`, by name), one finding a

@@ -99,6 +99,11 @@ std::string folderOf(const std::string& path) {
   return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
+std::string fileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool appendToFile(FileSystem& fs, const std::string& path, std::string_view bytes) {
   auto file = fs.open(path, OpenMode::Append);
   return file && file->append(bytes);

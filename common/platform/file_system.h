@@ -181,6 +181,8 @@ bool appendToFile(FileSystem& fs, const std::string& path, std::string_view byte
 bool removeIfPresent(FileSystem& fs, const std::string& path);
 // The folder part of a path ("" for a bare name).
 std::string folderOf(const std::string& path);
+// The name after the folder of a path ("DATA/JUNE.TRN" gives "JUNE.TRN"; either slash).
+std::string fileNameOf(const std::string& path);
 
 // A unit of work for a scope: begun on construction, rolled back on leaving the scope unless it
 // was committed.
