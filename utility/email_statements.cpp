@@ -248,7 +248,7 @@ void emailStatements(UtilityState& state) {
   for (;;) {
     console.setColour(console.colours.frame);
     console.clear();
-    console.boxedFrame(6, 17, 20, 55);
+    console.boxedFrame(6, 17, 20, 59);  // wide enough for its longest line
     console.setColour(console.colours.text);
     console.write(8, 27, "E-MAIL STATEMENTS");
     console.write(10, 27, "0 - Return to Utility Menu");

@@ -2,6 +2,7 @@
 // name shown, each address checked for form, the entry kept in the address book.
 #include <gtest/gtest.h>
 
+#include "common/console/console.h"
 #include "common/data/mail_store.h"
 #include "tests/utility/utility_fixture.h"
 
@@ -17,6 +18,16 @@ class EmailStatements : public UtilityTest {
     return store ? store->recipient(id) : std::nullopt;
   }
 };
+
+// The option's menu: every line inside its frame, the right side whole on every row.
+TEST_F(EmailStatements, TheMenuKeepsItsLinesInsideItsFrame) {
+  h.type("8" ENTER);
+  ASSERT_TRUE(waits());
+  EXPECT_EQ(h.text(11, 27, 29), "1 - Customer E-mail Addresses");
+  for (int row = 7; row <= 16; ++row)
+    EXPECT_EQ(h.screen().at(row, 59).ch, static_cast<unsigned char>(cp437::kRightHalf))
+        << "row " << row;
+}
 
 // Each case runs the program once with its keys (the harness plays a script once).
 TEST_F(EmailStatements, TheAccountsNameIsShownAndAnAddressThatIsNoneIsRefused) {
