@@ -744,7 +744,7 @@ bool HistoryRun::insertRows() {
 
 void HistoryRun::transaction(const std::string& file, int recordNumber,
                              std::string_view recordBytes) {
-  if (!ensureOpen()) return;
+  if (!ready() || !ensureOpen()) return;  // nothing more after a failure
   const long long run = ensureRunRow();
   if (run == 0) return fail("a transaction");
   RowBatch& batch = rows_->transactions;
@@ -766,7 +766,7 @@ void HistoryRun::transaction(const std::string& file, int recordNumber,
 }
 
 void HistoryRun::statement(const KeptStatement& s) {
-  if (!ensureOpen()) return;
+  if (!ready() || !ensureOpen()) return;  // nothing more after a failure
   const long long run = ensureRunRow();
   if (run == 0) return fail("a statement");
   if (rows_->nextStatement == 0) {
@@ -820,7 +820,7 @@ void HistoryRun::statement(const KeptStatement& s) {
 }
 
 void HistoryRun::balances(std::string_view close, const Date& date, std::string_view record) {
-  if (!ensureOpen()) return;
+  if (!ready() || !ensureOpen()) return;  // nothing more after a failure
   const long long run = ensureRunRow();
   if (run == 0) return fail("an account's balances");
   // The key as the store gives it back: account|close|date.
