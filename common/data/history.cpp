@@ -370,10 +370,17 @@ std::vector<AuditFile> parseFiles(const std::string& text) {
 }
 
 // One row into the hash of a run's content: its key fields, then its bytes.
-void addRow(Sha256& hash, std::string_view key, std::string_view bytes) {
-  hash.add(std::to_string(key.size()) + ":");
+template <class Hash>
+void addRow(Hash& hash, std::string_view key, std::string_view bytes) {
+  char size[24];
+  const auto sized = [&](std::size_t n) {
+    char* end = std::to_chars(size, size + sizeof size - 1, n).ptr;
+    *end++ = ':';
+    return std::string_view(size, static_cast<std::size_t>(end - size));
+  };
+  hash.add(sized(key.size()));
   hash.add(key);
-  hash.add(std::to_string(bytes.size()) + ":");
+  hash.add(sized(bytes.size()));
   hash.add(bytes);
 }
 
@@ -464,7 +471,7 @@ bool sealAuditRecord(sqlite3* db, AuditRecord& r) {
 // so that no row is read back: transactions, then statements, then the statements' lines (read
 // back, they are few bytes), then balances. A run that adds them in another order has its content
 // taken from the store at its end. `beforeReading` puts every row added into the store before
-// the lines are read back.
+// the lines are read back. The digest is worked out on a thread of its own as the rows come.
 class HistoryRun::ContentHash {
  public:
   enum Table { Transactions, Statements, Lines, Balances };
@@ -509,7 +516,7 @@ class HistoryRun::ContentHash {
   }
 
   std::function<bool()> beforeReading_;
-  Sha256 hash_;
+  Sha256OnThread hash_{std::size_t{256} << 10, 3};
   Table table_ = Transactions;
   bool inOrder_ = true;
   long long firstStatement_ = 0, lastStatement_ = 0;
@@ -650,9 +657,9 @@ std::string slashed(std::string path) {
   return path;
 }
 
-// The hash `known` holds of `path`, when it still has the size it had when hashed; else read.
-std::string hashBefore(FileSystem& fs, const std::string& path,
-                       const std::vector<FileHashBefore>& known) {
+// The hash `known` holds of `path`, when it still has the size it had when hashed; "" else.
+std::string knownHash(FileSystem& fs, const std::string& path,
+                      const std::vector<FileHashBefore>& known) {
   const std::string wanted = slashed(path);
   for (const FileHashBefore& hash : known) {
     if (slashed(hash.path) != wanted) continue;
@@ -660,7 +667,21 @@ std::string hashBefore(FileSystem& fs, const std::string& path,
     if (file && file->size() == hash.size) return hash.sha256;
     break;
   }
-  return sha256OfFile(fs, path);
+  return "";
+}
+
+// The files' hashes as they stand: from `known` where it holds them, the others read at once.
+std::vector<std::string> hashesBefore(FileSystem& fs, const std::vector<std::string>& files,
+                                      const std::vector<FileHashBefore>& known) {
+  std::vector<std::string> hashes, unknown;
+  for (const std::string& file : files) {
+    hashes.push_back(knownHash(fs, file, known));
+    if (hashes.back().empty()) unknown.push_back(file);
+  }
+  const std::vector<std::string> read = sha256OfFiles(fs, unknown);
+  for (std::size_t i = 0, r = 0; i < files.size(); ++i)
+    if (hashes[i].empty()) hashes[i] = read[r++];
+  return hashes;
 }
 
 // SQLite's own text of a REAL, for the amounts appendMoneyAsStored leaves to it.
@@ -687,7 +708,7 @@ HistoryRun::HistoryRun(FileSystem& fs, const std::string& dataPath, std::string 
   std::erase_if(files_, [](const std::string& file) {
     return upperCase(file.substr(dataPathOf(file).size())) == kHistoryFileName;
   });
-  for (const std::string& file : files_) hashesBefore_.push_back(hashBefore(fs_, file, known));
+  hashesBefore_ = hashesBefore(fs_, files_, known);
   // A store that is there is judged now, before the run changes anything; a missing one is
   // made with the run's first record, so that a run that changes nothing makes none.
   if (fs_.exists(path_) && !ensureOpen()) refused_ = true;
@@ -851,8 +872,9 @@ bool HistoryRun::finish() {
   if (!ready() || finished_) return false;
   std::vector<AuditFile> files;
   bool changed = runRow_ != 0;
+  const std::vector<std::string> after = sha256OfFiles(fs_, files_);
   for (std::size_t i = 0; i < files_.size(); ++i) {
-    files.push_back({files_[i], hashesBefore_[i], sha256OfFile(fs_, files_[i])});
+    files.push_back({files_[i], hashesBefore_[i], after[i]});
     changed = changed || files.back().before != files.back().after;
   }
   // A run that changed nothing and kept nothing has nothing to audit.
