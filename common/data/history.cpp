@@ -234,7 +234,10 @@ class HistoryDatabase {
       fresh = file->size() == 0;
     }
     if (fresh && !writing) return "";
-    const int flags = writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    // A connection is only ever used by the thread that opened it: no locking of SQLite's own.
+    const int flags =
+        (writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
+        SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, vfs_.name()) != SQLITE_OK)
       return path + " cannot be opened (" + message() + "): the record files are untouched";
     // Crash safety and locking are the engine's and the installation lock's. The page cache is
