@@ -185,7 +185,16 @@ class Query {
     if (statement_) sqlite3_reset(statement_);
     return done;
   }
+  // True once the rows ran out with no error.
+  bool finished() const { return last_ == SQLITE_DONE; }
   long long integer(int column) { return sqlite3_column_int64(statement_, column); }
+  // The column's bytes, valid until the next step.
+  std::string_view bytes(int column) {
+    const void* bytes = sqlite3_column_blob(statement_, column);
+    const int size = sqlite3_column_bytes(statement_, column);
+    return bytes ? std::string_view(static_cast<const char*>(bytes), static_cast<std::size_t>(size))
+                 : std::string_view();
+  }
   double real(int column) { return sqlite3_column_double(statement_, column); }
   std::string text(int column) {
     const void* bytes = sqlite3_column_blob(statement_, column);
@@ -372,6 +381,12 @@ std::vector<AuditFile> parseFiles(const std::string& text) {
   return files;
 }
 
+void appendNumber(std::string& out, long long n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
+}
+
 // One row into the hash of a run's content: its key fields, then its bytes.
 template <class Hash>
 void addRow(Hash& hash, std::string_view key, std::string_view bytes) {
@@ -510,11 +525,21 @@ class HistoryRun::ContentHash {
   bool addLines(sqlite3* db) {
     if (firstStatement_ == 0) return true;
     if (!beforeReading_()) return false;
+    // The key "statement|line" as the store writes its two integers, laid out here.
     Query lines(db,
-                "SELECT statement || '|' || line, record FROM statement_lines "
+                "SELECT statement, line, record FROM statement_lines "
                 "WHERE statement BETWEEN ? AND ? ORDER BY statement, line");
     lines.bind(1, firstStatement_).bind(2, lastStatement_);
-    while (lines.step()) addRow(hash_, lines.text(0), lines.text(1));
+    std::string key;
+    while (lines.step()) {
+      key.clear();
+      appendNumber(key, lines.integer(0));
+      key += '|';
+      appendNumber(key, lines.integer(1));
+      addRow(hash_, key, lines.bytes(2));
+    }
+    // Lines not read whole: the content is taken from the store at the end instead.
+    if (!lines.finished()) inOrder_ = false;
     return true;
   }
 
@@ -615,12 +640,6 @@ class RowBatch {
   int rows_ = 0;
   std::size_t at_ = 0;
 };
-
-void appendNumber(std::string& out, long long n) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  out.append(digits, end);
-}
 
 }  // namespace
 
