@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 
 namespace drav {
@@ -96,7 +97,11 @@ Sha256OnThread::Sha256OnThread(std::size_t blockSize, int blocks)
   }
   block_ = shared_->free.back();
   shared_->free.pop_back();
-  shared_->thread = std::thread([shared = shared_.get()] { shared->hashBlocks(); });
+  try {
+    shared_->thread = std::thread([shared = shared_.get()] { shared->hashBlocks(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: each block is hashed here as it is handed on.
+  }
 }
 
 Sha256OnThread::~Sha256OnThread() {
@@ -110,6 +115,11 @@ Sha256OnThread::~Sha256OnThread() {
 }
 
 void Sha256OnThread::handOn() {
+  if (!shared_->thread.joinable()) {
+    shared_->hash.add(std::string_view(block_, used_));
+    used_ = 0;
+    return;
+  }
   std::unique_lock lock(shared_->mutex);
   shared_->full.emplace_back(block_, used_);
   shared_->changed.notify_all();
@@ -138,6 +148,11 @@ void Sha256OnThread::filled(std::size_t bytes) {
 }
 
 std::string Sha256OnThread::hex() {
+  if (!shared_->thread.joinable()) {
+    shared_->hash.add(std::string_view(block_, used_));
+    used_ = 0;
+    return shared_->hash.hex();
+  }
   {
     std::lock_guard lock(shared_->mutex);
     if (used_ > 0) shared_->full.emplace_back(block_, used_);
