@@ -544,7 +544,7 @@ class HistoryRun::ContentHash {
   }
 
   std::function<bool()> beforeReading_;
-  Sha256OnThread hash_{std::size_t{256} << 10, 3};
+  Sha256OnThread hash_{std::size_t{64} << 10, 4};
   Table table_ = Transactions;
   bool inOrder_ = true;
   long long firstStatement_ = 0, lastStatement_ = 0;

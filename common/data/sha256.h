@@ -67,6 +67,6 @@ std::string sha256OfFile(FileSystem& fs, const std::string& path);
 // The hashes of several files, as sha256OfFile gives each, worked out at once: each file is
 // hashed on a thread of its own while the files are read in turn, a block of each at a time.
 std::vector<std::string> sha256OfFiles(FileSystem& fs, const std::vector<std::string>& paths,
-                                       std::size_t block = kFileHashBlock / 8);
+                                       std::size_t block = kFileHashBlock / 16);
 
 }  // namespace drav
