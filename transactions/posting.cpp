@@ -412,10 +412,13 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
   // The whole run is one unit: a file that fails leaves every file as it was before the run.
   // The history keeps every record posted, in the same unit.
   WorkUnit unit(fs, "posting");
+  // With no record to look at the run writes nothing, so its history (which still refuses a
+  // store it cannot use) has no file to hash before and after.
+  std::vector<std::string> watched;
+  if (lastRecordNumber >= 1)
+    watched = {files.transactionFile, files.accountFile, files.categoryFile, files.summaryFile};
   if (unit.begun())
-    history.emplace(fs, dataPathOf(files.accountFile), "posting",
-                    std::vector<std::string>{files.transactionFile, files.accountFile,
-                                             files.categoryFile, files.summaryFile},
+    history.emplace(fs, dataPathOf(files.accountFile), "posting", std::move(watched),
                     files.hashesBefore);
   if (history && !history->ready()) return fail(unit);
   std::optional<RandomFile> transactions;
