@@ -71,34 +71,61 @@ class Judge {
   std::size_t listed_ = 0, unlisted_ = 0;
 };
 
-// The account IDs on file, squeezed: kept in one list, then found by an open-addressed table of
-// their places in it, built once the account file is read (no allocation per account).
+// The account IDs on file, squeezed (12 bytes at most, as stored): gathered in one list, then
+// found by an open-addressed table that holds the IDs themselves, built once the account file is
+// read. A look-up touches one slot of the table, no string, and allocates nothing.
 class AccountIds {
  public:
-  void add(std::string_view id) { ids_.emplace_back(id); }
+  void add(std::string_view id) { keys_.push_back(Key::of(id)); }
   void seal() {
     std::size_t size = 16;
-    while (size < 2 * ids_.size()) size *= 2;
-    slots_.assign(size, 0);
-    for (std::size_t i = 0; i < ids_.size(); ++i) {
-      std::size_t at = slot(ids_[i]);
-      while (slots_[at] != 0 && ids_[slots_[at] - 1] != ids_[i]) at = (at + 1) & (size - 1);
-      if (slots_[at] == 0) slots_[at] = static_cast<std::uint32_t>(i + 1);
+    while (size < 2 * keys_.size()) size *= 2;
+    slots_.assign(size, Key{});
+    for (const Key& key : keys_) {
+      std::size_t at = key.hash() & (size - 1);
+      while (slots_[at].used && !(slots_[at] == key)) at = (at + 1) & (size - 1);
+      slots_[at] = key;
     }
+    keys_ = {};
   }
   bool has(std::string_view id) const {
-    if (slots_.empty()) return false;
-    for (std::size_t at = slot(id); slots_[at] != 0; at = (at + 1) & (slots_.size() - 1))
-      if (ids_[slots_[at] - 1] == id) return true;
+    if (slots_.empty() || id.size() > kLongest) return false;
+    const Key key = Key::of(id);
+    for (std::size_t at = key.hash() & (slots_.size() - 1); slots_[at].used;
+         at = (at + 1) & (slots_.size() - 1))
+      if (slots_[at] == key) return true;
     return false;
   }
 
  private:
-  std::size_t slot(std::string_view id) const {
-    return std::hash<std::string_view>{}(id) & (slots_.size() - 1);
-  }
-  std::vector<std::string> ids_;
-  std::vector<std::uint32_t> slots_;  // place in ids_ + 1; 0 is free
+  static constexpr std::size_t kLongest = 12;
+  // An ID in 16 bytes: its bytes zero-padded, its length, and whether the slot is taken.
+  struct Key {
+    std::array<char, kLongest> bytes{};
+    std::uint8_t size = 0;
+    bool used = false;
+    static Key of(std::string_view id) {
+      Key key;
+      key.size = static_cast<std::uint8_t>(std::min(id.size(), kLongest));
+      std::memcpy(key.bytes.data(), id.data(), key.size);
+      key.used = true;
+      return key;
+    }
+    std::size_t hash() const {
+      std::uint64_t high, low = 0;
+      std::memcpy(&high, bytes.data(), 8);
+      std::memcpy(&low, bytes.data() + 8, 4);
+      std::uint64_t h = (high ^ (low << 8) ^ size) * 0x9E3779B97F4A7C15u;
+      h ^= (low + h) >> 29;
+      h *= 0xBF58476D1CE4E5B9u;
+      return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+    bool operator==(const Key& other) const {
+      return size == other.size && bytes == other.bytes;
+    }
+  };
+  std::vector<Key> keys_;
+  std::vector<Key> slots_;
 };
 
 struct Context {
