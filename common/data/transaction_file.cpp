@@ -46,11 +46,15 @@ std::span<const FieldSpec> transactionRecordFields() {
 
 Transaction decodeTransaction(std::string_view bytes) {
   Transaction transaction;
+  decodeTransactionInto(bytes, transaction);
+  return transaction;
+}
+
+void decodeTransactionInto(std::string_view bytes, Transaction& transaction) {
   decodeFields(kTransactionBindings, bytes, transaction);
   // The date is stored as YYMMDD and two blanks.
   const std::size_t end = transaction.date.find_last_not_of(' ');
   transaction.date.resize(end == std::string::npos ? 0 : end + 1);
-  return transaction;
 }
 
 std::string encodeTransaction(const Transaction& transaction, int recordNumber) {
