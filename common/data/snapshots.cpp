@@ -446,7 +446,7 @@ class SumsOfReads : public CheckReads {
  private:
   struct Reading {
     Checksum checksum;
-    Sha256 sha;
+    Sha256OnThread sha;  // hashed beside the check's own work on the bytes
   };
   struct Done {
     FileSum sum;
