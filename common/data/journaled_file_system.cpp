@@ -739,6 +739,7 @@ bool JournaledFileSystem::writeShadowPages(FileState& state) {
 // each run of neighbouring pages in one write, and the files are synced.
 bool JournaledFileSystem::applyShadows() {
   std::string run, page;
+  std::vector<FileState*> changed;
   for (auto& [path, statePointer] : files_) {
     FileState& state = *statePointer;
     if (state.shadow.empty() && state.grownAtCommit.empty()) continue;
@@ -767,8 +768,37 @@ bool JournaledFileSystem::applyShadows() {
         return false;
       state.innerSize = std::max(state.innerSize, offset + static_cast<std::int64_t>(bytes.size()));
     }
-    if (!state.inner->flush()) return false;
+    changed.push_back(&state);
   }
+  return makeDurable(changed, {});
+}
+
+// Makes what reached `files` and the names changed in `folders` last across a crash. One file
+// or folder alone is synced on its own. More are made to last by one sync of the disk the
+// journal is on (syncfs) in place of one fsync each: a unit changing five files then waits for
+// one flush of the disk instead of five. The cost is that syncfs also waits for whatever else is
+// being written to that disk (another program's files), so a unit of one file keeps its fsync.
+// A file or folder on another disk keeps its own sync.
+bool JournaledFileSystem::makeDurable(const std::vector<FileState*>& files,
+                                      const std::set<std::string>& folders) {
+  std::vector<FileState*> alone = files;
+  std::set<std::string> foldersAlone = folders;
+  const std::string home = folderOf(journalPath_);
+  const FileIdentity disk = inner_.identity(home);
+  if (files.size() + folders.size() > 1 && disk.known()) {
+    auto onDisk = [&](const std::string& path) {
+      const FileIdentity found = inner_.identity(path);
+      return found.known() && found.device == disk.device;
+    };
+    std::erase_if(alone, [&](FileState* state) { return onDisk(state->path); });
+    std::erase_if(foldersAlone, [&](const std::string& folder) { return onDisk(folder); });
+    const bool shared = alone.size() < files.size() || foldersAlone.size() < folders.size();
+    if (shared && !inner_.syncFileSystem(home)) return false;
+  }
+  for (FileState* state : alone)
+    if (!(ensureOpen(*state, false) && state->inner->flush())) return false;
+  for (const std::string& folder : foldersAlone)
+    if (!inner_.syncFolder(folder)) return false;
   return true;
 }
 
@@ -811,16 +841,18 @@ bool JournaledFileSystem::finishCommit() {
   if (pending && !writeJournal(true)) return false;
   committing_ = true;
   if (!checkpoint(false)) return false;
+  // What reached the files before the commit (bytes past their first lengths, files made) and
+  // the names changed last before the commit entry says the unit is whole.
+  std::vector<FileState*> written;
   std::set<std::string> folders;
   bool shadowed = false;
   for (auto& [path, state] : files_) {
     if (!state->touched) continue;
-    if (state->written && !(ensureOpen(*state, false) && state->inner->flush())) return false;
+    if (state->written) written.push_back(state.get());
     if (state->namesChanged) folders.insert(folderOf(path));
     shadowed = shadowed || !state->shadow.empty() || !state->grownAtCommit.empty();
   }
-  for (const std::string& folder : folders)
-    if (!inner_.syncFolder(folder)) return false;
+  if (!makeDurable(written, folders)) return false;
   // The commit point: from here on the unit is whole, and a start cut short here finishes it.
   const bool committed = movedAny_ || shadowed;
   if (committed && !journalNow({JournalEntryType::Commit, 0, 0, false, "", {}})) return false;
@@ -908,6 +940,7 @@ void JournaledFileSystem::journalHeldChanges(FileState& state, std::string& jour
 // After the commit point: the held changes go into their files as they are (the rest of each
 // page the journal holds is the file's own), and each file is synced once.
 bool JournaledFileSystem::applyHeldChanges() {
+  std::vector<FileState*> changed;
   for (auto& [path, statePointer] : files_) {
     FileState& state = *statePointer;
     if (!state.touched || state.held.empty()) continue;
@@ -918,9 +951,9 @@ bool JournaledFileSystem::applyHeldChanges() {
       state.innerSize = std::max(state.innerSize, offset + static_cast<std::int64_t>(bytes.size()));
     }
     state.held.clear();
-    if (!state.inner->flush()) return false;
+    changed.push_back(&state);
   }
-  return true;
+  return makeDurable(changed, {});
 }
 
 void JournaledFileSystem::rollbackUnit() {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,7 @@ class JournaledFileSystem : public FileSystem {
   void journalAdded(FileState& state, std::int64_t from, std::string_view bytes);
   void readShadow(FileState& state, std::int64_t offset, std::span<char> buffer);
   bool applyShadows();
+  bool makeDurable(const std::vector<FileState*>& files, const std::set<std::string>& folders);
   bool replaceWithCut(FileState& state, std::int64_t size);
   void endUnit();
   Recovery rollBack();

@@ -361,8 +361,8 @@ TEST(RunSyncs, ARunSyncsNoMoreThanItsOrderingNeedsAtAnySize) {
 }
 
 // A save: one unit rewriting records where they are and adding one, in two files. It syncs the
-// journal, the folder and each of the two files once, and nothing more: within the 6.
-TEST(RunSyncs, ASaveSyncsItsJournalTheFolderAndEachFileOnce) {
+// journal and the folder once, then the two files together by one sync of the disk.
+TEST(RunSyncs, ASaveSyncsItsJournalTheFolderAndItsFilesTogetherOnce) {
   struct Save {
     const char* name;
     bool appends;
@@ -382,15 +382,17 @@ TEST(RunSyncs, ASaveSyncsItsJournalTheFolderAndEachFileOnce) {
       ASSERT_TRUE(june->write(save.appends ? june->count() + 1 : 3, june->read(2)));
       ASSERT_TRUE(unit.commit());
     }
-    EXPECT_EQ(engine.ioCounts().fileSyncs, 3) << save.name;
+    EXPECT_EQ(engine.ioCounts().fileSyncs, 1) << save.name;
     EXPECT_EQ(engine.ioCounts().folderSyncs, 1) << save.name;
+    EXPECT_EQ(engine.ioCounts().diskSyncs, 1) << save.name;
     EXPECT_FALSE(fileExists(kJournalFileName)) << save.name;
   }
 }
 
 // A unit that makes three files and changes one in place: the files it makes are made together
-// after one sync of the journal (made whole and named: a file sync and a folder sync), then each
-// file is synced once, the folder once for the new names, and the commit entry once.
+// after one sync of the journal (made whole and named: a file sync and a folder sync); the three
+// files and their names then last by one sync of the disk, the commit entry by a sync of the
+// journal, and the one file changed in place, written after it, by its own sync.
 TEST(RunSyncs, TheFilesAUnitMakesCostOneSyncOfTheJournalTogether) {
   TempFolder folder;
   install(kSizes[0]);
@@ -406,10 +408,12 @@ TEST(RunSyncs, TheFilesAUnitMakesCostOneSyncOfTheJournalTogether) {
     ASSERT_TRUE(unit.commit());
   }
   EXPECT_EQ(fileBytes("TWO.TXT"), std::string(5000, 'n'));
-  // The journal made (1), the three files made (3), the commit entry (1), the account file (1).
-  EXPECT_EQ(engine.ioCounts().fileSyncs, 6);
-  // The journal's name, the new names before the commit entry.
-  EXPECT_EQ(engine.ioCounts().folderSyncs, 2);
+  // The journal made, the commit entry, the account file.
+  EXPECT_EQ(engine.ioCounts().fileSyncs, 3);
+  // The journal's name.
+  EXPECT_EQ(engine.ioCounts().folderSyncs, 1);
+  // The three files made and their names, before the commit entry.
+  EXPECT_EQ(engine.ioCounts().diskSyncs, 1);
 }
 
 }  // namespace
