@@ -68,6 +68,13 @@ struct JournaledFileSystem::FileState {
   // Bytes past the first length that went into the journal with the commit, not yet into the
   // file: a file nothing of which reached the disk past its first length before the commit.
   HeldChanges grownAtCommit;
+  // A file that stood, over which the unit renamed a file it made: the rename waits for the
+  // commit (the commit entry names it), so this file stays untouched until then. Meanwhile its
+  // bytes are the made file's, which lies under its own name `madeAt` (the journal's file
+  // `madeNumber`), and that name is gone (its state's `renamedTo`).
+  std::string madeAt;
+  std::uint16_t madeNumber = 0;
+  std::string renamedTo;
 
   std::int64_t heldEnd() const { return held.empty() ? 0 : endOf(*held.rbegin()); }
   bool savesPages() const { return touched && existedAtStart && !replaced; }
@@ -170,6 +177,9 @@ std::unique_ptr<FileHandle> JournaledFileSystem::open(const std::string& path, O
       mode == OpenMode::Truncate || mode == OpenMode::ReadWrite || mode == OpenMode::Append;
   if (doomed_ && changesNames && !(mode != OpenMode::Truncate && exists(canonical))) return nullptr;
   FileState& state = stateFor(canonical);
+  // A rename kept for the commit is made now when its name is opened anew or the name it left.
+  const bool settles = !state.renamedTo.empty() || (!state.madeAt.empty() && mode == OpenMode::Truncate);
+  if (settles && !renameNow(state)) return nullptr;
   bool ok = false;
   switch (mode) {
     case OpenMode::Read:
@@ -231,6 +241,7 @@ bool JournaledFileSystem::exists(const std::string& path) {
   const std::string canonical = canonicalPath(path);
   auto known = files_.find(canonical);
   if (known != files_.end() && (known->second->inner || known->second->pendingCreate)) return true;
+  if (known != files_.end() && !known->second->renamedTo.empty()) return false;
   return inner_.exists(canonical);
 }
 
@@ -240,7 +251,9 @@ bool JournaledFileSystem::remove(const std::string& path) {
   FileState& state = stateFor(canonical);
   ++state.handles;  // kept while we work on it
   bool ok;
-  if (inUnit() && !state.replaced) {
+  if (!renameNow(state)) {
+    ok = false;
+  } else if (inUnit() && !state.replaced) {
     ok = ensureOpen(state, false) && touch(state, true) && moveAside(state);
   } else if (state.pendingCreate) {
     state.held.clear();  // never made: nothing to remove
@@ -271,6 +284,16 @@ bool JournaledFileSystem::rename(const std::string& from, const std::string& to)
   FileState& b = stateFor(target);
   ++a.handles;
   ++b.handles;
+  if (!renameNow(a) || !renameNow(b)) {
+    release(a);
+    release(b);
+    return false;
+  }
+  if (source != target && replacesLater(a, b)) {
+    release(a);
+    release(b);
+    return !doomed_;
+  }
   // The file that stands under the new name, as it began, is kept aside for a rollback. That
   // comes before a file waiting to be made under the old name is made: the one sync of the
   // journal covers both.
@@ -309,10 +332,84 @@ bool JournaledFileSystem::rename(const std::string& from, const std::string& to)
 }
 
 std::vector<std::string> JournaledFileSystem::list(const std::string& folder) {
+  for (auto& [path, state] : files_)
+    if (!state->madeAt.empty()) renameNow(*state);  // listed under their new names
   bool pending = false;
   for (auto& [path, state] : files_) pending = pending || state->pendingCreate;
   if (pending) writeJournal(true);  // files waiting to be made are listed once made
   return inner_.list(folder);
+}
+
+// A file the unit made, renamed over one that stood: done without moving the file that stood
+// aside, which would cost a sync of the journal and one of the folder before the rename.
+// - A small file whose bytes are all still held (a table written whole and renamed into place)
+//   becomes changes of the file that stands, where it is, when it covers it whole: nothing is
+//   made, moved or renamed.
+// - One already on the disk is renamed only after the commit entry, which names it and its
+//   identity: until then the file that stood is untouched (a rollback only removes the made
+//   file), and its name reads and writes the made one.
+// False when neither fits: the rename is made at once.
+bool JournaledFileSystem::replacesLater(FileState& a, FileState& b) {
+  if (!inUnit() || doomed_ || !a.touched || a.existedAtStart || !a.backup.empty()) return false;
+  const bool stood = !b.replaced && b.backup.empty() && !b.pendingCreate &&
+                     (b.inner != nullptr || inner_.exists(b.path)) && ensureOpen(b, true) &&
+                     b.writable;
+  if (!stood) return false;
+  if (a.pendingCreate) {
+    if (size(a) < size(b)) return false;
+    std::string bytes(static_cast<std::size_t>(size(a)), '\0');
+    bytes.resize(read(a, 0, std::span<char>(bytes.data(), bytes.size())));
+    a.held.clear();
+    a.pendingCreate = false;
+    a.namesChanged = false;
+    if (!write(b, 0, bytes)) doomed_ = true;
+    return true;
+  }
+  if (!b.shadow.empty() || b.written || !ensureOpen(a, true) || !a.writable ||
+      !inner_.identity(a.path).known() || !touch(b, true))
+    return false;
+  b.inner = std::move(a.inner);
+  b.writable = true;
+  b.innerSize = a.innerSize;
+  b.held = std::move(a.held);
+  b.written = a.written;
+  b.replaced = true;  // nothing of it is saved page-wise: it is the made file
+  b.lengthSynced = true;
+  b.madeAt = a.path;
+  b.madeNumber = a.number;
+  b.namesChanged = a.namesChanged = true;
+  a.held.clear();
+  a.written = false;
+  a.innerSize = 0;
+  a.renamedTo = b.path;
+  return true;
+}
+
+// A rename kept for the commit, made now after all, the way any rename over a file is made: the
+// file that stood is moved aside first. Nothing to do for a file with none kept.
+bool JournaledFileSystem::renameNow(FileState& state) {
+  if (!state.renamedTo.empty()) return renameNow(*files_.at(state.renamedTo));
+  if (state.madeAt.empty()) return true;
+  FileState& made = *files_.at(state.madeAt);
+  std::unique_ptr<FileHandle> handle = std::move(state.inner);
+  HeldChanges held = std::move(state.held);
+  const std::int64_t size = state.innerSize;
+  const bool written = state.written;
+  state.madeAt.clear();
+  made.renamedTo.clear();
+  state.replaced = false;
+  state.held.clear();
+  if (!moveAside(state) || !inner_.renameUnsynced(made.path, state.path)) {
+    doomed_ = true;
+    return false;
+  }
+  state.inner = std::move(handle);
+  state.writable = true;
+  state.innerSize = size;
+  state.held = std::move(held);
+  state.written = written;
+  state.namesChanged = true;
+  return true;
 }
 
 // ---- reading and writing ----
@@ -737,7 +834,7 @@ bool JournaledFileSystem::writeShadowPages(FileState& state) {
 
 // Once the commit entry is synced, the pages the unit left in the journal go into their files,
 // each run of neighbouring pages in one write, and the files are synced.
-bool JournaledFileSystem::applyShadows() {
+bool JournaledFileSystem::applyShadows(const std::set<std::string>& renamed) {
   std::string run, page;
   std::vector<FileState*> changed;
   for (auto& [path, statePointer] : files_) {
@@ -770,7 +867,7 @@ bool JournaledFileSystem::applyShadows() {
     }
     changed.push_back(&state);
   }
-  return makeDurable(changed, {});
+  return makeDurable(changed, renamed);
 }
 
 // Makes what reached `files` and the names changed in `folders` last across a crash. One file
@@ -853,10 +950,27 @@ bool JournaledFileSystem::finishCommit() {
     shadowed = shadowed || !state->shadow.empty() || !state->grownAtCommit.empty();
   }
   if (!makeDurable(written, folders)) return false;
+  // The renames kept for the commit go with the commit entry.
+  bool replacing = false;
+  for (auto& [path, state] : files_) {
+    if (state->madeAt.empty()) continue;
+    const FileIdentity made = inner_.identity(state->madeAt);
+    if (!made.known()) return false;
+    journalLater({JournalEntryType::Replaced, state->number, state->madeNumber, false, "", made});
+    replacing = true;
+  }
   // The commit point: from here on the unit is whole, and a start cut short here finishes it.
-  const bool committed = movedAny_ || shadowed;
+  const bool committed = movedAny_ || shadowed || replacing;
   if (committed && !journalNow({JournalEntryType::Commit, 0, 0, false, "", {}})) return false;
-  if (!applyShadows()) return false;
+  std::set<std::string> renamed;
+  for (auto& [path, state] : files_) {
+    if (state->madeAt.empty()) continue;
+    if (!inner_.renameUnsynced(state->madeAt, path)) return false;
+    files_.at(state->madeAt)->renamedTo.clear();
+    state->madeAt.clear();
+    renamed.insert(folderOf(path));
+  }
+  if (!applyShadows(renamed)) return false;
   // What was moved aside goes, then the journal. A backup that cannot be removed keeps the
   // journal, and the next start finishes the tidying.
   bool tidy = true;
@@ -1003,6 +1117,9 @@ void JournaledFileSystem::endUnit() {
     state.namesChanged = false;
     state.pendingCreate = false;
     state.grownAtCommit.clear();
+    state.madeAt.clear();
+    state.madeNumber = 0;
+    state.renamedTo.clear();
     if (state.handles == 0)
       it = files_.erase(it);
     else

@@ -93,6 +93,8 @@ class JournaledFileSystem : public FileSystem {
   void makeLater(FileState& state);
   void makePendingFiles();
   bool moveAside(FileState& state);
+  bool replacesLater(FileState& made, FileState& stood);
+  bool renameNow(FileState& state);
   bool journalNow(const JournalEntry& entry);
   void journalLater(const JournalEntry& entry);
   // Writes and syncs the entries waiting (and the seal, even with none when `evenEmpty`).
@@ -110,7 +112,7 @@ class JournaledFileSystem : public FileSystem {
   bool writeShadowPages(FileState& state);
   void journalAdded(FileState& state, std::int64_t from, std::string_view bytes);
   void readShadow(FileState& state, std::int64_t offset, std::span<char> buffer);
-  bool applyShadows();
+  bool applyShadows(const std::set<std::string>& renamed);
   bool makeDurable(const std::vector<FileState*>& files, const std::set<std::string>& folders);
   bool replaceWithCut(FileState& state, std::int64_t size);
   void endUnit();

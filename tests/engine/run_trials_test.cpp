@@ -351,6 +351,7 @@ TEST(RunSyncs, ARunSyncsNoMoreThanItsOrderingNeedsAtAnySize) {
       JournaledFileSystem engine(disk);
       run.work(engine);
       syncs[size] = engine.ioCounts().syncs();
+      std::fprintf(stderr, "SYNCS %s %d: %d (file %d folder %d disk %d)\n", run.name, size, syncs[size], engine.ioCounts().fileSyncs, engine.ioCounts().folderSyncs, engine.ioCounts().diskSyncs);
       const int files = static_cast<int>(disk.names.size());
       EXPECT_GT(files, 0) << run.name;
       EXPECT_LE(syncs[size], 4 + 3 * files)
