@@ -257,8 +257,9 @@ std::string checkEntry(const JournalContents& contents, const JournalEntry& entr
                ? ""
                : "it would move a file from a name not its own";
   const auto offset = static_cast<std::int64_t>(entry.value);
+  // Added bytes: past the first length of a file that stood, or of a file the unit made.
   if (entry.type == JournalEntryType::Grown)
-    return file.existed && file.backup.empty() && offset >= file.length && !entry.bytes.empty() &&
+    return file.backup.empty() && offset >= file.length && !entry.bytes.empty() &&
                    offset <= std::numeric_limits<std::int64_t>::max() / 2
                ? ""
                : "added bytes do not fit " + nameOf(file.path);
@@ -368,6 +369,7 @@ bool applyPages(FileSystem& fs, FileHandle& journal, const JournalContents& cont
                 RecoverySizes sizes) {
   JournalReader reader(journal, sizes.readBlock);
   std::map<std::uint16_t, std::unique_ptr<FileHandle>> open;
+  std::set<std::string> made;  // folders of files the unit made, made here if not yet
   JournalEntry entry;
   bool ok = true;
   while (ok && reader.next(entry)) {
@@ -375,13 +377,15 @@ bool applyPages(FileSystem& fs, FileHandle& journal, const JournalContents& cont
     const JournaledFile& file = contents.files.at(entry.file);
     if (!file.backup.empty()) continue;
     auto& handle = open[entry.file];
-    if (!handle) handle = fs.open(file.path, OpenMode::Update);
+    if (!handle && !file.existed) made.insert(folderOf(file.path));
+    if (!handle) handle = fs.open(file.path, file.existed ? OpenMode::Update : OpenMode::ReadWrite);
     ok = handle && handle->writeAt(static_cast<std::int64_t>(entry.value),
                                    std::span<const char>(entry.bytes.data(), entry.bytes.size()));
   }
   // The second reading must find what the first did: the journal did not change in between.
   ok = ok && reader.position() == reader.sealedLength();
   for (auto& [id, handle] : open) ok = handle && handle->flush() && ok;
+  for (const std::string& folder : made) ok = fs.syncFolder(folder) && ok;
   return ok;
 }
 

@@ -636,9 +636,20 @@ bool JournaledFileSystem::journalNow(const JournalEntry& entry) {
   return writeJournal();
 }
 
+// Every file open for writing that the unit has not changed yet is named in the journal, with
+// its length, by the sync about to be made: one that grows later then needs no sync of the
+// journal of its own first (syncLengthFirst). A file named and left unchanged costs nothing.
+void JournaledFileSystem::nameOpenFiles() {
+  if (!inUnit()) return;
+  for (auto& [path, state] : files_)
+    if (state->inner && state->writable && !state->touched && !state->pendingCreate)
+      touch(*state, true);
+}
+
 bool JournaledFileSystem::writeJournal(bool evenEmpty) {
   if (doomed_) return false;
   if (journalBuffer_.empty() && !(evenEmpty && journal_)) return true;
+  nameOpenFiles();
   const bool ok = journal_ ? appendToJournal() : makeJournal();
   journalBuffer_.clear();
   if (ok) markLengthsSynced();
@@ -692,6 +703,7 @@ bool JournaledFileSystem::checkpoint(bool seal, bool makeFiles) {
 bool JournaledFileSystem::ensureJournal() {
   if (journal_) return true;
   if (doomed_) return false;
+  nameOpenFiles();
   const bool ok = makeJournal();
   journalBuffer_.clear();
   if (ok) markLengthsSynced();
@@ -930,13 +942,25 @@ bool JournaledFileSystem::commitUnit() {
 }
 
 bool JournaledFileSystem::finishCommit() {
-  bool pending = false;
-  for (auto& [path, state] : files_) pending = pending || state->pendingCreate;
+  // Files still waiting to be made hold all their bytes: they go into the journal with the commit
+  // and are made after it, as the bytes a file grows by do, so that making them costs no sync of
+  // the journal of its own. An empty one has no bytes to go there: it is made first (one sync).
+  bool pending = false, emptyMade = false;
+  for (auto& [path, state] : files_) {
+    pending = pending || state->pendingCreate;
+    emptyMade = emptyMade || (state->pendingCreate && state->held.empty());
+  }
   // No journal yet: nothing reached the disk, nor was made, moved aside or grown.
-  if (!journal_ && !pending) return commitWhole();
-  // Files still waiting to be made are made (one sync of the journal), then everything held goes.
-  if (pending && !writeJournal(true)) return false;
+  if (!journal_ && !emptyMade) return commitWhole();
+  if (emptyMade && !writeJournal(true)) return false;
   committing_ = true;
+  std::set<std::string> madeAfter;  // folders of the files made after the commit entry
+  for (auto& [path, state] : files_) {
+    if (!state->pendingCreate) continue;
+    for (const auto& [offset, bytes] : state->held) journalAdded(*state, offset, bytes);
+    state->held.clear();
+    madeAfter.insert(folderOf(path));
+  }
   if (!checkpoint(false)) return false;
   // What reached the files before the commit (bytes past their first lengths, files made) and
   // the names changed last before the commit entry says the unit is whole.
@@ -946,7 +970,7 @@ bool JournaledFileSystem::finishCommit() {
   for (auto& [path, state] : files_) {
     if (!state->touched) continue;
     if (state->written) written.push_back(state.get());
-    if (state->namesChanged) folders.insert(folderOf(path));
+    if (state->namesChanged && !state->pendingCreate) folders.insert(folderOf(path));
     shadowed = shadowed || !state->shadow.empty() || !state->grownAtCommit.empty();
   }
   if (!makeDurable(written, folders)) return false;
@@ -962,7 +986,8 @@ bool JournaledFileSystem::finishCommit() {
   // The commit point: from here on the unit is whole, and a start cut short here finishes it.
   const bool committed = movedAny_ || shadowed || replacing;
   if (committed && !journalNow({JournalEntryType::Commit, 0, 0, false, "", {}})) return false;
-  std::set<std::string> renamed;
+  // The journal's sync made the files waiting to be made (makePendingFiles).
+  std::set<std::string> renamed = madeAfter;
   for (auto& [path, state] : files_) {
     if (state->madeAt.empty()) continue;
     if (!inner_.renameUnsynced(state->madeAt, path)) return false;
@@ -1055,9 +1080,17 @@ void JournaledFileSystem::journalHeldChanges(FileState& state, std::string& jour
 // page the journal holds is the file's own), and each file is synced once.
 bool JournaledFileSystem::applyHeldChanges() {
   std::vector<FileState*> changed;
+  std::set<std::string> made;
   for (auto& [path, statePointer] : files_) {
     FileState& state = *statePointer;
     if (!state.touched || state.held.empty()) continue;
+    if (state.pendingCreate) {
+      // A file the unit makes, whose bytes the journal holds.
+      state.pendingCreate = false;
+      state.inner = inner_.open(path, OpenMode::Truncate);
+      state.innerSize = 0;
+      made.insert(folderOf(path));
+    }
     if (!ensureOpen(state, true) || !state.writable) return false;
     for (const auto& [offset, bytes] : state.held) {
       if (!state.inner->writeAt(offset, std::span<const char>(bytes.data(), bytes.size())))
@@ -1067,7 +1100,7 @@ bool JournaledFileSystem::applyHeldChanges() {
     state.held.clear();
     changed.push_back(&state);
   }
-  return makeDurable(changed, {});
+  return makeDurable(changed, made);
 }
 
 void JournaledFileSystem::rollbackUnit() {

@@ -92,6 +92,7 @@ class JournaledFileSystem : public FileSystem {
   bool touch(FileState& state, bool existedAtStart);
   void makeLater(FileState& state);
   void makePendingFiles();
+  void nameOpenFiles();
   bool moveAside(FileState& state);
   bool replacesLater(FileState& made, FileState& stood);
   bool renameNow(FileState& state);
