@@ -6,8 +6,9 @@
 // into the journal as the whole page it leaves (the file itself is not touched), a change past it
 // into the file (a rollback cuts it off). Committing a unit whose changes are all still held
 // writes its whole journal at once (pages, added bytes, commit entry), syncs it once and renames
-// it into place; a larger unit syncs what grew, writes and syncs the commit entry. Then the changes
-// go into their files, each synced once, and the journal is removed (unsynced: one that comes back
+// it into place; a larger unit makes what it wrote before the commit last, then writes and syncs
+// the commit entry. Then the changes go into their files, which last by one sync of the disk
+// (one fsync when there is one file), and the journal is removed (unsynced: one that comes back
 // only writes again what the files hold); a journal found at the next start with its commit entry
 // is finished the same way, one without it undone (nothing changed in place, so only what was
 // moved aside, made or grown is put right). A change
@@ -15,9 +16,11 @@
 // screen is on disk before the screen moves on.
 //
 // Reads see the unit's own changes, from memory and from the journal. Moving aside and renaming
-// happen at once, each after its journal entry is synced; a file the unit makes waits (its
-// changes held) for the next sync of the journal, so the files a unit makes cost one sync
-// together. A unit creates or replaces only a few files.
+// happen at once, each after its journal entry is synced, except a file the unit made renamed
+// over one that stood: that rename waits for the commit, which names it. A file the unit makes
+// waits (its changes held) for the next sync of the journal, so the files a unit makes cost one
+// sync together (none when they wait until the commit). A unit creates or replaces only a few
+// files.
 #include <cstdint>
 #include <map>
 #include <memory>
