@@ -147,6 +147,8 @@ JournaledFileSystem::FileState& JournaledFileSystem::stateFor(const std::string&
 }
 
 bool JournaledFileSystem::ensureOpen(FileState& state, bool forWriting) {
+  // A name a made file was renamed from is gone, even while its bytes still lie under it.
+  if (!state.renamedTo.empty()) return false;
   // A file waiting to be made is made now, with every other, after a sync of the journal.
   if (state.pendingCreate && (!writeJournal(true) || state.pendingCreate || doomed_)) return false;
   if (state.inner && (state.writable || !forWriting)) return true;
@@ -178,7 +180,8 @@ std::unique_ptr<FileHandle> JournaledFileSystem::open(const std::string& path, O
   if (doomed_ && changesNames && !(mode != OpenMode::Truncate && exists(canonical))) return nullptr;
   FileState& state = stateFor(canonical);
   // A rename kept for the commit is made now when its name is opened anew or the name it left.
-  const bool settles = !state.renamedTo.empty() || (!state.madeAt.empty() && mode == OpenMode::Truncate);
+  const bool settles =
+      !state.renamedTo.empty() || (!state.madeAt.empty() && mode == OpenMode::Truncate);
   if (settles && !renameNow(state)) return nullptr;
   bool ok = false;
   switch (mode) {
@@ -351,6 +354,8 @@ std::vector<std::string> JournaledFileSystem::list(const std::string& folder) {
 // False when neither fits: the rename is made at once.
 bool JournaledFileSystem::replacesLater(FileState& a, FileState& b) {
   if (!inUnit() || doomed_ || !a.touched || a.existedAtStart || !a.backup.empty()) return false;
+  // A rename that cannot fail after the commit: within one folder.
+  if (folderOf(a.path) != folderOf(b.path)) return false;
   const bool stood = !b.replaced && b.backup.empty() && !b.pendingCreate &&
                      (b.inner != nullptr || inner_.exists(b.path)) && ensureOpen(b, true) &&
                      b.writable;
