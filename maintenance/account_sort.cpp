@@ -19,18 +19,32 @@
 namespace drav::maintenance {
 namespace {
 
-constexpr int kKeyLength = 12;
 // Records of the new file gathered and written at a time.
 constexpr int kRecordsPerWrite = 2048;
 
+// The 12 key bytes as two big-endian numbers: comparing them compares the bytes one by one as
+// unsigned characters, in two integer comparisons instead of a memcmp.
 struct SortEntry {
-  std::array<char, kKeyLength> key;
-  int recordNumber;  // where the record stands in the file before the sort
+  std::uint64_t high;  // key bytes 0..7
+  std::uint32_t low;   // key bytes 8..11
+  int recordNumber;    // where the record stands in the file before the sort
 };
 
-// Keys compare byte by byte as unsigned characters.
+template <class Unsigned>
+Unsigned bigEndian(const char* bytes) {
+  Unsigned value = 0;
+  for (std::size_t i = 0; i < sizeof(Unsigned); ++i)
+    value = static_cast<Unsigned>(value << 8) | static_cast<unsigned char>(bytes[i]);
+  return value;
+}
+
+SortEntry entryOf(std::string_view record, int recordNumber) {
+  return {bigEndian<std::uint64_t>(record.data()), bigEndian<std::uint32_t>(record.data() + 8),
+          recordNumber};
+}
+
 bool lessThan(const SortEntry& a, const SortEntry& b) {
-  return std::memcmp(a.key.data(), b.key.data(), kKeyLength) < 0;
+  return a.high < b.high || (a.high == b.high && a.low < b.low);
 }
 
 struct Range {
@@ -94,11 +108,8 @@ bool sortAccountFile(FileSystem& files, const std::string& path, int accountCoun
 
   std::vector<SortEntry> entries(static_cast<std::size_t>(accountCount));
   SequentialRecords records(*source);
-  for (int n = 1; n <= accountCount; ++n) {
-    SortEntry& entry = entries[static_cast<std::size_t>(n - 1)];
-    std::memcpy(entry.key.data(), records.record(n).data(), kKeyLength);
-    entry.recordNumber = n;
-  }
+  for (int n = 1; n <= accountCount; ++n)
+    entries[static_cast<std::size_t>(n - 1)] = entryOf(records.record(n), n);
   partitionSort(entries, onPass);
   bool inOrder = true;
   for (int n = 1; n <= accountCount && inOrder; ++n)
@@ -151,7 +162,11 @@ void sortAccounts(MaintenanceState& state) {
     console.write(12, col, std::string(1, static_cast<char>(193)));
 
   int marker = markerColumn(0, count);
+  // Most passes leave the marker where it stands: only a move is drawn.
+  bool drawn = false;
   const auto moveMarker = [&](int column) {
+    if (drawn && column == marker) return;
+    drawn = true;
     console.write(13, marker, " ");
     marker = column;
     console.write(13, marker, "\x7f");

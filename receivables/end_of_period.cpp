@@ -159,10 +159,14 @@ bool keepBalances(FileSystem& fs, const std::string& masterPath, const PeriodClo
   if (!file) return false;
   SequentialRecords records(*file, 512);
   const int count = static_cast<int>(file->byteLength() / kAccountRecordLength);
+  // The account's total as readBalances gives it, from its three amounts alone.
+  const int amounts[] = {accountField("charges").offset, accountField("present balance").offset,
+                         accountField("past due").offset};
   for (int n = 1; n <= count; ++n) {
     const std::string_view record = records.record(n);
     history.balances(close.yearEnd ? "year" : "period", today, record);
-    history.counted(1, readBalances(record).totalAccount());
+    history.counted(1, getDouble(record, amounts[0]) + getDouble(record, amounts[1]) +
+                           getDouble(record, amounts[2]));
   }
   return history.ready();
 }

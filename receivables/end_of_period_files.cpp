@@ -28,7 +28,12 @@ const ClosedFields& closedFields() {
 
 }  // namespace
 
-void ageAccount(Account& account, bool yearEnd) {
+namespace {
+
+// The same aging on a whole account and on the few fields a close reads of a record (the
+// members share their names).
+template <class Balances>
+void ageBalances(Balances& account, bool yearEnd) {
   if (yearEnd) account.ytd = 0;
   const double sum = account.pastDue + account.presentBalance;
   if (sum >= 0) {
@@ -43,22 +48,41 @@ void ageAccount(Account& account, bool yearEnd) {
   account.payments = 0;
 }
 
+// What a close reads of a record: no text but the one-byte status, so nothing to allocate.
+struct ClosedBalances {
+  char status = ' ';
+  double charges = 0, presentBalance = 0, pastDue = 0, ytd = 0, payments = 0;
+  double totalAccount() const { return charges + presentBalance + pastDue; }
+};
+
+// An aged account a year end that deletes inactive accounts drops: inactive, nothing owed.
+template <class Balances>
+bool dropped(const Balances& aged, bool inactive, const PeriodClose& close) {
+  return close.yearEnd && close.deleteInactive && inactive && aged.totalAccount() == 0;
+}
+
+}  // namespace
+
+void ageAccount(Account& account, bool yearEnd) {
+  ageBalances(account, yearEnd);
+}
+
 bool droppedAtClose(const Account& aged, const PeriodClose& close) {
-  return close.yearEnd && close.deleteInactive && aged.status == "I" && aged.totalAccount() == 0;
+  return dropped(aged, aged.status == "I", close);
 }
 
 bool closeAccountRecord(std::string& record, const PeriodClose& close) {
   const ClosedFields& f = closedFields();
   // Only the fields a close reads or changes are taken from the record.
-  Account account;
-  account.status = getText(record, f.status.offset, f.status.width);
+  ClosedBalances account;
+  getField(record, f.status, account.status);
   account.charges = getDouble(record, f.charges.offset);
   account.presentBalance = getDouble(record, f.presentBalance.offset);
   account.pastDue = getDouble(record, f.pastDue.offset);
   account.ytd = getDouble(record, f.ytd.offset);
   account.payments = getDouble(record, f.payments.offset);
-  ageAccount(account, close.yearEnd);
-  if (droppedAtClose(account, close)) return false;
+  ageBalances(account, close.yearEnd);
+  if (dropped(account, account.status == 'I', close)) return false;
   putDouble(record, f.charges.offset, account.charges);
   putDouble(record, f.presentBalance.offset, account.presentBalance);
   putDouble(record, f.pastDue.offset, account.pastDue);

@@ -1,6 +1,7 @@
 #include "transactions/late_charges.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "common/text/money.h"
 #include "common/data/random_file.h"
@@ -16,8 +17,13 @@ std::string rateText(double monthlyFinanceCharge) {
   return text + "%";
 }
 
-std::optional<Transaction> lateChargeFor(const Account& account, const LateChargeTexts& texts,
-                                         const Date& today) {
+namespace {
+
+// The record an account gets, given the date it carries and its rate as text (a run of every
+// account works both out once, not once per account).
+template <class RateText>
+std::optional<Transaction> lateCharge(const Account& account, const LateChargeTexts& texts,
+                                      const std::string& date, RateText rateTextOf) {
   if (!account.active()) return std::nullopt;
   double balanceTotal = centsRounding(account.charges + account.presentBalance + account.pastDue);
   if (std::fabs(balanceTotal) < 0.01) balanceTotal = 0;
@@ -27,7 +33,7 @@ std::optional<Transaction> lateChargeFor(const Account& account, const LateCharg
 
   Transaction record;
   record.accountId = account.id;
-  record.date = transactionDate(today);
+  record.date = date;
   record.summaryCategory = 22;
   record.quantity = 1;
   record.category = 0;
@@ -38,7 +44,8 @@ std::optional<Transaction> lateChargeFor(const Account& account, const LateCharg
     record.description = "You have previous charges";
     record.comment = " ";
   } else if (account.monthlyFinanceCharge != 0) {
-    record.description = "Service Charge of " + rateText(account.monthlyFinanceCharge);
+    record.description = "Service Charge of ";
+    record.description += rateTextOf(account.monthlyFinanceCharge);
     record.comment = "On Past Due Balance";
     record.amount = centsRounding(carried * account.monthlyFinanceCharge);
   } else {
@@ -46,6 +53,13 @@ std::optional<Transaction> lateChargeFor(const Account& account, const LateCharg
     record.comment = texts.line2;
   }
   return record;
+}
+
+}  // namespace
+
+std::optional<Transaction> lateChargeFor(const Account& account, const LateChargeTexts& texts,
+                                         const Date& today) {
+  return lateCharge(account, texts, transactionDate(today), rateText);
 }
 
 namespace {
@@ -83,6 +97,17 @@ AppendResult appendLateCharges(FileSystem& fs, const LateChargeFiles& files, int
   std::int64_t next = transactions.count() + 1;
   result.firstRecord = static_cast<int>(next);
   SequentialRecords records(*accounts);
+  const std::string date = transactionDate(today);
+  // Accounts mostly share a few rates: the text of the last one is kept.
+  double lastRate = 0;
+  std::string lastRateText;
+  const auto rateTextOf = [&](double rate) -> const std::string& {
+    if (lastRateText.empty() || std::memcmp(&rate, &lastRate, sizeof rate) != 0) {
+      lastRate = rate;
+      lastRateText = rateText(rate);
+    }
+    return lastRateText;
+  };
 
   for (int n = 1; n <= accountCount; ++n) {
     const std::string_view bytes = records.record(n);
@@ -90,7 +115,7 @@ AppendResult appendLateCharges(FileSystem& fs, const LateChargeFiles& files, int
     std::optional<NumberFault> bad;
     if (account.active()) bad = unsoundNumber(accountRecordFields(), bytes);
     std::optional<Transaction> record;
-    if (!bad) record = lateChargeFor(account, texts, today);
+    if (!bad) record = lateCharge(account, texts, date, rateTextOf);
     if (record && !bad) bad = unsoundNumber(*record);
     if (bad) {
       result.stop = AppendStop::UnsoundNumber;

@@ -55,8 +55,11 @@ bool anyRecordToPost(FileSystem& fs, const std::string& transactionFile, int las
   auto file = RandomFile::open(fs, transactionFile, kTransactionRecordLength, OpenMode::Read);
   if (!file) return true;  // the posting says what is wrong with it
   SequentialRecords records(*file);
-  for (int r = 1; r <= lastRecordNumber; ++r)
-    if (qualifies(decodeTransaction(records.record(r)), selection)) return true;
+  Transaction record;
+  for (int r = 1; r <= lastRecordNumber; ++r) {
+    decodeTransactionInto(records.record(r), record);
+    if (qualifies(record, selection)) return true;
+  }
   return false;
 }
 
@@ -292,8 +295,9 @@ Postings choosePostings(SequentialRecords& records, const std::string& transacti
                         CategoryStatistics& statistics, PostingResult& result) {
   Postings postings;
   postings.reserve(static_cast<std::size_t>(lastRecordNumber));
+  Transaction record;  // one for every record: its texts keep their room
   for (int r = 1; r <= lastRecordNumber; ++r) {
-    Transaction record = decodeTransaction(records.record(r));
+    decodeTransactionInto(records.record(r), record);
     record.recordNumber = r;
     if (!qualifies(record, selection)) continue;
     const int found = index.find(squeeze(record.accountId));
@@ -412,10 +416,13 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
   // The whole run is one unit: a file that fails leaves every file as it was before the run.
   // The history keeps every record posted, in the same unit.
   WorkUnit unit(fs, "posting");
+  // With no record to look at the run writes nothing, so its history (which still refuses a
+  // store it cannot use) has no file to hash before and after.
+  std::vector<std::string> watched;
+  if (lastRecordNumber >= 1)
+    watched = {files.transactionFile, files.accountFile, files.categoryFile, files.summaryFile};
   if (unit.begun())
-    history.emplace(fs, dataPathOf(files.accountFile), "posting",
-                    std::vector<std::string>{files.transactionFile, files.accountFile,
-                                             files.categoryFile, files.summaryFile},
+    history.emplace(fs, dataPathOf(files.accountFile), "posting", std::move(watched),
                     files.hashesBefore);
   if (history && !history->ready()) return fail(unit);
   std::optional<RandomFile> transactions;
@@ -452,6 +459,7 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
   RecordRuns flagged(*transactions);
   constexpr char kPostedFlag = '0';
   std::size_t shown = 0;
+  Transaction record;  // one for every record shown
   // A run holds the records of consecutive postings, one after the other.
   auto show = [&](std::int64_t, std::string_view run) {
     const auto length = static_cast<std::size_t>(kTransactionRecordLength);
@@ -460,7 +468,7 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
       const std::string_view bytes = run.substr(at, length);
       history->transaction(files.transactionFile, r, bytes);
       if (onPosted) {
-        Transaction record = decodeTransaction(bytes);
+        decodeTransactionInto(bytes, record);
         record.recordNumber = r;
         const std::string id = posted.idOf(*index, postings.account(shown));
         onPosted(PostedRecord{record, id, posted.totals[shown],

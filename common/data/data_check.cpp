@@ -1,7 +1,10 @@
 #include "common/data/data_check.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -68,34 +71,61 @@ class Judge {
   std::size_t listed_ = 0, unlisted_ = 0;
 };
 
-// The account IDs on file, squeezed: kept in one list, then found by an open-addressed table of
-// their places in it, built once the account file is read (no allocation per account).
+// The account IDs on file, squeezed (12 bytes at most, as stored): gathered in one list, then
+// found by an open-addressed table that holds the IDs themselves, built once the account file is
+// read. A look-up touches one slot of the table, no string, and allocates nothing.
 class AccountIds {
  public:
-  void add(const std::string& id) { ids_.push_back(id); }
+  void add(std::string_view id) { keys_.push_back(Key::of(id)); }
   void seal() {
     std::size_t size = 16;
-    while (size < 2 * ids_.size()) size *= 2;
-    slots_.assign(size, 0);
-    for (std::size_t i = 0; i < ids_.size(); ++i) {
-      std::size_t at = slot(ids_[i]);
-      while (slots_[at] != 0 && ids_[slots_[at] - 1] != ids_[i]) at = (at + 1) & (size - 1);
-      if (slots_[at] == 0) slots_[at] = static_cast<std::uint32_t>(i + 1);
+    while (size < 2 * keys_.size()) size *= 2;
+    slots_.assign(size, Key{});
+    for (const Key& key : keys_) {
+      std::size_t at = key.hash() & (size - 1);
+      while (slots_[at].used && !(slots_[at] == key)) at = (at + 1) & (size - 1);
+      slots_[at] = key;
     }
+    keys_ = {};
   }
   bool has(std::string_view id) const {
-    if (slots_.empty()) return false;
-    for (std::size_t at = slot(id); slots_[at] != 0; at = (at + 1) & (slots_.size() - 1))
-      if (ids_[slots_[at] - 1] == id) return true;
+    if (slots_.empty() || id.size() > kLongest) return false;
+    const Key key = Key::of(id);
+    for (std::size_t at = key.hash() & (slots_.size() - 1); slots_[at].used;
+         at = (at + 1) & (slots_.size() - 1))
+      if (slots_[at] == key) return true;
     return false;
   }
 
  private:
-  std::size_t slot(std::string_view id) const {
-    return std::hash<std::string_view>{}(id) & (slots_.size() - 1);
-  }
-  std::vector<std::string> ids_;
-  std::vector<std::uint32_t> slots_;  // place in ids_ + 1; 0 is free
+  static constexpr std::size_t kLongest = 12;
+  // An ID in 16 bytes: its bytes zero-padded, its length, and whether the slot is taken.
+  struct Key {
+    std::array<char, kLongest> bytes{};
+    std::uint8_t size = 0;
+    bool used = false;
+    static Key of(std::string_view id) {
+      Key key;
+      key.size = static_cast<std::uint8_t>(std::min(id.size(), kLongest));
+      std::memcpy(key.bytes.data(), id.data(), key.size);
+      key.used = true;
+      return key;
+    }
+    std::size_t hash() const {
+      std::uint64_t high, low = 0;
+      std::memcpy(&high, bytes.data(), 8);
+      std::memcpy(&low, bytes.data() + 8, 4);
+      std::uint64_t h = (high ^ (low << 8) ^ size) * 0x9E3779B97F4A7C15u;
+      h ^= (low + h) >> 29;
+      h *= 0xBF58476D1CE4E5B9u;
+      return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+    bool operator==(const Key& other) const {
+      return size == other.size && bytes == other.bytes;
+    }
+  };
+  std::vector<Key> keys_;
+  std::vector<Key> slots_;
 };
 
 struct Context {
@@ -122,10 +152,13 @@ struct FieldLists {
         if (textBytes.size() < end) textBytes.resize(end, 0);
         std::fill_n(textBytes.begin() + field.offset, field.width, 1);
       }
-      if (field.encoding == Encoding::Double || field.encoding == Encoding::Single)
+      if (field.encoding == Encoding::Double || field.encoding == Encoding::Single) {
         numbers.push_back(field);
+        numbersEnd = std::max(numbersEnd, static_cast<std::size_t>(field.offset + field.width));
+      }
     }
   }
+  std::size_t numbersEnd = 0;  // the end of the last number field
 };
 
 void judgeTexts(const FieldLists& fields, std::string_view bytes, long n, Judge& judge) {
@@ -146,12 +179,73 @@ void judgeTexts(const FieldLists& fields, std::string_view bytes, long n, Judge&
   }
 }
 
+// Whether every number field of a whole record is finite, by its exponent bits alone: the
+// common case, told without decoding a number.
+bool allFinite(const FieldLists& fields, std::string_view bytes) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  if (bytes.size() < fields.numbersEnd) return false;
+  for (const FieldSpec& field : fields.numbers) {
+    const char* at = bytes.data() + field.offset;
+    if (field.encoding == Encoding::Double) {
+      std::uint64_t bits;
+      std::memcpy(&bits, at, sizeof bits);
+      if ((bits & 0x7FF0000000000000u) == 0x7FF0000000000000u) return false;
+    } else {
+      std::uint32_t bits;
+      std::memcpy(&bits, at, sizeof bits);
+      if ((bits & 0x7F800000u) == 0x7F800000u) return false;
+    }
+  }
+  return true;
+}
+
 void judgeNumbers(const FieldLists& fields, std::string_view bytes, long n, Judge& judge) {
+  if (allFinite(fields, bytes)) return;
   for (const FieldSpec& field : fields.numbers) {
     const std::optional<double> value = floatingField(field, bytes);
     if (value && !std::isfinite(*value)) judge.add(n, field.name, number(*value) + " is no number");
   }
 }
+
+// The 12 bytes of a stored account ID as the check judges them, in one pass and no allocation:
+// as the decoder reads them (a zero byte is a blank), squeezed of their blanks, and whether
+// blanks stand between its characters or upperCaseId would change one of them.
+class StoredId {
+ public:
+  explicit StoredId(std::string_view record) {
+    static const std::array<bool, 256> kLowerCase = [] {
+      std::array<bool, 256> lower{};
+      for (int c = 0; c < 256; ++c) {
+        const std::string one(1, static_cast<char>(c));
+        lower[static_cast<std::size_t>(c)] = upperCaseId(one) != one;
+      }
+      return lower;
+    }();
+    bool blankAfterText = false;
+    for (std::size_t i = 0; i < kWidth; ++i) {
+      const char c = i < record.size() && record[i] != '\0' ? record[i] : ' ';
+      stored_[i] = c;
+      if (c == ' ') {
+        blankAfterText = size_ > 0;
+        continue;
+      }
+      innerBlank_ = innerBlank_ || blankAfterText;
+      lowerCase_ = lowerCase_ || kLowerCase[static_cast<unsigned char>(c)];
+      squeezed_[size_++] = c;
+    }
+  }
+  std::string_view stored() const { return {stored_.data(), kWidth}; }
+  std::string_view squeezed() const { return {squeezed_.data(), size_}; }
+  // What squeeze(trim(...)) and upperCaseId would change: the ID as stored is not as searched.
+  bool notAsSearched() const { return innerBlank_ || lowerCase_; }
+
+ private:
+  static constexpr std::size_t kWidth = 12;
+  std::array<char, kWidth> stored_{};
+  std::array<char, kWidth> squeezed_{};
+  std::size_t size_ = 0;
+  bool innerBlank_ = false, lowerCase_ = false;
+};
 
 // A one-byte text field as the record's decoder reads it: a zero byte is a blank.
 char byteField(std::string_view record, std::size_t offset) {
@@ -260,7 +354,7 @@ std::string transactionDateProblem(std::string_view field) {
 // MM/DD/YY or DD/MM/YY by the date order, or blank. The account form takes any text of 8 here,
 // so what is told is a warning.
 std::string paymentDateProblem(std::string_view field, char dateOrder) {
-  if (trim(field).empty()) return "";
+  if (field.find_first_not_of(' ') == std::string_view::npos) return "";
   constexpr std::string_view kScreenTakesIt = " (the account form takes any text here)";
   int first = 0, second = 0, yy = 0;
   if (field[2] != '/' || field[5] != '/' || !twoDigits(field.substr(0, 2), first) ||
@@ -333,12 +427,12 @@ void checkAccounts(Context& c) {
                                                                         std::string_view record) {
     judgeTexts(fields, record, n, judge);
     judgeNumbers(fields, record, n, judge);
-    const std::string storedId = getText(record, 0, 12);
-    const std::string id = squeeze(storedId);
+    const StoredId storedId(record);
+    const std::string_view id = storedId.squeezed();
     if (id.empty())
       judge.add(n, "account ID", "is blank");
-    else if (id != trim(storedId) || upperCaseId(id) != id)
-      judge.add(n, "account ID", quoted(storedId) + " holds blanks or lower-case letters");
+    else if (storedId.notAsSearched())
+      judge.add(n, "account ID", quoted(storedId.stored()) + " holds blanks or lower-case letters");
     // Compared byte by byte, as the account search bisects.
     if (n > 1 && id == previous)
       judge.add(n, "account ID", quoted(id) + " repeats the record before");
@@ -351,7 +445,9 @@ void checkAccounts(Context& c) {
     const char taxExempt = byteField(record, 160), status = byteField(record, 224);
     judgeChoice(std::string_view(&taxExempt, 1), "YN ", n, "tax exempt", judge);
     judgeChoice(std::string_view(&status, 1), "AI", n, "status", judge);
-    if (auto p = paymentDateProblem(getText(record, 193, 8), c.dateOrder); !p.empty())
+    char paymentDate[8];
+    for (std::size_t i = 0; i < sizeof paymentDate; ++i) paymentDate[i] = byteField(record, 193 + i);
+    if (auto p = paymentDateProblem({paymentDate, sizeof paymentDate}, c.dateOrder); !p.empty())
       judge.warn(n, "payment date", p);
     // The form's rate takes no sign but up to six digits before its point.
     const double monthlyFinanceCharge = getDouble(record, 216);
@@ -430,7 +526,8 @@ void checkTransactions(Context& c, const std::string& path, bool workFile) {
     for (int k = 0; k < 3; ++k) judgeChoice(std::string_view(&flags[k], 1), "01", n, names[k], judge);
     if (auto p = transactionDateProblem(record.substr(12, 8)); !p.empty())
       judge.add(n, "transaction date", p);
-    const std::string account = squeeze(getText(record, 0, 12));
+    const StoredId storedId(record);
+    const std::string_view account = storedId.squeezed();
     if (c.accountsRead && !c.accountIds.has(account))
       judge.add(n, "account ID", quoted(account) + " is not on file");
     const float summaryCategory = getSingle(record, 98), category = getSingle(record, 110);

@@ -3,11 +3,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <utility>
 
+#include "common/data/history_text.h"
 #include "common/data/history_vfs.h"
 #include "common/text/text.h"
 #include "common/data/sha256.h"
@@ -183,7 +185,16 @@ class Query {
     if (statement_) sqlite3_reset(statement_);
     return done;
   }
+  // True once the rows ran out with no error.
+  bool finished() const { return last_ == SQLITE_DONE; }
   long long integer(int column) { return sqlite3_column_int64(statement_, column); }
+  // The column's bytes, valid until the next step.
+  std::string_view bytes(int column) {
+    const void* bytes = sqlite3_column_blob(statement_, column);
+    const int size = sqlite3_column_bytes(statement_, column);
+    return bytes ? std::string_view(static_cast<const char*>(bytes), static_cast<std::size_t>(size))
+                 : std::string_view();
+  }
   double real(int column) { return sqlite3_column_double(statement_, column); }
   std::string text(int column) {
     const void* bytes = sqlite3_column_blob(statement_, column);
@@ -203,6 +214,7 @@ class HistoryDatabase {
   explicit HistoryDatabase(FileSystem& fs) : vfs_(fs) {}
   ~HistoryDatabase() {
     for (auto& [sql, statement] : kept_) sqlite3_finalize(statement);
+    for (auto& [sql, statement] : built_) sqlite3_finalize(statement);
     sqlite3_close_v2(db_);
   }
   HistoryDatabase(const HistoryDatabase&) = delete;
@@ -231,7 +243,10 @@ class HistoryDatabase {
       fresh = file->size() == 0;
     }
     if (fresh && !writing) return "";
-    const int flags = writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    // A connection is only ever used by the thread that opened it: no locking of SQLite's own.
+    const int flags =
+        (writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
+        SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, vfs_.name()) != SQLITE_OK)
       return path + " cannot be opened (" + message() + "): the record files are untouched";
     // Crash safety and locking are the engine's and the installation lock's. The page cache is
@@ -259,6 +274,14 @@ class HistoryDatabase {
   sqlite3_stmt* kept(const char* sql) {
     auto& statement = kept_[sql];
     if (!statement && sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK)
+      statement = nullptr;
+    return statement;
+  }
+  // The same for a text built at run time, prepared once for the connection.
+  sqlite3_stmt* kept(const std::string& sql) {
+    auto& statement = built_[sql];
+    if (!statement && sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()),
+                                         &statement, nullptr) != SQLITE_OK)
       statement = nullptr;
     return statement;
   }
@@ -315,6 +338,7 @@ class HistoryDatabase {
   sqlite3* db_ = nullptr;
   std::string path_;
   std::map<const char*, sqlite3_stmt*> kept_;
+  std::map<std::string, sqlite3_stmt*> built_;
 };
 
 void setHistoryEnvironment(Environment& environment, std::string program) {
@@ -357,11 +381,24 @@ std::vector<AuditFile> parseFiles(const std::string& text) {
   return files;
 }
 
+void appendNumber(std::string& out, long long n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
+}
+
 // One row into the hash of a run's content: its key fields, then its bytes.
-void addRow(Sha256& hash, std::string_view key, std::string_view bytes) {
-  hash.add(std::to_string(key.size()) + ":");
+template <class Hash>
+void addRow(Hash& hash, std::string_view key, std::string_view bytes) {
+  char size[24];
+  const auto sized = [&](std::size_t n) {
+    char* end = std::to_chars(size, size + sizeof size - 1, n).ptr;
+    *end++ = ':';
+    return std::string_view(size, static_cast<std::size_t>(end - size));
+  };
+  hash.add(sized(key.size()));
   hash.add(key);
-  hash.add(std::to_string(bytes.size()) + ":");
+  hash.add(sized(bytes.size()));
   hash.add(bytes);
 }
 
@@ -451,48 +488,188 @@ bool sealAuditRecord(sqlite3* db, AuditRecord& r) {
 // The run's content as runContent takes it from the store, taken instead as the rows are added,
 // so that no row is read back: transactions, then statements, then the statements' lines (read
 // back, they are few bytes), then balances. A run that adds them in another order has its content
-// taken from the store at its end.
+// taken from the store at its end. `beforeReading` puts every row added into the store before
+// the lines are read back. The digest is worked out on a thread of its own as the rows come.
 class HistoryRun::ContentHash {
  public:
   enum Table { Transactions, Statements, Lines, Balances };
 
-  void add(Table table, std::string_view key, std::string_view bytes) {
-    enter(table);
+  explicit ContentHash(std::function<bool()> beforeReading)
+      : beforeReading_(std::move(beforeReading)) {}
+
+  // False when the rows added could not be put into the store to read the lines back.
+  bool add(sqlite3* db, Table table, std::string_view key, std::string_view bytes) {
+    const bool read = enter(db, table);
     if (inOrder_) addRow(hash_, key, bytes);
+    return read;
   }
-  void statementAdded(sqlite3* db, long long id) {
-    db_ = db;
+  void statementAdded(long long id) {
     if (firstStatement_ == 0) firstStatement_ = id;
     lastStatement_ = id;
   }
-  // The hash, "" when the rows came in another order.
+  // The hash, "" when the rows came in another order (or could not be read back).
   std::string finish(sqlite3* db) {
-    db_ = db;
-    enter(Balances);
+    if (!enter(db, Balances)) inOrder_ = false;
     return inOrder_ ? hash_.hex() : std::string();
   }
 
  private:
-  void enter(Table table) {
+  bool enter(sqlite3* db, Table table) {
+    bool read = true;
     if (table < table_) inOrder_ = false;
-    if (table_ == Statements && table > Statements && inOrder_) addLines();
+    if (table_ == Statements && table > Statements && inOrder_) read = addLines(db);
     table_ = std::max(table_, table);
+    return read;
   }
   // The lines of the run's statements (their ids run from the first to the last), by the key.
-  void addLines() {
-    if (firstStatement_ == 0) return;
-    Query lines(db_,
-                "SELECT statement || '|' || line, record FROM statement_lines "
+  bool addLines(sqlite3* db) {
+    if (firstStatement_ == 0) return true;
+    if (!beforeReading_()) return false;
+    // The key "statement|line" as the store writes its two integers, laid out here.
+    Query lines(db,
+                "SELECT statement, line, record FROM statement_lines "
                 "WHERE statement BETWEEN ? AND ? ORDER BY statement, line");
     lines.bind(1, firstStatement_).bind(2, lastStatement_);
-    while (lines.step()) addRow(hash_, lines.text(0), lines.text(1));
+    std::string key;
+    while (lines.step()) {
+      key.clear();
+      appendNumber(key, lines.integer(0));
+      key += '|';
+      appendNumber(key, lines.integer(1));
+      addRow(hash_, key, lines.bytes(2));
+    }
+    // Lines not read whole: the content is taken from the store at the end instead.
+    if (!lines.finished()) inOrder_ = false;
+    return true;
   }
 
-  Sha256 hash_;
-  sqlite3* db_ = nullptr;
+  std::function<bool()> beforeReading_;
+  Sha256OnThread hash_{std::size_t{64} << 10, 4};
   Table table_ = Transactions;
   bool inOrder_ = true;
   long long firstStatement_ = 0, lastStatement_ = 0;
+};
+
+namespace {
+
+// Rows of one table kept until there are a batch of them, then inserted by one statement: one
+// run of SQLite's program, one reset, for many rows. Every value is bound again for each batch,
+// from bytes the batch holds until it is inserted.
+class RowBatch {
+ public:
+  // `insert` is "INSERT INTO table(columns) VALUES "; `what` names a row in a failure.
+  RowBatch(const char* insert, int columns, const char* what)
+      : insert_(insert), what_(what), columns_(columns),
+        cells_(static_cast<std::size_t>(columns) * kHistoryRowsPerInsert) {}
+
+  // Starts the next row; its values follow in column order.
+  RowBatch& row() {
+    at_ = static_cast<std::size_t>(rows_++) * columns_;
+    return *this;
+  }
+  RowBatch& integer(long long value) {
+    Cell& c = cells_[at_++];
+    c.kind = Cell::Integer;
+    c.integer = value;
+    return *this;
+  }
+  RowBatch& real(double value) {
+    Cell& c = cells_[at_++];
+    c.kind = Cell::Real;
+    c.real = value;
+    return *this;
+  }
+  RowBatch& text(std::string_view value) { return bytes(Cell::Text, value); }
+  RowBatch& blob(std::string_view value) { return bytes(Cell::Blob, value); }
+
+  bool full() const { return rows_ == kHistoryRowsPerInsert; }
+  const char* what() const { return what_; }
+
+  // Inserts the rows kept, in the order they were added, and keeps none; false when the store
+  // could not take them.
+  bool insert(HistoryDatabase& db) {
+    if (rows_ == 0) return true;
+    sqlite3_stmt* statement = db.kept(sqlFor(rows_));
+    if (!statement) return false;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(rows_) * columns_; ++i) {
+      const Cell& c = cells_[i];
+      const int slot = static_cast<int>(i) + 1;
+      const int size = static_cast<int>(c.bytes.size());
+      switch (c.kind) {
+        case Cell::Integer: sqlite3_bind_int64(statement, slot, c.integer); break;
+        case Cell::Real: sqlite3_bind_double(statement, slot, c.real); break;
+        case Cell::Text: sqlite3_bind_text(statement, slot, c.bytes.data(), size, SQLITE_STATIC); break;
+        case Cell::Blob: sqlite3_bind_blob(statement, slot, c.bytes.data(), size, SQLITE_STATIC); break;
+      }
+    }
+    rows_ = 0;
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_reset(statement);
+    return done;
+  }
+  void drop() { rows_ = 0; }
+
+ private:
+  struct Cell {
+    enum Kind : unsigned char { Integer, Real, Text, Blob } kind = Integer;
+    long long integer = 0;
+    double real = 0;
+    std::string bytes;  // kept, so that its room is used again by the batches after
+  };
+
+  RowBatch& bytes(Cell::Kind kind, std::string_view value) {
+    Cell& c = cells_[at_++];
+    c.kind = kind;
+    c.bytes.assign(value.data(), value.size());
+    return *this;
+  }
+
+  std::string sqlFor(int rows) const {
+    std::string row = "(";
+    for (std::size_t i = 0; i < columns_; ++i) row += i == 0 ? "?" : ", ?";
+    row += ")";
+    std::string sql = insert_;
+    for (int i = 0; i < rows; ++i) sql += (i == 0 ? "" : ", ") + row;
+    return sql;
+  }
+
+  const char* insert_;
+  const char* what_;
+  std::size_t columns_;
+  std::vector<Cell> cells_;
+  int rows_ = 0;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+// The rows a run has added and not yet inserted, a batch of each table. A statement takes its
+// id as it is added (the one SQLite would give it: one past the highest), so that its lines can
+// name it before it is inserted.
+class HistoryRun::Rows {
+ public:
+  RowBatch transactions{
+      "INSERT INTO transactions(run, file, record_number, account, date, record) VALUES ", 6,
+      "a transaction"};
+  RowBatch statements{
+      "INSERT INTO statements(id, run, account, number, date, previous_balance, payments, "
+      "charges, amount_due, transaction_file, record_numbers, printed) VALUES ",
+      12, "a statement"};
+  RowBatch lines{"INSERT INTO statement_lines(statement, line, record) VALUES ", 3,
+                 "a statement line"};
+  RowBatch balances{"INSERT INTO balances(run, account, close, date, record) VALUES ", 5,
+                    "an account's balances"};
+  long long nextStatement = 0;  // 0: not yet asked of the store
+
+  // Every batch into the store; the first that fails names what failed.
+  const char* insertAll(HistoryDatabase& db) {
+    for (RowBatch* batch : {&transactions, &statements, &lines, &balances})
+      if (!batch->insert(db)) return batch->what();
+    return nullptr;
+  }
+  void drop() {
+    for (RowBatch* batch : {&transactions, &statements, &lines, &balances}) batch->drop();
+  }
 };
 
 namespace {
@@ -502,9 +679,9 @@ std::string slashed(std::string path) {
   return path;
 }
 
-// The hash `known` holds of `path`, when it still has the size it had when hashed; else read.
-std::string hashBefore(FileSystem& fs, const std::string& path,
-                       const std::vector<FileHashBefore>& known) {
+// The hash `known` holds of `path`, when it still has the size it had when hashed; "" else.
+std::string knownHash(FileSystem& fs, const std::string& path,
+                      const std::vector<FileHashBefore>& known) {
   const std::string wanted = slashed(path);
   for (const FileHashBefore& hash : known) {
     if (slashed(hash.path) != wanted) continue;
@@ -512,7 +689,30 @@ std::string hashBefore(FileSystem& fs, const std::string& path,
     if (file && file->size() == hash.size) return hash.sha256;
     break;
   }
-  return sha256OfFile(fs, path);
+  return "";
+}
+
+// The files' hashes as they stand: from `known` where it holds them, the others read at once.
+std::vector<std::string> hashesBefore(FileSystem& fs, const std::vector<std::string>& files,
+                                      const std::vector<FileHashBefore>& known) {
+  std::vector<std::string> hashes, unknown;
+  for (const std::string& file : files) {
+    hashes.push_back(knownHash(fs, file, known));
+    if (hashes.back().empty()) unknown.push_back(file);
+  }
+  const std::vector<std::string> read = sha256OfFiles(fs, unknown);
+  for (std::size_t i = 0, r = 0; i < files.size(); ++i)
+    if (hashes[i].empty()) hashes[i] = read[r++];
+  return hashes;
+}
+
+// SQLite's own text of a REAL, for the amounts appendMoneyAsStored leaves to it.
+bool appendRealOfStore(std::string& out, HistoryDatabase& db, double value) {
+  if (appendMoneyAsStored(out, value)) return true;
+  Query text(db.kept("SELECT CAST(?1 AS REAL) || ''"));
+  if (!text.bind(1, value).step()) return false;
+  out += text.text(0);
+  return true;
 }
 
 }  // namespace
@@ -524,12 +724,13 @@ HistoryRun::HistoryRun(FileSystem& fs, const std::string& dataPath, std::string 
       runName_(std::move(runName)),
       files_(std::move(files)),
       started_(gEnvironment->timestamp()),
-      content_(std::make_unique<ContentHash>()) {
+      content_(std::make_unique<ContentHash>([this] { return insertRows(); })),
+      rows_(std::make_unique<Rows>()) {
   // The store is no file of the run's: the audit record chains what it holds.
   std::erase_if(files_, [](const std::string& file) {
     return upperCase(file.substr(dataPathOf(file).size())) == kHistoryFileName;
   });
-  for (const std::string& file : files_) hashesBefore_.push_back(hashBefore(fs_, file, known));
+  hashesBefore_ = hashesBefore(fs_, files_, known);
   // A store that is there is judged now, before the run changes anything; a missing one is
   // made with the run's first record, so that a run that changes nothing makes none.
   if (fs_.exists(path_) && !ensureOpen()) refused_ = true;
@@ -556,6 +757,7 @@ HistoryRun::~HistoryRun() {
 
 void HistoryRun::abandon() {
   finished_ = true;
+  rows_->drop();
   if (!db_) return;
   db_->discardWrites();
   db_.reset();
@@ -565,6 +767,7 @@ void HistoryRun::fail(const std::string& what) {
   if (problem_.empty())
     problem_ = path_ + " could not be written (" + what + ": " +
                (db_ ? db_->message() : std::string("closed")) + ")";
+  rows_->drop();
 }
 
 long long HistoryRun::ensureRunRow() {
@@ -572,92 +775,114 @@ long long HistoryRun::ensureRunRow() {
   return runRow_;
 }
 
+// Every row added into the store; false, with problem(), when one could not be.
+bool HistoryRun::insertRows() {
+  if (!ready() || !db_) return false;
+  if (const char* failed = rows_->insertAll(*db_)) {
+    fail(failed);
+    return false;
+  }
+  return true;
+}
+
 void HistoryRun::transaction(const std::string& file, int recordNumber,
                              std::string_view recordBytes) {
-  if (!ensureOpen()) return;
+  if (!ready() || !ensureOpen()) return;  // nothing more after a failure
   const long long run = ensureRunRow();
-  const std::string account = accountOfRecord(recordBytes);
-  const std::string date = isoOfStored(recordBytes.size() >= 18 ? recordBytes.substr(12, 6) : "");
-  Query insert(db_->kept(
-      "INSERT INTO transactions(run, file, record_number, account, date, record) "
-      "VALUES (?, ?, ?, ?, ?, ?)"));
-  if (run == 0 || !insert.bind(1, run)
-                       .bindStatic(2, file)
-                       .bind(3, static_cast<long long>(recordNumber))
-                       .bindStatic(4, account)
-                       .bindStatic(5, date)
-                       .bindBlobStatic(6, recordBytes)
-                       .run())
-    return fail("a transaction");
-  content_->add(ContentHash::Transactions,
-                file + "|" + std::to_string(recordNumber) + "|" + account + "|" + date, recordBytes);
+  if (run == 0) return fail("a transaction");
+  RowBatch& batch = rows_->transactions;
+  batch.row().integer(run).text(file).integer(recordNumber);
+  // The key as the store gives it back: file|record number|account|date.
+  key_.assign(file);
+  key_ += '|';
+  appendNumber(key_, recordNumber);
+  key_ += '|';
+  const std::size_t account = key_.size();
+  key_ += accountOfRecord(recordBytes);
+  batch.text(std::string_view(key_).substr(account));
+  key_ += '|';
+  const std::size_t date = key_.size();
+  key_ += isoOfStored(recordBytes.size() >= 18 ? recordBytes.substr(12, 6) : "");
+  batch.text(std::string_view(key_).substr(date)).blob(recordBytes);
+  if (batch.full() && !batch.insert(*db_)) return fail(batch.what());
+  if (!content_->add(db_->handle(), ContentHash::Transactions, key_, recordBytes)) return;
 }
 
 void HistoryRun::statement(const KeptStatement& s) {
-  if (!ensureOpen()) return;
+  if (!ready() || !ensureOpen()) return;  // nothing more after a failure
   const long long run = ensureRunRow();
+  if (run == 0) return fail("a statement");
+  if (rows_->nextStatement == 0) {
+    Query highest(db_->handle(), "SELECT coalesce(max(id), 0) FROM statements");
+    if (!highest.step()) return fail("a statement");
+    rows_->nextStatement = highest.integer(0) + 1;
+  }
+  const long long id = rows_->nextStatement++;
   std::string numbers;
-  for (int n : s.recordNumbers) numbers += (numbers.empty() ? "" : " ") + std::to_string(n);
-  Query insert(db_->kept(
-      "INSERT INTO statements(run, account, number, date, previous_balance, payments, "
-      "charges, amount_due, transaction_file, record_numbers, printed) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+  for (int n : s.recordNumbers) {
+    if (!numbers.empty()) numbers += ' ';
+    appendNumber(numbers, n);
+  }
   const std::string date = isoOf(s.date);
-  if (run == 0 || !insert.bind(1, run)
-                       .bindStatic(2, s.account)
-                       .bind(3, s.number)
-                       .bindStatic(4, date)
-                       .bind(5, s.previousBalance)
-                       .bind(6, s.payments)
-                       .bind(7, s.charges)
-                       .bind(8, s.amountDue)
-                       .bindStatic(9, s.transactionFile)
-                       .bindStatic(10, numbers)
-                       .bindBlobStatic(11, s.printed)
-                       .run())
-    return fail("a statement");
-  const long long id = sqlite3_last_insert_rowid(db_->handle());
-  Query line(db_->kept("INSERT INTO statement_lines(statement, line, record) VALUES (?, ?, ?)"));
-  for (std::size_t i = 0; i < s.lineBytes.size(); ++i)
-    if (!line.bind(1, id)
-             .bind(2, static_cast<long long>(i + 1))
-             .bindBlobStatic(3, s.lineBytes[i])
-             .run())
-      return fail("a statement line");
-  // The key as the store gives it back: its numbers written by SQLite itself.
-  Query key(db_->kept(
-      "SELECT ?1 || '|' || ?2 || '|' || ?3 || '|' || CAST(?4 AS REAL) || '|' || "
-      "CAST(?5 AS REAL) || '|' || CAST(?6 AS REAL) || '|' || CAST(?7 AS REAL) || '|' || ?8 || "
-      "'|' || ?9"));
-  key.bindStatic(1, s.account)
-      .bind(2, s.number)
-      .bindStatic(3, date)
-      .bind(4, s.previousBalance)
-      .bind(5, s.payments)
-      .bind(6, s.charges)
-      .bind(7, s.amountDue)
-      .bindStatic(8, s.transactionFile)
-      .bindStatic(9, numbers);
-  if (!key.step()) return fail("a statement");
-  content_->add(ContentHash::Statements, key.text(0), s.printed);
-  content_->statementAdded(db_->handle(), id);
+  RowBatch& batch = rows_->statements;
+  batch.row()
+      .integer(id)
+      .integer(run)
+      .text(s.account)
+      .integer(s.number)
+      .text(date)
+      .real(s.previousBalance)
+      .real(s.payments)
+      .real(s.charges)
+      .real(s.amountDue)
+      .text(s.transactionFile)
+      .text(numbers)
+      .blob(s.printed);
+  if (batch.full() && !batch.insert(*db_)) return fail(batch.what());
+  RowBatch& lines = rows_->lines;
+  for (std::size_t i = 0; i < s.lineBytes.size(); ++i) {
+    lines.row().integer(id).integer(static_cast<long long>(i + 1)).blob(s.lineBytes[i]);
+    if (lines.full() && !lines.insert(*db_)) return fail(lines.what());
+  }
+  // The key as the store gives it back: its amounts as SQLite writes a REAL.
+  key_.assign(s.account);
+  key_ += '|';
+  appendNumber(key_, s.number);
+  key_ += '|';
+  key_ += date;
+  for (double amount : {s.previousBalance, s.payments, s.charges, s.amountDue}) {
+    key_ += '|';
+    if (!appendRealOfStore(key_, *db_, amount)) return fail("a statement");
+  }
+  key_ += '|';
+  key_ += s.transactionFile;
+  key_ += '|';
+  key_ += numbers;
+  if (!content_->add(db_->handle(), ContentHash::Statements, key_, s.printed)) return;
+  content_->statementAdded(id);
 }
 
 void HistoryRun::balances(std::string_view close, const Date& date, std::string_view record) {
-  if (!ensureOpen()) return;
+  if (!ready() || !ensureOpen()) return;  // nothing more after a failure
   const long long run = ensureRunRow();
-  Query insert(
-      db_->kept("INSERT INTO balances(run, account, close, date, record) VALUES (?, ?, ?, ?, ?)"));
-  const std::string account = accountOfRecord(record);
-  const std::string iso = isoOf(date);
-  if (run == 0 || !insert.bind(1, run)
-                       .bindStatic(2, account)
-                       .bindStatic(3, close)
-                       .bindStatic(4, iso)
-                       .bindBlobStatic(5, record)
-                       .run())
-    return fail("an account's balances");
-  content_->add(ContentHash::Balances, account + "|" + std::string(close) + "|" + iso, record);
+  if (run == 0) return fail("an account's balances");
+  // The key as the store gives it back: account|close|date.
+  key_ = accountOfRecord(record);
+  const std::size_t account = key_.size();
+  key_ += '|';
+  key_ += close;
+  key_ += '|';
+  const std::size_t iso = key_.size();
+  key_ += isoOf(date);
+  RowBatch& batch = rows_->balances;
+  batch.row()
+      .integer(run)
+      .text(std::string_view(key_).substr(0, account))
+      .text(close)
+      .text(std::string_view(key_).substr(iso))
+      .blob(record);
+  if (batch.full() && !batch.insert(*db_)) return fail(batch.what());
+  if (!content_->add(db_->handle(), ContentHash::Balances, key_, record)) return;
 }
 
 void HistoryRun::counted(int records, double total) {
@@ -669,8 +894,9 @@ bool HistoryRun::finish() {
   if (!ready() || finished_) return false;
   std::vector<AuditFile> files;
   bool changed = runRow_ != 0;
+  const std::vector<std::string> after = sha256OfFiles(fs_, files_);
   for (std::size_t i = 0; i < files_.size(); ++i) {
-    files.push_back({files_[i], hashesBefore_[i], sha256OfFile(fs_, files_[i])});
+    files.push_back({files_[i], hashesBefore_[i], after[i]});
     changed = changed || files.back().before != files.back().after;
   }
   // A run that changed nothing and kept nothing has nothing to audit.
@@ -678,7 +904,7 @@ bool HistoryRun::finish() {
     abandon();
     return true;
   }
-  if (!ensureOpen()) return false;
+  if (!ensureOpen() || !insertRows()) return false;
   AuditRecord r;
   r.id = ensureRunRow();
   if (r.id == 0) {
@@ -696,6 +922,7 @@ bool HistoryRun::finish() {
   r.records = records_;
   r.total = total_;
   r.content = content_->finish(db_->handle());
+  if (!ready()) return false;
   if (!sealAuditRecord(db_->handle(), r)) {
     fail("the audit record");
     return false;

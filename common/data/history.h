@@ -35,6 +35,9 @@ namespace drav {
 
 inline constexpr const char* kHistoryFileName = "HISTORY.DB";
 
+// A run's rows are inserted this many to a statement (fewer for the last of each table).
+inline constexpr int kHistoryRowsPerInsert = 64;
+
 // The audit records name the program and take the host, login, process and time of day from
 // `environment` (kept, not owned). Until it is set they take a FixedEnvironment's answers.
 void setHistoryEnvironment(Environment& environment, std::string program);
@@ -106,10 +109,12 @@ class HistoryRun {
 
  private:
   class ContentHash;  // the hash of the rows, taken as they are added
+  class Rows;         // the rows added and not yet inserted
 
   void fail(const std::string& what);
   bool ensureOpen();
   long long ensureRunRow();
+  bool insertRows();
 
   FileSystem& fs_;
   std::string path_;
@@ -119,6 +124,8 @@ class HistoryRun {
   std::string started_;
   std::unique_ptr<HistoryDatabase> db_;
   std::unique_ptr<ContentHash> content_;
+  std::unique_ptr<Rows> rows_;
+  std::string key_;  // a row's key fields for the content hash, laid out again for each row
   std::string problem_;
   long long runRow_ = 0;  // the run's audit row, made with its first write
   bool finished_ = false;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <unordered_map>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace drav {
@@ -76,22 +77,25 @@ void gatherRecords(RandomFile& file, std::span<const std::int64_t> numbers,
 bool writeInOrder(RandomFile& from, FileHandle& to, std::span<const int> order, int perWrite) {
   const std::int64_t length = from.recordLength();
   const auto count = static_cast<std::int64_t>(order.size());
-  std::vector<std::int64_t> wanted;
-  std::unordered_map<std::int64_t, std::int64_t> placeOf;
+  // Each write's records by record number, each with its place in the write: read in file
+  // order, copied to their places (a record wanted twice fills both).
+  std::vector<std::pair<std::int64_t, std::int64_t>> wanted;
+  std::vector<std::int64_t> numbers;
   std::string block;
   for (std::int64_t first = 0; first < count; first += perWrite) {
     const std::int64_t records = std::min<std::int64_t>(perWrite, count - first);
     wanted.clear();
-    placeOf.clear();
-    for (std::int64_t p = first; p < first + records; ++p) {
-      const int n = order[static_cast<std::size_t>(p)];
-      wanted.push_back(n);
-      placeOf[n] = p - first;
-    }
+    for (std::int64_t p = first; p < first + records; ++p)
+      wanted.emplace_back(order[static_cast<std::size_t>(p)], p - first);
     std::sort(wanted.begin(), wanted.end());
-    block.assign(static_cast<std::size_t>(records * length), '\0');
-    gatherRecords(from, wanted, [&](std::int64_t n, std::string_view bytes) {
-      block.replace(static_cast<std::size_t>(placeOf[n] * length), bytes.size(), bytes);
+    numbers.clear();
+    for (const auto& [n, place] : wanted)
+      if (numbers.empty() || numbers.back() != n) numbers.push_back(n);
+    block.resize(static_cast<std::size_t>(records * length));
+    std::size_t next = 0;
+    gatherRecords(from, numbers, [&](std::int64_t n, std::string_view bytes) {
+      for (; next < wanted.size() && wanted[next].first == n; ++next)
+        std::memcpy(block.data() + wanted[next].second * length, bytes.data(), bytes.size());
     });
     if (!to.writeAt(first * length, std::span<const char>(block.data(), block.size())))
       return false;

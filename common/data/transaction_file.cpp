@@ -25,6 +25,7 @@ constexpr std::array<FieldBinding<T>, 13> kTransactionBindings{{
     {{"deleted flag", kDeletedFlagOffset, 1, E::Text}, &T::deleted},
 }};
 constexpr auto kTransactionFields = fieldSpecs(kTransactionBindings);
+static_assert(kTransactionFields[2].name == "record number");
 static_assert(recordLengthOf(kTransactionFields) == kTransactionRecordLength);
 static_assert(fieldsContiguous(kTransactionFields));
 static_assert(bindingsMatchEncodings(kTransactionBindings));
@@ -45,17 +46,22 @@ std::span<const FieldSpec> transactionRecordFields() {
 
 Transaction decodeTransaction(std::string_view bytes) {
   Transaction transaction;
+  decodeTransactionInto(bytes, transaction);
+  return transaction;
+}
+
+void decodeTransactionInto(std::string_view bytes, Transaction& transaction) {
   decodeFields(kTransactionBindings, bytes, transaction);
   // The date is stored as YYMMDD and two blanks.
   const std::size_t end = transaction.date.find_last_not_of(' ');
   transaction.date.resize(end == std::string::npos ? 0 : end + 1);
-  return transaction;
 }
 
 std::string encodeTransaction(const Transaction& transaction, int recordNumber) {
-  Transaction numbered = transaction;
-  numbered.recordNumber = recordNumber;
-  return encodeFields(kTransactionBindings, numbered);
+  // The record's own number in place of the one it holds, without copying its texts.
+  std::string bytes = encodeFields(kTransactionBindings, transaction);
+  putField(bytes, kTransactionFields[2], recordNumber);
+  return bytes;
 }
 
 std::optional<NumberFault> unsoundNumber(const Transaction& transaction) {

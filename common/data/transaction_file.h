@@ -33,6 +33,9 @@ struct Transaction {
 };
 
 Transaction decodeTransaction(std::string_view bytes);
+// The same into a record read before, whose texts keep their room: every field is set, the
+// record number too (a loop over a file allocates nothing per record).
+void decodeTransactionInto(std::string_view bytes, Transaction& transaction);
 // The record number field is written as `recordNumber`.
 std::string encodeTransaction(const Transaction& transaction, int recordNumber);
 // The first amount, quantity or category number of the record no run may compute with (see

@@ -137,6 +137,138 @@ TEST(History, TheContentTakenAsRowsAreAddedIsTheStoresOwn) {
   }
 }
 
+// The rows a run keeps go into the store a batch at a time: whatever the number of rows, on
+// either side of a batch's end, every row reads back as it was added, each statement's lines
+// under its own statement, a second run's after the first's, and the content as the store's.
+TEST(History, RowsOnEitherSideOfABatchReadBackAsAdded) {
+  const int b = kHistoryRowsPerInsert;
+  for (int count : {1, b - 1, b, b + 1, 2 * b + 3}) {
+    SCOPED_TRACE(count);
+    test::TempFolder folder;
+    put("FILE.TRN", "");
+    PosixFileSystem disk;
+    JournaledFileSystem fs(disk);
+    // Statement n of a run has n % 4 lines (a batch of lines ends within a statement's).
+    auto statementOf = [](int run, int n) {
+      KeptStatement s;
+      s.account = "AC" + std::to_string(n);
+      s.number = run * 1000 + n;
+      s.date = {2024, 3, n % 28 + 1};
+      s.previousBalance = n * 10.25;
+      s.payments = -0.01 * n;
+      s.charges = n % 2 ? 0.1 + 0.2 : 7;
+      s.amountDue = 1e15 / n;
+      s.transactionFile = "FILE.TRN";
+      for (int l = 0; l < n % 4; ++l) {
+        s.recordNumbers.push_back(n * 10 + l);
+        s.lineBytes.push_back(record(s.account, "240301", static_cast<char>('a' + (n + l) % 26)));
+      }
+      s.printed = std::string(static_cast<std::size_t>(500 + n), static_cast<char>('A' + n % 26));
+      return s;
+    };
+    for (int run = 1; run <= 2; ++run) {
+      WorkUnit unit(fs, "billing");
+      HistoryRun history(fs, "", "billing", {});
+      for (int n = 1; n <= count; ++n)
+        history.transaction("FILE.TRN", run * 1000 + n,
+                            record("T" + std::to_string(n), "240315", static_cast<char>('a' + n % 26)));
+      for (int n = 1; n <= count; ++n) history.statement(statementOf(run, n));
+      for (int n = 1; n <= count; ++n)
+        history.balances("period", {2024, 3, 31}, record("B" + std::to_string(n), "240331", 'x'));
+      ASSERT_TRUE(history.finish() && unit.commit()) << history.problem();
+    }
+    HistoryReader reader(fs, "");
+    const auto transactions = reader.transactions("");
+    const auto statements = reader.statements("");
+    const auto balances = reader.balances("");
+    ASSERT_EQ(transactions.size(), 2u * count);
+    ASSERT_EQ(statements.size(), 2u * count);
+    ASSERT_EQ(balances.size(), 2u * count);
+    for (int run = 1; run <= 2; ++run) {
+      for (int n = 1; n <= count; ++n) {
+        const std::size_t at = static_cast<std::size_t>((run - 1) * count + n - 1);
+        const HistoryTransaction& t = transactions[at];
+        EXPECT_EQ(t.recordNumber, run * 1000 + n);
+        EXPECT_EQ(t.account, "T" + std::to_string(n));
+        EXPECT_EQ(t.record, record("T" + std::to_string(n), "240315", static_cast<char>('a' + n % 26)));
+        const KeptStatement kept = statementOf(run, n);
+        const auto s = reader.statement(kept.account, kept.number);
+        ASSERT_TRUE(s) << kept.number;
+        EXPECT_EQ(s->date, "2024-03-" + std::string(n % 28 + 1 < 10 ? "0" : "") + std::to_string(n % 28 + 1));
+        EXPECT_EQ(s->previousBalance, kept.previousBalance);
+        EXPECT_EQ(s->payments, kept.payments);
+        EXPECT_EQ(s->charges, kept.charges);
+        EXPECT_EQ(s->amountDue, kept.amountDue);
+        EXPECT_EQ(s->recordNumbers, kept.recordNumbers);
+        EXPECT_EQ(s->printed, kept.printed);
+        // Its lines, read by its id.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(kHistoryFileName, &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(db, "SELECT line, record FROM statement_lines WHERE statement = ? ORDER BY line",
+                           -1, &q, nullptr);
+        sqlite3_bind_int64(q, 1, s->id);
+        std::vector<std::string> lines;
+        for (int line = 1; sqlite3_step(q) == SQLITE_ROW; ++line) {
+          EXPECT_EQ(sqlite3_column_int(q, 0), line);
+          lines.emplace_back(static_cast<const char*>(sqlite3_column_blob(q, 1)),
+                             static_cast<std::size_t>(sqlite3_column_bytes(q, 1)));
+        }
+        sqlite3_finalize(q);
+        sqlite3_close(db);
+        EXPECT_EQ(lines, kept.lineBytes) << kept.number;
+        EXPECT_EQ(balances[at].account, "B" + std::to_string(n));
+        EXPECT_EQ(balances[at].record, record("B" + std::to_string(n), "240331", 'x'));
+      }
+    }
+    const auto audit = reader.audit();
+    ASSERT_EQ(audit.size(), 2u);
+    for (const AuditRecord& r : audit) {
+      EXPECT_NE(r.content, "");
+      EXPECT_EQ(r.content, reader.contentOf(r.id)) << r.id;
+      EXPECT_EQ(r.hash, auditHash(r));
+    }
+  }
+}
+
+// A write of the store that fails while a run adds its rows fails the run, whichever row of a
+// batch it meets, and says what could not be written; nothing is added after it.
+TEST(History, AWriteFailingWithinTheRowsFailsTheRun) {
+  constexpr int kRows = 6000;  // more than the store's page cache holds
+  auto keep = [](FileSystem& fs, bool& finished) {
+    HistoryRun history(fs, "", "posting", {});
+    for (int n = 1; n <= kRows; ++n)
+      history.transaction("FILE.TRN", n, record("ADAMS", "240315", static_cast<char>('a' + n % 26)));
+    finished = history.finish();
+    return history.problem();
+  };
+  test::TempFolder folder;
+  FaultyFileSystem counting;
+  bool finished = false;
+  ASSERT_EQ(keep(counting, finished), "");  // the store is made
+  const int afterMaking = counting.writes;
+  int rowWrites = 0;
+  {
+    HistoryRun history(counting, "", "posting", {});
+    for (int n = 1; n <= kRows; ++n)
+      history.transaction("FILE.TRN", n, record("ADAMS", "240315", 'z'));
+    rowWrites = counting.writes - afterMaking;
+    history.abandon();
+  }
+  ASSERT_GT(rowWrites, 2) << "the rows must spill pages while they are added";
+  for (int failAt : {1, rowWrites / 2, rowWrites}) {
+    SCOPED_TRACE(failAt);
+    test::TempFolder fresh;
+    FaultyFileSystem faulty;
+    ASSERT_EQ(keep(faulty, finished), "");
+    faulty.failWriteAt = faulty.writes + failAt;
+    const std::string problem = keep(faulty, finished);
+    EXPECT_FALSE(finished);
+    EXPECT_NE(problem.find("HISTORY.DB could not be written (a transaction: "), std::string::npos)
+        << problem;
+  }
+}
+
 // A store made while the rows were indexed by account has the indexes by run and by statement
 // number instead once a run keeps history, and reads as before.
 TEST(History, AStoreIndexedByAccountIsReindexedByTheNextRun) {

@@ -142,5 +142,34 @@ TEST_F(RandomFileTest, ARunThatFailsIsReportedAndTheNextRecordIsKept) {
   EXPECT_EQ(file->read(3), "cCCC");
 }
 
+// Records put in a new order land at their new places, whatever the number written at a time
+// (a write of one, writes that split the order unevenly, one write of all); a record past the
+// end of the file comes out as zero bytes.
+TEST_F(RandomFileTest, RecordsWrittenInOrderLandAtTheirPlaces) {
+  fixture.raw("FROM.DAT", "AAAABBBBCCCCDDDDEEEEFFFFGGGG");
+  const struct {
+    const char* name;
+    std::vector<int> order;
+    std::string expected;
+  } cases[] = {
+      {"reversed", {7, 6, 5, 4, 3, 2, 1}, "GGGGFFFFEEEEDDDDCCCCBBBBAAAA"},
+      {"shuffled", {3, 7, 1, 5, 2, 6, 4}, "CCCCGGGGAAAAEEEEBBBBFFFFDDDD"},
+      {"as it stands", {1, 2, 3, 4, 5, 6, 7}, "AAAABBBBCCCCDDDDEEEEFFFFGGGG"},
+      {"past the end", {2, 9, 1}, std::string("BBBB") + std::string(4, '\0') + "AAAA"},
+  };
+  auto from = RandomFile::open(fs, "FROM.DAT", 4, OpenMode::Read);
+  ASSERT_TRUE(from);
+  for (const auto& c : cases) {
+    for (int perWrite : {1, 2, 3, 100}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(perWrite) + " at a time");
+      auto to = fs.open("TO.DAT", OpenMode::Truncate);
+      ASSERT_TRUE(to);
+      ASSERT_TRUE(writeInOrder(*from, *to, c.order, perWrite));
+      to.reset();
+      EXPECT_EQ(test::fileBytes("TO.DAT"), c.expected);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace drav

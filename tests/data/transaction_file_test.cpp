@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/text/text.h"
 #include "tests/support/harness.h"
 
 namespace drav {
@@ -86,6 +87,28 @@ TEST(TransactionRecord, DamagedRecordsReadWithoutFault) {
   EXPECT_EQ(shortRecord.date, "9106");
   EXPECT_EQ(shortRecord.posted, ' ');
   EXPECT_EQ(shortRecord.amount, 0.0);
+}
+
+// A record read into one read before holds nothing of the earlier one: every field is the
+// later record's, whatever was longer or set before (a short record reads blanks and zeros).
+TEST(TransactionRecord, ReadIntoARecordReadBeforeKeepsNothingOfIt) {
+  Transaction longer = sample();
+  longer.description = std::string(30, 'D');
+  longer.comment = std::string(30, 'C');
+  longer.posted = '0';
+  Transaction cleared;
+  cleared.accountId = "Z";
+  cleared.date = "960704";
+  const std::string inputs[] = {encodeTransaction(cleared, 2), encodeTransaction(sample(), 9),
+                                std::string(117, '\xff'), "AB12        9106", ""};
+  for (const std::string& bytes : inputs) {
+    Transaction into = decodeTransaction(encodeTransaction(longer, 5));
+    decodeTransactionInto(bytes, into);
+    const Transaction fresh = decodeTransaction(bytes);
+    EXPECT_EQ(encodeTransaction(into, 1), encodeTransaction(fresh, 1)) << visibleBytes(bytes);
+    EXPECT_EQ(into.recordNumber, fresh.recordNumber) << visibleBytes(bytes);
+    EXPECT_EQ(into.date, fresh.date) << visibleBytes(bytes);
+  }
 }
 
 class TransactionFileTest : public ::testing::Test {

@@ -194,6 +194,30 @@ TEST_F(AccountSort, OddBytesSortByTheirCodes) {
   EXPECT_EQ(bytes.substr(906), odd);
 }
 
+// Keys that first differ at one byte, on either side of the middle of the 12, and differ the
+// other way at the byte after it: the first byte that differs decides, by its code, 0x80 and
+// above after 0x7F, wherever it stands.
+TEST_F(AccountSort, TheFirstByteThatDiffersDecidesByItsCode) {
+  for (int at : {0, 3, 6, 7, 8, 9, 11}) {
+    SCOPED_TRACE(at);
+    std::vector<std::string> records;
+    for (unsigned char code : {0xFF, 0x01, 0x80, 0x7F, 0x41}) {
+      std::string bytes = encodeAccount(account("MMMMMMMMMMMM"));
+      bytes[static_cast<std::size_t>(at)] = static_cast<char>(code);
+      if (at < 11) bytes[static_cast<std::size_t>(at + 1)] = static_cast<char>(0xFF - code);
+      records.push_back(bytes);
+    }
+    std::string file;
+    for (const auto& r : records) file += r;
+    h.fixture.raw("CUSTOMER.MAS", file);
+    ASSERT_TRUE(sort(5));
+    const std::string bytes = fileBytes("CUSTOMER.MAS");
+    std::string codes;
+    for (std::size_t r = 0; r < 5; ++r) codes += bytes[r * 302 + static_cast<std::size_t>(at)];
+    EXPECT_EQ(codes, "\x01\x41\x7F\x80\xFF");
+  }
+}
+
 // A write that fails stops the sort; the record whose place was written first is put back, so
 // the file still holds every record once.
 TEST_F(AccountSort, FailedWriteLosesNoRecord) {

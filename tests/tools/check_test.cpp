@@ -127,6 +127,70 @@ TEST_F(Check, EachDamageGivesItsFinding) {
   }
 }
 
+// An account ID is judged as the account search keys it: zero bytes read as blanks, blanks
+// before and after it are no fault, blanks inside it and lower-case letters (code page 437's too)
+// are. Transactions find an ID that fills all 12 bytes, and one stored with zero bytes.
+TEST_F(Check, AnAccountIdIsJudgedAsTheSearchKeysIt) {
+  const std::string holds = "DATA/CUSTOMER.MAS: record 2: account ID: ";
+  const struct {
+    const char* name;
+    std::string stored;      // record 2's 12 bytes (BAKER in the demo), blank-padded
+    std::string referenced;  // what records 3 and 4 of DEMO.TRN name instead of BAKER, the same
+    const char* finding;     // "" for none of record 2's ID and none "not on file"
+  } cases[] = {
+      {"zero bytes after it", std::string("BAKER\0\0\0\0\0\0\0", 12), "BAKER", ""},
+      {"zero bytes before it", std::string("\0\0BAKER\0\0\0\0\0", 12), "BAKER", ""},
+      {"blanks before it", "   BAKER", "BAKER", ""},
+      {"twelve characters", "BAKERBAKERBA", "BAKERBAKERBA", ""},
+      {"capital of code page 437", "BAKE\x9AR", "BAKE\x9AR", ""},
+      {"a blank inside", "BAK ER", "BAKER",
+       "\"BAK ER      \" holds blanks or lower-case letters"},
+      {"a zero byte inside", std::string("BAK\0ER", 6), "BAKER",
+       "\"BAK ER      \" holds blanks or lower-case letters"},
+      {"a blank before the last byte", "BAKERBAKER B", "BAKERBAKERB",
+       "\"BAKERBAKER B\" holds blanks or lower-case letters"},
+      {"lower case", "BAKEr", "BAKEr",
+       "\"BAKEr       \" holds blanks or lower-case letters"},
+      {"lower case of code page 437", "BAKE\x81R", "BAKE\x81R",
+       "\"BAKE\\x81R      \" holds blanks or lower-case letters"},
+      // A blank ID is out of order too: "" comes before every ID.
+      {"blank", "", "BAKER",
+       "is blank\nDATA/CUSTOMER.MAS: record 2: account ID: \"\" comes before \"ADAMS\" of the "
+       "record before: the file is not sorted"},
+  };
+  const std::string accounts = test::fileBytes("DATA/CUSTOMER.MAS");
+  const std::string transactions = test::fileBytes("DATA/DEMO.TRN");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto twelve = [](std::string id) {
+      id.resize(12, ' ');
+      return id;
+    };
+    damage("DATA/CUSTOMER.MAS", [&](std::string& b) { b.replace(A, 12, twelve(c.stored)); });
+    damage("DATA/DEMO.TRN", [&](std::string& b) {
+      b.replace(2 * T, 12, twelve(c.referenced));
+      b.replace(3 * T, 12, twelve(c.referenced));
+    });
+    run({"check"});
+    const std::string found = out.str();
+    // Record 2's ID lines but those of control characters (a zero byte is one, a rule of the
+    // text apart from the ID's own).
+    std::string idLines;
+    std::istringstream lines(found);
+    for (std::string line; std::getline(lines, line);)
+      if (line.starts_with(holds) && !line.ends_with("holds control characters"))
+        idLines += line + "\n";
+    if (*c.finding == '\0') {
+      EXPECT_EQ(idLines, "");
+      EXPECT_EQ(found.find("is not on file"), std::string::npos) << found;
+    } else {
+      EXPECT_EQ(idLines, holds + c.finding + "\n") << found;
+    }
+    test::FixtureBuilder(fs).raw("DATA/CUSTOMER.MAS", accounts);
+    test::FixtureBuilder(fs).raw("DATA/DEMO.TRN", transactions);
+  }
+}
+
 TEST_F(Check, WhatTheAccountFormTakesIsAWarningAndTheFilesStaySound) {
   // The payment date is a text of 8 on the account form, and its rate takes six digits before
   // the point: such values are told, but the exit status says the files are sound.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text/money.h"
 #include "common/text/text.h"
 #include "common/data/file_checks.h"
 #include "tests/transactions/posting_fixture.h"
@@ -125,6 +126,24 @@ TEST_F(LateCharges, OneRecordPerAccountInFileOrderWithItsStoredId) {
   EXPECT_EQ(fileBytes(kFile).substr(kTransactionRecordLength),
             encodeTransaction(first, 2) + encodeTransaction(second, 3));
   EXPECT_EQ(checkTransactionFile(fs, kFile), FileProblems{});
+}
+
+// Each account's charge names its own rate, whatever rate the account before it had.
+TEST_F(LateCharges, EachServiceChargeNamesItsAccountsRate) {
+  const double rates[] = {0.015, 0.02, 0.02, 0.015, 0.01125, 0.015};
+  const char* named[] = {"1.50%", "2.00%", "2.00%", "1.50%", "1.12%", "1.50%"};
+  std::vector<Account> accounts;
+  for (std::size_t i = 0; i < std::size(rates); ++i)
+    accounts.push_back(balances(100, 0, 0, rates[i], "AC" + std::to_string(10 + i)));
+  fixture.accounts(accounts);
+  ASSERT_EQ(append(static_cast<int>(accounts.size())).appended, 6);
+  for (int n = 1; n <= 6; ++n) {
+    const Transaction record = recordOf(fs, kFile, n);
+    EXPECT_EQ(trim(record.description), std::string("Service Charge of ") + named[n - 1]) << n;
+    EXPECT_EQ(record.amount, centsRounding(100 * rates[n - 1])) << n;
+    EXPECT_EQ(record.recordNumber, n);
+    EXPECT_EQ(record.date, "960704");
+  }
 }
 
 TEST_F(LateCharges, AMissingTransactionFileIsCreatedByTheFirstRecord) {

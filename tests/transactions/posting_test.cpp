@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/data/file_checks.h"
+#include "common/data/history.h"
 #include "common/data/journaled_file_system.h"
 #include "common/platform/test_platform.h"
 #include "tests/support/kill_points.h"
@@ -389,6 +390,26 @@ TEST_F(Posting, SummaryCategoryOutsideTheTableDoesNotBreakTheRun) {
   EXPECT_EQ(result.totals.posted, 2);
   EXPECT_EQ(accountOnFile(1).charges, 43);
   EXPECT_EQ(summary.amounts[21], 1);
+}
+
+// An empty file posts nothing and keeps no history, but a store the history cannot use still
+// refuses the run, as for any other posting.
+TEST_F(Posting, AnEmptyFileKeepsNoHistoryAndAnUnusableStoreStillRefusesIt) {
+  fixture.accounts({withBalances("AB12", 0, 0)});
+  records({});
+  const PostingResult clean = post(kPostPayments);
+  EXPECT_FALSE(clean.aborted());
+  EXPECT_EQ(clean.totals.posted, 0);
+  EXPECT_FALSE(fs.exists(kHistoryFileName));
+
+  const std::string damaged(5000, 'z');
+  fixture.raw(kHistoryFileName, damaged);
+  const FolderState before = folderState();
+  const PostingResult refused = post(kPostPayments);
+  EXPECT_EQ(refused.stop, PostingStop::FileFailed);
+  EXPECT_NE(refused.historyProblem.find("is damaged"), std::string::npos)
+      << refused.historyProblem;
+  EXPECT_EQ(describeDifference(before, folderState()), "");
 }
 
 TEST(PostingRules, CheckNumberIsReadBackOutOfAPaymentComment) {
