@@ -48,6 +48,7 @@ class UsedFiles : public FileSystem {
   std::vector<std::string> list(const std::string& folder) override { return inner_.list(folder); }
   std::string canonicalPath(const std::string& path) override { return inner_.canonicalPath(path); }
   bool syncFolder(const std::string& folder) override { return inner_.syncFolder(folder); }
+  bool syncFileSystem(const std::string& path) override { return inner_.syncFileSystem(path); }
   FileIdentity identity(const std::string& path) override { return inner_.identity(path); }
   bool makeFolders(const std::string& path) override { return inner_.makeFolders(path); }
 

@@ -47,11 +47,15 @@ struct Place {
 };
 
 // A scratch file of records beside the account file (the import holds the installation),
-// removed on leaving.
+// removed on leaving. Neither its bytes nor its removal are synced: it is read back by this
+// process alone, and nothing depends on it after a crash (one left behind is only in the way of
+// nothing: the next import makes it anew).
 class ScratchRecords {
  public:
   ScratchRecords(FileSystem& disk, std::string path) : disk_(disk), path_(std::move(path)) {}
-  ~ScratchRecords() { removeIfPresent(disk_, path_); }
+  ~ScratchRecords() {
+    if (disk_.exists(path_)) disk_.removeUnsynced(path_);
+  }
   FileSystem& disk() { return disk_; }
   const std::string& path() const { return path_; }
 
@@ -193,7 +197,7 @@ Outcome runImport(const Arguments& arguments, Context& context) {
         },
         error);
     flushBlock();
-    if (!ok || !out->flush())
+    if (!ok)
       return Outcome::failed("cannot write the scratch file " + scratch.path() +
                              "; nothing was imported");
   }

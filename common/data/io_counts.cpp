@@ -73,7 +73,7 @@ bool CountingFileSystem::syncFolder(const std::string& folder) {
 }
 
 bool CountingFileSystem::syncFileSystem(const std::string& path) {
-  ++counts_.folderSyncs;
+  ++counts_.diskSyncs;
   return inner_.syncFileSystem(path);
 }
 

@@ -15,8 +15,9 @@ struct IoCounts {
   std::int64_t bytesWritten = 0;
   int fileSyncs = 0;
   int folderSyncs = 0;
+  int diskSyncs = 0;     // syncs of a whole file system (syncfs)
   int namesChanged = 0;  // files made anew, renamed or removed
-  int syncs() const { return fileSyncs + folderSyncs; }
+  int syncs() const { return fileSyncs + folderSyncs + diskSyncs; }
 };
 
 // A file system over another that counts what passes through it.
@@ -35,7 +36,6 @@ class CountingFileSystem : public FileSystem {
     return inner_.canonicalPath(path);
   }
   bool syncFolder(const std::string& folder) override;
-  // Counted with the folder syncs.
   bool syncFileSystem(const std::string& path) override;
   FileIdentity identity(const std::string& path) override { return inner_.identity(path); }
   bool makeFolders(const std::string& path) override { return inner_.makeFolders(path); }

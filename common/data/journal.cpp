@@ -89,7 +89,7 @@ std::string encodeJournalHeader(std::uint64_t nonce, std::string_view runName,
 
 std::string encodeJournalEntry(std::uint64_t nonce, const JournalEntry& entry) {
   std::string payload;
-  if (entry.type == JournalEntryType::File) {
+  if (entry.type == JournalEntryType::File || entry.type == JournalEntryType::Replaced) {
     putLittle(payload, entry.identity.device, 8);
     putLittle(payload, entry.identity.inode, 8);
   }
@@ -190,10 +190,10 @@ bool JournalReader::next(JournalEntry& entry) {
   if (crc32(bytes, crc32(nonceBytes(nonce_))) != getLittle(buffer_, at_ + bytes.size(), 4))
     return false;
   const auto type = static_cast<JournalEntryType>(getLittle(head, 0, 1));
-  if (type < JournalEntryType::File || type > JournalEntryType::Grown) return false;
+  if (type < JournalEntryType::File || type > JournalEntryType::Replaced) return false;
   std::string_view payload = bytes.substr(kEntryHead);
   entry.identity = {};
-  if (type == JournalEntryType::File) {
+  if (type == JournalEntryType::File || type == JournalEntryType::Replaced) {
     if (payload.size() < 16) return false;
     entry.identity = {getLittle(payload, 0, 8), getLittle(payload, 8, 8)};
     payload.remove_prefix(16);
@@ -217,6 +217,8 @@ struct JournaledFile {
   FileIdentity identity;
   std::string backup;
   bool hasPages = false;
+  std::uint16_t replacedBy = 0;  // the file made that takes its place at the commit
+  FileIdentity madeIdentity;     // that file's identity
 };
 
 struct JournalContents {
@@ -241,13 +243,23 @@ std::string checkEntry(const JournalContents& contents, const JournalEntry& entr
   auto found = contents.files.find(entry.file);
   if (found == contents.files.end()) return "an entry names no file";
   const JournaledFile& file = found->second;
+  if (entry.type == JournalEntryType::Replaced) {
+    auto made = contents.files.find(static_cast<std::uint16_t>(entry.value));
+    const bool fits = file.existed && file.backup.empty() && !file.hasPages &&
+                      file.replacedBy == 0 && entry.value <= 0xffff &&
+                      made != contents.files.end() && !made->second.existed &&
+                      entry.identity.known();
+    return fits ? "" : "it would put a file in a place not its own";
+  }
+  if (file.replacedBy != 0) return "an entry follows the replacing of " + nameOf(file.path);
   if (entry.type == JournalEntryType::Moved)
     return entry.bytes == file.path + kBackupSuffix && file.existed
                ? ""
                : "it would move a file from a name not its own";
   const auto offset = static_cast<std::int64_t>(entry.value);
+  // Added bytes: past the first length of a file that stood, or of a file the unit made.
   if (entry.type == JournalEntryType::Grown)
-    return file.existed && file.backup.empty() && offset >= file.length && !entry.bytes.empty() &&
+    return file.backup.empty() && offset >= file.length && !entry.bytes.empty() &&
                    offset <= std::numeric_limits<std::int64_t>::max() / 2
                ? ""
                : "added bytes do not fit " + nameOf(file.path);
@@ -281,12 +293,34 @@ JournalContents readContents(JournalReader& reader) {
       case JournalEntryType::Grown:
         contents.files[entry.file].hasPages = true;
         break;
+      case JournalEntryType::Replaced:
+        contents.files[entry.file].replacedBy = static_cast<std::uint16_t>(entry.value);
+        contents.files[entry.file].madeIdentity = entry.identity;
+        break;
     }
   }
   if (contents.problem.empty() && (!reader.sealsWhole() || reader.sealedLength() == 0 ||
                                    reader.position() != reader.sealedLength()))
     contents.problem = "it has been cut short or changed";
+  // A replacing is written with the commit entry, never without it.
+  for (const auto& [id, file] : contents.files)
+    if (contents.problem.empty() && file.replacedBy != 0 && !contents.committed)
+      contents.problem = "it has been cut short or changed";
   return contents;
+}
+
+// The file a committed unit made to take `file`'s place: still under its own name, to be renamed,
+// or already in place. "" when neither holds it.
+std::string madeFilePlace(FileSystem& fs, const JournalContents& contents,
+                          const JournaledFile& file) {
+  const std::string& made = contents.files.at(file.replacedBy).path;
+  if (fs.exists(made) && fs.identity(made) == file.madeIdentity) return made;
+  if (fs.exists(file.path) && fs.identity(file.path) == file.madeIdentity) return file.path;
+  return "";
+}
+
+bool replacingKnown(FileSystem& fs, const JournalContents& contents, const JournaledFile& file) {
+  return !madeFilePlace(fs, contents, file).empty();
 }
 
 // Where the file as it began lies now: its backup while that is there, else its own name.
@@ -298,6 +332,8 @@ std::string originalPlace(FileSystem& fs, const JournaledFile& file) {
 // written: "" when they are, else what is wrong.
 std::string checkFiles(FileSystem& fs, const JournalContents& contents) {
   for (const auto& [id, file] : contents.files) {
+    if (file.replacedBy != 0 && !replacingKnown(fs, contents, file))
+      return "it would put in place a file that is not the one it made (" + nameOf(file.path) + ")";
     if (!file.existed) continue;
     // Once committed, only the files it still changes matter: those it writes pages into and
     // the backups it removes.
@@ -333,6 +369,7 @@ bool applyPages(FileSystem& fs, FileHandle& journal, const JournalContents& cont
                 RecoverySizes sizes) {
   JournalReader reader(journal, sizes.readBlock);
   std::map<std::uint16_t, std::unique_ptr<FileHandle>> open;
+  std::set<std::string> made;  // folders of files the unit made, made here if not yet
   JournalEntry entry;
   bool ok = true;
   while (ok && reader.next(entry)) {
@@ -340,13 +377,31 @@ bool applyPages(FileSystem& fs, FileHandle& journal, const JournalContents& cont
     const JournaledFile& file = contents.files.at(entry.file);
     if (!file.backup.empty()) continue;
     auto& handle = open[entry.file];
-    if (!handle) handle = fs.open(file.path, OpenMode::Update);
+    if (!handle && !file.existed) made.insert(folderOf(file.path));
+    if (!handle) handle = fs.open(file.path, file.existed ? OpenMode::Update : OpenMode::ReadWrite);
     ok = handle && handle->writeAt(static_cast<std::int64_t>(entry.value),
                                    std::span<const char>(entry.bytes.data(), entry.bytes.size()));
   }
   // The second reading must find what the first did: the journal did not change in between.
   ok = ok && reader.position() == reader.sealedLength();
   for (auto& [id, handle] : open) ok = handle && handle->flush() && ok;
+  for (const std::string& folder : made) ok = fs.syncFolder(folder) && ok;
+  return ok;
+}
+
+// The files a committed unit made to replace others are renamed into their places, those not
+// yet there; each folder is synced.
+bool applyReplacings(FileSystem& fs, const JournalContents& contents) {
+  std::set<std::string> folders;
+  bool ok = true;
+  for (const auto& [id, file] : contents.files) {
+    if (file.replacedBy == 0) continue;
+    const std::string place = madeFilePlace(fs, contents, file);
+    if (place == file.path) continue;
+    ok = !place.empty() && fs.renameUnsynced(place, file.path) && ok;
+    folders.insert(folderOf(file.path));
+  }
+  for (const std::string& folder : folders) ok = fs.syncFolder(folder) && ok;
   return ok;
 }
 
@@ -426,7 +481,7 @@ RecoveryResult recoverFromJournal(FileSystem& fs, const std::string& journalPath
   // A sound journal is put right even while an older one is kept aside; the runs stay blocked.
   bool ok = true;
   if (contents.committed) {
-    ok = applyPages(fs, *journal, contents, sizes);
+    ok = applyPages(fs, *journal, contents, sizes) && applyReplacings(fs, contents);
     for (const auto& [id, file] : contents.files)
       if (ok && !file.backup.empty()) ok = removeUnsyncedIfPresent(fs, file.backup);
     result.outcome = Recovery::Completed;

@@ -4,7 +4,9 @@
 // pages the unit changes within that length, as the unit leaves them (they reach the file only
 // after the commit); and where a file replaced or removed by the unit was moved aside. A unit is
 // committed by a synced commit entry; then its pages are written into the files and the journal
-// is removed. A unit that reached no file before its commit is journaled in one write with its
+// is removed. A file the unit makes and renames over one that stood before it is renamed only
+// after the commit (the commit entry names it), so the file that stood stays untouched until
+// then. A unit that reached no file before its commit is journaled in one write with its
 // commit entry, the bytes it adds to files as well as its pages. A journal found at start-up with a commit entry is finished (its pages written
 // again); one without belongs to a run that was cut short, and since nothing changed in place,
 // putting its files back is moving back what was moved aside, removing what it made and cutting
@@ -48,15 +50,20 @@ enum class JournalEntryType : std::uint8_t {
   Commit = 4,  // the unit is complete: what was moved aside may go
   Grown = 5,   // bytes past the file's first length as the unit leaves them (a journal written
                // whole with its commit: nothing of the unit reached the file before it)
+  Replaced = 6,  // written with the commit entry: the file the unit made, numbered `value`, is
+                 // renamed into this file's place once the commit entry is synced; `identity`
+                 // is the made file's, so that a recovery can tell whether it is done
 };
 
 struct JournalEntry {
   JournalEntryType type = JournalEntryType::File;
   std::uint16_t file = 0;   // the number of the file within the journal
-  std::uint64_t value = 0;  // File: the length at the start; Page, Grown: the bytes' offset
+  std::uint64_t value = 0;  // File: the length at the start; Page, Grown: the bytes' offset;
+                            // Replaced: the number of the file made
   bool existed = false;     // File only
   std::string bytes;        // File: the path; Page, Grown: the bytes; Moved: the backup path
-  FileIdentity identity;    // File only: the file as it stood at the start (when it existed)
+  FileIdentity identity;    // File: the file as it stood at the start (when it existed);
+                            // Replaced: the file made
 };
 
 // The journal's opening bytes: a mark and version, the nonce, two empty seal slots, then the

@@ -68,6 +68,13 @@ struct JournaledFileSystem::FileState {
   // Bytes past the first length that went into the journal with the commit, not yet into the
   // file: a file nothing of which reached the disk past its first length before the commit.
   HeldChanges grownAtCommit;
+  // A file that stood, over which the unit renamed a file it made: the rename waits for the
+  // commit (the commit entry names it), so this file stays untouched until then. Meanwhile its
+  // bytes are the made file's, which lies under its own name `madeAt` (the journal's file
+  // `madeNumber`), and that name is gone (its state's `renamedTo`).
+  std::string madeAt;
+  std::uint16_t madeNumber = 0;
+  std::string renamedTo;
 
   std::int64_t heldEnd() const { return held.empty() ? 0 : endOf(*held.rbegin()); }
   bool savesPages() const { return touched && existedAtStart && !replaced; }
@@ -140,6 +147,8 @@ JournaledFileSystem::FileState& JournaledFileSystem::stateFor(const std::string&
 }
 
 bool JournaledFileSystem::ensureOpen(FileState& state, bool forWriting) {
+  // A name a made file was renamed from is gone, even while its bytes still lie under it.
+  if (!state.renamedTo.empty()) return false;
   // A file waiting to be made is made now, with every other, after a sync of the journal.
   if (state.pendingCreate && (!writeJournal(true) || state.pendingCreate || doomed_)) return false;
   if (state.inner && (state.writable || !forWriting)) return true;
@@ -170,6 +179,10 @@ std::unique_ptr<FileHandle> JournaledFileSystem::open(const std::string& path, O
       mode == OpenMode::Truncate || mode == OpenMode::ReadWrite || mode == OpenMode::Append;
   if (doomed_ && changesNames && !(mode != OpenMode::Truncate && exists(canonical))) return nullptr;
   FileState& state = stateFor(canonical);
+  // A rename kept for the commit is made now when its name is opened anew or the name it left.
+  const bool settles =
+      !state.renamedTo.empty() || (!state.madeAt.empty() && mode == OpenMode::Truncate);
+  if (settles && !renameNow(state)) return nullptr;
   bool ok = false;
   switch (mode) {
     case OpenMode::Read:
@@ -231,6 +244,7 @@ bool JournaledFileSystem::exists(const std::string& path) {
   const std::string canonical = canonicalPath(path);
   auto known = files_.find(canonical);
   if (known != files_.end() && (known->second->inner || known->second->pendingCreate)) return true;
+  if (known != files_.end() && !known->second->renamedTo.empty()) return false;
   return inner_.exists(canonical);
 }
 
@@ -240,7 +254,9 @@ bool JournaledFileSystem::remove(const std::string& path) {
   FileState& state = stateFor(canonical);
   ++state.handles;  // kept while we work on it
   bool ok;
-  if (inUnit() && !state.replaced) {
+  if (!renameNow(state)) {
+    ok = false;
+  } else if (inUnit() && !state.replaced) {
     ok = ensureOpen(state, false) && touch(state, true) && moveAside(state);
   } else if (state.pendingCreate) {
     state.held.clear();  // never made: nothing to remove
@@ -271,6 +287,16 @@ bool JournaledFileSystem::rename(const std::string& from, const std::string& to)
   FileState& b = stateFor(target);
   ++a.handles;
   ++b.handles;
+  if (!renameNow(a) || !renameNow(b)) {
+    release(a);
+    release(b);
+    return false;
+  }
+  if (source != target && replacesLater(a, b)) {
+    release(a);
+    release(b);
+    return !doomed_;
+  }
   // The file that stands under the new name, as it began, is kept aside for a rollback. That
   // comes before a file waiting to be made under the old name is made: the one sync of the
   // journal covers both.
@@ -309,10 +335,86 @@ bool JournaledFileSystem::rename(const std::string& from, const std::string& to)
 }
 
 std::vector<std::string> JournaledFileSystem::list(const std::string& folder) {
+  for (auto& [path, state] : files_)
+    if (!state->madeAt.empty()) renameNow(*state);  // listed under their new names
   bool pending = false;
   for (auto& [path, state] : files_) pending = pending || state->pendingCreate;
   if (pending) writeJournal(true);  // files waiting to be made are listed once made
   return inner_.list(folder);
+}
+
+// A file the unit made, renamed over one that stood: done without moving the file that stood
+// aside, which would cost a sync of the journal and one of the folder before the rename.
+// - A small file whose bytes are all still held (a table written whole and renamed into place)
+//   becomes changes of the file that stands, where it is, when it covers it whole: nothing is
+//   made, moved or renamed.
+// - One already on the disk is renamed only after the commit entry, which names it and its
+//   identity: until then the file that stood is untouched (a rollback only removes the made
+//   file), and its name reads and writes the made one.
+// False when neither fits: the rename is made at once.
+bool JournaledFileSystem::replacesLater(FileState& a, FileState& b) {
+  if (!inUnit() || doomed_ || !a.touched || a.existedAtStart || !a.backup.empty()) return false;
+  // A rename that cannot fail after the commit: within one folder.
+  if (folderOf(a.path) != folderOf(b.path)) return false;
+  const bool stood = !b.replaced && b.backup.empty() && !b.pendingCreate &&
+                     (b.inner != nullptr || inner_.exists(b.path)) && ensureOpen(b, true) &&
+                     b.writable;
+  if (!stood) return false;
+  if (a.pendingCreate) {
+    if (size(a) < size(b)) return false;
+    std::string bytes(static_cast<std::size_t>(size(a)), '\0');
+    bytes.resize(read(a, 0, std::span<char>(bytes.data(), bytes.size())));
+    a.held.clear();
+    a.pendingCreate = false;
+    a.namesChanged = false;
+    if (!write(b, 0, bytes)) doomed_ = true;
+    return true;
+  }
+  if (!b.shadow.empty() || b.written || !ensureOpen(a, true) || !a.writable ||
+      !inner_.identity(a.path).known() || !touch(b, true))
+    return false;
+  b.inner = std::move(a.inner);
+  b.writable = true;
+  b.innerSize = a.innerSize;
+  b.held = std::move(a.held);
+  b.written = a.written;
+  b.replaced = true;  // nothing of it is saved page-wise: it is the made file
+  b.lengthSynced = true;
+  b.madeAt = a.path;
+  b.madeNumber = a.number;
+  b.namesChanged = a.namesChanged = true;
+  a.held.clear();
+  a.written = false;
+  a.innerSize = 0;
+  a.renamedTo = b.path;
+  return true;
+}
+
+// A rename kept for the commit, made now after all, the way any rename over a file is made: the
+// file that stood is moved aside first. Nothing to do for a file with none kept.
+bool JournaledFileSystem::renameNow(FileState& state) {
+  if (!state.renamedTo.empty()) return renameNow(*files_.at(state.renamedTo));
+  if (state.madeAt.empty()) return true;
+  FileState& made = *files_.at(state.madeAt);
+  std::unique_ptr<FileHandle> handle = std::move(state.inner);
+  HeldChanges held = std::move(state.held);
+  const std::int64_t size = state.innerSize;
+  const bool written = state.written;
+  state.madeAt.clear();
+  made.renamedTo.clear();
+  state.replaced = false;
+  state.held.clear();
+  if (!moveAside(state) || !inner_.renameUnsynced(made.path, state.path)) {
+    doomed_ = true;
+    return false;
+  }
+  state.inner = std::move(handle);
+  state.writable = true;
+  state.innerSize = size;
+  state.held = std::move(held);
+  state.written = written;
+  state.namesChanged = true;
+  return true;
 }
 
 // ---- reading and writing ----
@@ -539,9 +641,20 @@ bool JournaledFileSystem::journalNow(const JournalEntry& entry) {
   return writeJournal();
 }
 
+// Every file open for writing that the unit has not changed yet is named in the journal, with
+// its length, by the sync about to be made: one that grows later then needs no sync of the
+// journal of its own first (syncLengthFirst). A file named and left unchanged costs nothing.
+void JournaledFileSystem::nameOpenFiles() {
+  if (!inUnit()) return;
+  for (auto& [path, state] : files_)
+    if (state->inner && state->writable && !state->touched && !state->pendingCreate)
+      touch(*state, true);
+}
+
 bool JournaledFileSystem::writeJournal(bool evenEmpty) {
   if (doomed_) return false;
   if (journalBuffer_.empty() && !(evenEmpty && journal_)) return true;
+  nameOpenFiles();
   const bool ok = journal_ ? appendToJournal() : makeJournal();
   journalBuffer_.clear();
   if (ok) markLengthsSynced();
@@ -595,6 +708,7 @@ bool JournaledFileSystem::checkpoint(bool seal, bool makeFiles) {
 bool JournaledFileSystem::ensureJournal() {
   if (journal_) return true;
   if (doomed_) return false;
+  nameOpenFiles();
   const bool ok = makeJournal();
   journalBuffer_.clear();
   if (ok) markLengthsSynced();
@@ -737,8 +851,9 @@ bool JournaledFileSystem::writeShadowPages(FileState& state) {
 
 // Once the commit entry is synced, the pages the unit left in the journal go into their files,
 // each run of neighbouring pages in one write, and the files are synced.
-bool JournaledFileSystem::applyShadows() {
+bool JournaledFileSystem::applyShadows(const std::set<std::string>& renamed) {
   std::string run, page;
+  std::vector<FileState*> changed;
   for (auto& [path, statePointer] : files_) {
     FileState& state = *statePointer;
     if (state.shadow.empty() && state.grownAtCommit.empty()) continue;
@@ -767,8 +882,37 @@ bool JournaledFileSystem::applyShadows() {
         return false;
       state.innerSize = std::max(state.innerSize, offset + static_cast<std::int64_t>(bytes.size()));
     }
-    if (!state.inner->flush()) return false;
+    changed.push_back(&state);
   }
+  return makeDurable(changed, renamed);
+}
+
+// Makes what reached `files` and the names changed in `folders` last across a crash. One file
+// or folder alone is synced on its own. More are made to last by one sync of the disk the
+// journal is on (syncfs) in place of one fsync each: a unit changing five files then waits for
+// one flush of the disk instead of five. The cost is that syncfs also waits for whatever else is
+// being written to that disk (another program's files), so a unit of one file keeps its fsync.
+// A file or folder on another disk keeps its own sync.
+bool JournaledFileSystem::makeDurable(const std::vector<FileState*>& files,
+                                      const std::set<std::string>& folders) {
+  std::vector<FileState*> alone = files;
+  std::set<std::string> foldersAlone = folders;
+  const std::string home = folderOf(journalPath_);
+  const FileIdentity disk = inner_.identity(home);
+  if (files.size() + folders.size() > 1 && disk.known()) {
+    auto onDisk = [&](const std::string& path) {
+      const FileIdentity found = inner_.identity(path);
+      return found.known() && found.device == disk.device;
+    };
+    std::erase_if(alone, [&](FileState* state) { return onDisk(state->path); });
+    std::erase_if(foldersAlone, [&](const std::string& folder) { return onDisk(folder); });
+    const bool shared = alone.size() < files.size() || foldersAlone.size() < folders.size();
+    if (shared && !inner_.syncFileSystem(home)) return false;
+  }
+  for (FileState* state : alone)
+    if (!(ensureOpen(*state, false) && state->inner->flush())) return false;
+  for (const std::string& folder : foldersAlone)
+    if (!inner_.syncFolder(folder)) return false;
   return true;
 }
 
@@ -803,28 +947,60 @@ bool JournaledFileSystem::commitUnit() {
 }
 
 bool JournaledFileSystem::finishCommit() {
-  bool pending = false;
-  for (auto& [path, state] : files_) pending = pending || state->pendingCreate;
+  // Files still waiting to be made hold all their bytes: they go into the journal with the commit
+  // and are made after it, as the bytes a file grows by do, so that making them costs no sync of
+  // the journal of its own. An empty one has no bytes to go there: it is made first (one sync).
+  bool pending = false, emptyMade = false;
+  for (auto& [path, state] : files_) {
+    pending = pending || state->pendingCreate;
+    emptyMade = emptyMade || (state->pendingCreate && state->held.empty());
+  }
   // No journal yet: nothing reached the disk, nor was made, moved aside or grown.
-  if (!journal_ && !pending) return commitWhole();
-  // Files still waiting to be made are made (one sync of the journal), then everything held goes.
-  if (pending && !writeJournal(true)) return false;
+  if (!journal_ && !emptyMade) return commitWhole();
+  if (emptyMade && !writeJournal(true)) return false;
   committing_ = true;
+  std::set<std::string> madeAfter;  // folders of the files made after the commit entry
+  for (auto& [path, state] : files_) {
+    if (!state->pendingCreate) continue;
+    for (const auto& [offset, bytes] : state->held) journalAdded(*state, offset, bytes);
+    state->held.clear();
+    madeAfter.insert(folderOf(path));
+  }
   if (!checkpoint(false)) return false;
+  // What reached the files before the commit (bytes past their first lengths, files made) and
+  // the names changed last before the commit entry says the unit is whole.
+  std::vector<FileState*> written;
   std::set<std::string> folders;
   bool shadowed = false;
   for (auto& [path, state] : files_) {
     if (!state->touched) continue;
-    if (state->written && !(ensureOpen(*state, false) && state->inner->flush())) return false;
-    if (state->namesChanged) folders.insert(folderOf(path));
+    if (state->written) written.push_back(state.get());
+    if (state->namesChanged && !state->pendingCreate) folders.insert(folderOf(path));
     shadowed = shadowed || !state->shadow.empty() || !state->grownAtCommit.empty();
   }
-  for (const std::string& folder : folders)
-    if (!inner_.syncFolder(folder)) return false;
+  if (!makeDurable(written, folders)) return false;
+  // The renames kept for the commit go with the commit entry.
+  bool replacing = false;
+  for (auto& [path, state] : files_) {
+    if (state->madeAt.empty()) continue;
+    const FileIdentity made = inner_.identity(state->madeAt);
+    if (!made.known()) return false;
+    journalLater({JournalEntryType::Replaced, state->number, state->madeNumber, false, "", made});
+    replacing = true;
+  }
   // The commit point: from here on the unit is whole, and a start cut short here finishes it.
-  const bool committed = movedAny_ || shadowed;
+  const bool committed = movedAny_ || shadowed || replacing;
   if (committed && !journalNow({JournalEntryType::Commit, 0, 0, false, "", {}})) return false;
-  if (!applyShadows()) return false;
+  // The journal's sync made the files waiting to be made (makePendingFiles).
+  std::set<std::string> renamed = madeAfter;
+  for (auto& [path, state] : files_) {
+    if (state->madeAt.empty()) continue;
+    if (!inner_.renameUnsynced(state->madeAt, path)) return false;
+    files_.at(state->madeAt)->renamedTo.clear();
+    state->madeAt.clear();
+    renamed.insert(folderOf(path));
+  }
+  if (!applyShadows(renamed)) return false;
   // What was moved aside goes, then the journal. A backup that cannot be removed keeps the
   // journal, and the next start finishes the tidying.
   bool tidy = true;
@@ -908,9 +1084,18 @@ void JournaledFileSystem::journalHeldChanges(FileState& state, std::string& jour
 // After the commit point: the held changes go into their files as they are (the rest of each
 // page the journal holds is the file's own), and each file is synced once.
 bool JournaledFileSystem::applyHeldChanges() {
+  std::vector<FileState*> changed;
+  std::set<std::string> made;
   for (auto& [path, statePointer] : files_) {
     FileState& state = *statePointer;
     if (!state.touched || state.held.empty()) continue;
+    if (state.pendingCreate) {
+      // A file the unit makes, whose bytes the journal holds.
+      state.pendingCreate = false;
+      state.inner = inner_.open(path, OpenMode::Truncate);
+      state.innerSize = 0;
+      made.insert(folderOf(path));
+    }
     if (!ensureOpen(state, true) || !state.writable) return false;
     for (const auto& [offset, bytes] : state.held) {
       if (!state.inner->writeAt(offset, std::span<const char>(bytes.data(), bytes.size())))
@@ -918,9 +1103,9 @@ bool JournaledFileSystem::applyHeldChanges() {
       state.innerSize = std::max(state.innerSize, offset + static_cast<std::int64_t>(bytes.size()));
     }
     state.held.clear();
-    if (!state.inner->flush()) return false;
+    changed.push_back(&state);
   }
-  return true;
+  return makeDurable(changed, made);
 }
 
 void JournaledFileSystem::rollbackUnit() {
@@ -970,6 +1155,9 @@ void JournaledFileSystem::endUnit() {
     state.namesChanged = false;
     state.pendingCreate = false;
     state.grownAtCommit.clear();
+    state.madeAt.clear();
+    state.madeNumber = 0;
+    state.renamedTo.clear();
     if (state.handles == 0)
       it = files_.erase(it);
     else

@@ -6,8 +6,9 @@
 // into the journal as the whole page it leaves (the file itself is not touched), a change past it
 // into the file (a rollback cuts it off). Committing a unit whose changes are all still held
 // writes its whole journal at once (pages, added bytes, commit entry), syncs it once and renames
-// it into place; a larger unit syncs what grew, writes and syncs the commit entry. Then the changes
-// go into their files, each synced once, and the journal is removed (unsynced: one that comes back
+// it into place; a larger unit makes what it wrote before the commit last, then writes and syncs
+// the commit entry. Then the changes go into their files, which last by one sync of the disk
+// (one fsync when there is one file), and the journal is removed (unsynced: one that comes back
 // only writes again what the files hold); a journal found at the next start with its commit entry
 // is finished the same way, one without it undone (nothing changed in place, so only what was
 // moved aside, made or grown is put right). A change
@@ -15,12 +16,15 @@
 // screen is on disk before the screen moves on.
 //
 // Reads see the unit's own changes, from memory and from the journal. Moving aside and renaming
-// happen at once, each after its journal entry is synced; a file the unit makes waits (its
-// changes held) for the next sync of the journal, so the files a unit makes cost one sync
-// together. A unit creates or replaces only a few files.
+// happen at once, each after its journal entry is synced, except a file the unit made renamed
+// over one that stood: that rename waits for the commit, which names it. A file the unit makes
+// waits (its changes held) for the next sync of the journal, so the files a unit makes cost one
+// sync together (none when they wait until the commit). A unit creates or replaces only a few
+// files.
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,7 +95,10 @@ class JournaledFileSystem : public FileSystem {
   bool touch(FileState& state, bool existedAtStart);
   void makeLater(FileState& state);
   void makePendingFiles();
+  void nameOpenFiles();
   bool moveAside(FileState& state);
+  bool replacesLater(FileState& made, FileState& stood);
+  bool renameNow(FileState& state);
   bool journalNow(const JournalEntry& entry);
   void journalLater(const JournalEntry& entry);
   // Writes and syncs the entries waiting (and the seal, even with none when `evenEmpty`).
@@ -109,7 +116,8 @@ class JournaledFileSystem : public FileSystem {
   bool writeShadowPages(FileState& state);
   void journalAdded(FileState& state, std::int64_t from, std::string_view bytes);
   void readShadow(FileState& state, std::int64_t offset, std::span<char> buffer);
-  bool applyShadows();
+  bool applyShadows(const std::set<std::string>& renamed);
+  bool makeDurable(const std::vector<FileState*>& files, const std::set<std::string>& folders);
   bool replaceWithCut(FileState& state, std::int64_t size);
   void endUnit();
   Recovery rollBack();

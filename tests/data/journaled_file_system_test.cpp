@@ -200,8 +200,9 @@ TEST(FileEngine, AKillAtAnyPointLeavesTheFilesBeforeOrAfterTheUnit) {
 
 // ---- the journal itself ----
 
-// A unit that saves a few hundred pages of a file and replaces another: its journal spans many
-// read blocks and several writes of the journal.
+// A unit that saves a few hundred pages of a file and replaces another by a shorter one (moved
+// aside, so the journal is synced after the pages): its journal spans many read blocks and
+// several writes of the journal.
 constexpr int kBigPages = 300;
 void bigFiles() {
   put("BIG.DAT", std::string(kBigPages * kJournalPageSize + 123, 'b'));
@@ -217,7 +218,7 @@ void bigChange(FileSystem& fs) {
   WorkUnit unit(fs, "the trial");
   for (int page = 0; page < kBigPages; ++page)
     writeAt(fs, "BIG.DAT", page * kJournalPageSize + 7 + page % 50, "CHANGED");
-  replaceFile(fs, "WHOLE.CAT", "the new contents");
+  replaceFile(fs, "WHOLE.CAT", "the new");
   writeAt(fs, "BIG.DAT", 3, "LAST");
   unit.commit();
 }

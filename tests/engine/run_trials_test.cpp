@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <set>
@@ -334,35 +335,49 @@ class WrittenFiles : public PosixFileSystem {
 };
 
 // What the ordering needs a unit to sync: its journal once and the folder once for the journal's
-// name (the commit), each file it changes once. A unit that makes or replaces files before its
-// commit needs more: the journal once more for each name made or moved aside before that is done
-// (the move aside synced too, so the file as it began is under one of its names), and the folder
-// once before the commit entry, which is synced on its own. So a run's syncs are at most 4, and 3
-// per file it changes; a unit that only changes records where they are, or adds them, syncs its
-// one journal, the folder and each file once. Neither grows with the installation: the same run
-// on 60 and on 1,000 accounts (the engine's own sizes, so the larger fills many chunks).
+// name, the files it wrote before the commit (one sync of the disk for several), the commit entry
+// once, and the files written after it (again one sync of the disk for several). A file made and
+// renamed over one that stood costs nothing more: the rename waits for the commit. A unit that
+// only changes records where they are, or adds them, syncs its one journal, the folder and its
+// files. So a run syncs at most 6 times (8 with the snapshot before it), whatever its size: on
+// 60 accounts and on 1,000 (the engine's own sizes, so the larger fills many chunks). Billing
+// makes its files at four moments, each after a sync of the journal naming it, in two units;
+// the year end on a small installation writes a shorter account file, which is moved aside.
+struct SyncBound {
+  const char* run;
+  int small, large;  // at most, on 60 and on 1,000 accounts
+};
+constexpr SyncBound kSyncBounds[] = {
+    {"posting", 6, 6},       {"automatic charges", 6, 6}, {"late charges", 6, 6},
+    {"billing", 10, 10},     {"end of period", 6, 6},     {"end of year", 8, 6},
+    {"account sort", 6, 6},
+};
+
 TEST(RunSyncs, ARunSyncsNoMoreThanItsOrderingNeedsAtAnySize) {
   for (const TrialRun& run : runs()) {
-    int syncs[2] = {0, 0};
+    const auto bound = std::find_if(std::begin(kSyncBounds), std::end(kSyncBounds),
+                                    [&](const SyncBound& b) { return run.name == std::string(b.run); });
+    ASSERT_NE(bound, std::end(kSyncBounds)) << run.name;
     for (int size = 0; size < 2; ++size) {
       TempFolder folder;
       install(kSizes[size], run.accountsReversed);
       WrittenFiles disk;
       JournaledFileSystem engine(disk);
       run.work(engine);
-      syncs[size] = engine.ioCounts().syncs();
+      const int syncs = engine.ioCounts().syncs();
       const int files = static_cast<int>(disk.names.size());
       EXPECT_GT(files, 0) << run.name;
-      EXPECT_LE(syncs[size], 4 + 3 * files)
+      EXPECT_LE(syncs, 4 + 3 * files)
           << run.name << " at " << kSizes[size].name << ": " << files << " files changed";
+      EXPECT_LE(syncs, size == 0 ? bound->small : bound->large)
+          << run.name << " at " << kSizes[size].name;
     }
-    EXPECT_LE(syncs[1], syncs[0] + 1) << run.name << " syncs more on a larger installation";
   }
 }
 
 // A save: one unit rewriting records where they are and adding one, in two files. It syncs the
-// journal, the folder and each of the two files once, and nothing more: within the 6.
-TEST(RunSyncs, ASaveSyncsItsJournalTheFolderAndEachFileOnce) {
+// journal and the folder once, then the two files together by one sync of the disk.
+TEST(RunSyncs, ASaveSyncsItsJournalTheFolderAndItsFilesTogetherOnce) {
   struct Save {
     const char* name;
     bool appends;
@@ -382,16 +397,18 @@ TEST(RunSyncs, ASaveSyncsItsJournalTheFolderAndEachFileOnce) {
       ASSERT_TRUE(june->write(save.appends ? june->count() + 1 : 3, june->read(2)));
       ASSERT_TRUE(unit.commit());
     }
-    EXPECT_EQ(engine.ioCounts().fileSyncs, 3) << save.name;
+    EXPECT_EQ(engine.ioCounts().fileSyncs, 1) << save.name;
     EXPECT_EQ(engine.ioCounts().folderSyncs, 1) << save.name;
+    EXPECT_EQ(engine.ioCounts().diskSyncs, 1) << save.name;
     EXPECT_FALSE(fileExists(kJournalFileName)) << save.name;
   }
 }
 
-// A unit that makes three files and changes one in place: the files it makes are made together
-// after one sync of the journal (made whole and named: a file sync and a folder sync), then each
-// file is synced once, the folder once for the new names, and the commit entry once.
-TEST(RunSyncs, TheFilesAUnitMakesCostOneSyncOfTheJournalTogether) {
+// A unit that makes three files and changes one in place, all within one chunk: its journal is
+// written whole at its commit, with the bytes of the files it makes, and synced once (a file
+// sync, and a folder sync for its name); then the files are made and written and, with their
+// names, last by one sync of the disk.
+TEST(RunSyncs, TheFilesAUnitMakesCostNoSyncOfTheirOwn) {
   TempFolder folder;
   install(kSizes[0]);
   PosixFileSystem disk;
@@ -406,10 +423,10 @@ TEST(RunSyncs, TheFilesAUnitMakesCostOneSyncOfTheJournalTogether) {
     ASSERT_TRUE(unit.commit());
   }
   EXPECT_EQ(fileBytes("TWO.TXT"), std::string(5000, 'n'));
-  // The journal made (1), the three files made (3), the commit entry (1), the account file (1).
-  EXPECT_EQ(engine.ioCounts().fileSyncs, 6);
-  // The journal's name, the new names before the commit entry.
-  EXPECT_EQ(engine.ioCounts().folderSyncs, 2);
+  EXPECT_EQ(fileBytes("ONE.TXT"), std::string(5000, 'n'));
+  EXPECT_EQ(engine.ioCounts().fileSyncs, 1);
+  EXPECT_EQ(engine.ioCounts().folderSyncs, 1);
+  EXPECT_EQ(engine.ioCounts().diskSyncs, 1);
 }
 
 }  // namespace
