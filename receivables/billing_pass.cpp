@@ -153,6 +153,35 @@ std::optional<RecordFault> unsoundStatement(const AccountSearch& search, const s
   return std::nullopt;
 }
 
+// The files the statements' records may make, made (empty) as the pass begins when they are not
+// there yet. The engine makes a file only after a sync of the journal naming it: made together
+// before the first large write, they share the journal's first sync instead of each costing one
+// mid-unit. One the pass left empty is removed again, so the pass leaves the files it always did.
+class FilesMadeFirst {
+ public:
+  FilesMadeFirst(FileSystem& fs, const BillingFileNames& files) : fs_(fs) {
+    for (const std::string* path :
+         {&files.registerFile, &files.runSummaryFile, &files.billingSummaryFile})
+      if (!fs.exists(*path) && appendToFile(fs, *path, "")) made_.push_back(*path);
+  }
+  // False when one could not be removed.
+  bool removeThoseLeftEmpty() {
+    bool ok = true;
+    for (const std::string& path : made_) {
+      auto file = fs_.open(path, OpenMode::Read);
+      const bool empty = file && file->size() == 0;
+      file.reset();
+      if (empty) ok = fs_.remove(path) && ok;
+    }
+    made_.clear();
+    return ok;
+  }
+
+ private:
+  FileSystem& fs_;
+  std::vector<std::string> made_;
+};
+
 BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
                                    std::vector<int>& billed, HistoryRun& history) {
   BillingPassResult result;
@@ -317,11 +346,13 @@ BillingPassResult processTransactions(const BillingPass& pass, StatementPage& pa
     refused.historyRefused = history.problem();
     return refused;
   }
+  FilesMadeFirst madeFirst(pass.fs, pass.files);
   std::vector<int> billed;
   BillingPassResult result = billTransactions(pass, page, billed, history);
   // The transaction file's flags are set front to back once the pass has billed them.
-  if (unit.begun() && markBilled(pass.fs, pass.files.transactionFile, std::move(billed)) &&
-      history.finish() && unit.commit())
+  if (unit.begun() && madeFirst.removeThoseLeftEmpty() &&
+      markBilled(pass.fs, pass.files.transactionFile, std::move(billed)) && history.finish() &&
+      unit.commit())
     return result;
   history.abandon();
   unit.rollback();
