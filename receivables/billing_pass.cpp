@@ -182,12 +182,16 @@ class FilesMadeFirst {
   std::vector<std::string> made_;
 };
 
+// `workFileFailed` is set when a billed mark could not be written into a work file beneath the
+// engine: no unit fails for it there, so the pass must.
 BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
-                                   std::vector<int>& billed, HistoryRun& history) {
+                                   std::vector<int>& billed, HistoryRun& history,
+                                   bool& workFileFailed) {
   BillingPassResult result;
   const StatementSetup& setup = pass.setup;
   const BillingOptions& options = setup.options;
-  auto sortFile = RandomFile::open(pass.fs, pass.files.sortWorkFile, kRecord, OpenMode::Update);
+  FileSystem& workDisk = pass.workDisk != nullptr ? *pass.workDisk : pass.fs;
+  auto sortFile = RandomFile::open(workDisk, pass.files.sortWorkFile, kRecord, OpenMode::Update);
   if (!sortFile) return result;
   // Whole records only: a last record cut short is no record of the pass.
   const int count =
@@ -197,12 +201,15 @@ BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
   SequentialRecords reader(*sortFile, 512);
   // The billed marks of the copy, written a run of neighbouring records at a time. The copy is
   // only read forward, so no mark is read back before it is written; like a mark written alone,
-  // a run that fails to be written does not stop the pass.
+  // a run that fails to be written does not stop the pass, but fails it at its end.
   RecordRuns marked(*sortFile);
   struct MarksWritten {
     RecordRuns& marks;
-    ~MarksWritten() { marks.flush(); }
-  } marksWritten{marked};
+    bool& failed;
+    ~MarksWritten() {
+      if (!marks.flush()) failed = true;
+    }
+  } marksWritten{marked, workFileFailed};
   AccountLookup lookup(pass.fs, pass.accountFile);
 
   page.statementNumber = pass.settings.record.lastStatementNumber + 1;
@@ -284,7 +291,7 @@ BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
     if (t.salesTax != 0) page.totals[kSalesTaxSummary] += t.salesTax;
     // Marked in the copy as well, so that a second pass over it does not bill it again.
     billed.push_back(t.recordNumber);
-    marked.add(n, reader.record(n));
+    if (!marked.add(n, reader.record(n))) workFileFailed = true;
     marked.last()[kBilledOffset] = '0';
     kept.recordNumbers.push_back(t.recordNumber);
     kept.lineBytes.emplace_back(reader.record(n));
@@ -348,9 +355,10 @@ BillingPassResult processTransactions(const BillingPass& pass, StatementPage& pa
   }
   FilesMadeFirst madeFirst(pass.fs, pass.files);
   std::vector<int> billed;
-  BillingPassResult result = billTransactions(pass, page, billed, history);
+  bool workFileFailed = false;
+  BillingPassResult result = billTransactions(pass, page, billed, history, workFileFailed);
   // The transaction file's flags are set front to back once the pass has billed them.
-  if (unit.begun() && madeFirst.removeThoseLeftEmpty() &&
+  if (!workFileFailed && unit.begun() && madeFirst.removeThoseLeftEmpty() &&
       markBilled(pass.fs, pass.files.transactionFile, std::move(billed)) && history.finish() &&
       unit.commit())
     return result;
