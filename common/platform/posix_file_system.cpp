@@ -384,6 +384,9 @@ bool PosixFileSystem::copyFileUnsynced(const std::string& from, const std::strin
   if (in < 0) return false;
   const int out = ::open(resolve(to).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   bool ok = out >= 0 && copyBytes(in, out);
+  // The disk starts writing the copy now (a hint: it keeps nothing across a crash), so that the
+  // sync the caller makes later waits for less.
+  if (ok) ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
   if (out >= 0) ok = ::close(out) == 0 && ok;
   ::close(in);
   return ok;
