@@ -457,44 +457,48 @@ class SumsOfReads : public CheckReads {
 };
 
 // Fills the half-made snapshot `part`: the files, each with its size and checksum, what the
-// check found, the list. The check reads the files first, and its reads give the sums (of the
-// files as copied: the installation is held, nothing changes them meanwhile); a file it did not
-// read whole is read for its sum. Nothing is synced here: the caller syncs the snapshot whole.
-// False, with `problem`, at the first that fails.
+// check found, the list. The files are copied first, so that the disk writes the copies while
+// the check reads the files; the check's reads give the sums (of the files as copied: the
+// installation is held, nothing changes them meanwhile); a file it did not read whole is read
+// for its sum. Nothing is synced here: the caller syncs the snapshot whole. False, with
+// `problem`, at the first that fails.
 bool fillSnapshot(FileSystem& disk, const std::string& dataPath, const std::string& part,
                   const SnapshotSizes& sizes, SnapshotInfo& info,
                   std::vector<FileHashBefore>& hashes, std::string& problem) {
-  SumsOfReads reads;
-  const CheckResult check = checkInstallation(disk, &reads);
-  std::vector<ListedFile> files;
   std::vector<std::pair<std::string, std::string>> sources = {{kSystemFileName, kSystemFileName}};
   for (const std::string& name : snapshotDataFiles(disk, dataPath))
     sources.emplace_back(name, join(dataFolder(dataPath), name));
+  const auto cannotCopy = [&](const std::string& from) {
+    problem = notPlainFile(PosixFileSystem::resolve(from), from);
+    if (problem.empty()) problem = from + " cannot be copied into the snapshot";
+    return false;
+  };
+  std::vector<ListedFile> files;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    ListedFile file{sources[i].first, {}};
+    if (!disk.copyFileUnsynced(sources[i].second, join(part, storedName(file, i))))
+      return cannotCopy(sources[i].second);
+    files.push_back(std::move(file));
+  }
+  SumsOfReads reads;
+  const CheckResult check = checkInstallation(disk, &reads);
   std::vector<char> buffer(std::max<std::size_t>(sizes.block, 1));
   for (std::size_t i = 0; i < sources.size(); ++i) {
-    const auto& [name, from] = sources[i];
-    ListedFile file{name, {}};
-    const std::string to = join(part, storedName(file, i));
+    const std::string& from = sources[i].second;
+    ListedFile& file = files[i];
     // The sum is of the file copied (read where it is cached, a clone's blocks may not be).
-    bool copied = disk.copyFileUnsynced(from, to);
-    if (copied) {
-      if (const FileSum* read = reads.sum(from))
-        file.sum = *read;
-      else
-        copied = sumOfFile(disk, from, buffer, file.sum);
+    bool summed = true;
+    if (const FileSum* read = reads.sum(from))
+      file.sum = *read;
+    else
+      summed = sumOfFile(disk, from, buffer, file.sum);
+    if (summed) {
+      auto copy = disk.open(join(part, storedName(file, i)), OpenMode::Read);
+      summed = copy && static_cast<std::uintmax_t>(copy->size()) == file.sum.size;
     }
-    if (copied) {
-      auto copy = disk.open(to, OpenMode::Read);
-      copied = copy && static_cast<std::uintmax_t>(copy->size()) == file.sum.size;
-    }
-    if (!copied) {
-      problem = notPlainFile(PosixFileSystem::resolve(from), from);
-      if (problem.empty()) problem = from + " cannot be copied into the snapshot";
-      return false;
-    }
+    if (!summed) return cannotCopy(from);
     info.bytes += file.sum.size;
     ++info.files;
-    files.push_back(std::move(file));
   }
   std::vector<std::string> held;
   for (const ListedFile& file : files) held.push_back(upperCase(file.name));

@@ -68,12 +68,16 @@ class PosixFile : public FileHandle {
       if (n <= 0) return failed(n < 0 ? errno : ENOSPC);
       done += static_cast<std::size_t>(n);
     }
+    startWritingEvery(bytes.size());
     return true;
   }
   bool append(std::string_view bytes) override {
     return writeAt(size(), std::span<const char>(bytes.data(), bytes.size()));
   }
-  bool flush() override { return ::fsync(fd_) == 0 || failed(errno); }
+  bool flush() override {
+    unstarted_ = 0;
+    return ::fsync(fd_) == 0 || failed(errno);
+  }
   bool truncate(std::int64_t size) override {
     int rc;
     do rc = ::ftruncate(fd_, static_cast<off_t>(size));
@@ -87,8 +91,19 @@ class PosixFile : public FileHandle {
     *failure_ = {fileErrorOf(error), path_};
     return false;
   }
+  // A file being written a lot has the disk start writing it each megabyte or so (a hint: it
+  // keeps nothing across a crash, and the kernel may write dirty pages whenever it likes), so
+  // that the sync that ends the run waits for the last part only.
+  void startWritingEvery(std::size_t written) {
+    constexpr std::size_t kStep = std::size_t{1} << 20;
+    unstarted_ += written;
+    if (unstarted_ < kStep) return;
+    unstarted_ = 0;
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
 
   int fd_;
+  std::size_t unstarted_ = 0;  // bytes written since the disk was last asked to start
   std::string path_;
   std::shared_ptr<FileFailure> failure_;
 };
@@ -384,6 +399,9 @@ bool PosixFileSystem::copyFileUnsynced(const std::string& from, const std::strin
   if (in < 0) return false;
   const int out = ::open(resolve(to).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   bool ok = out >= 0 && copyBytes(in, out);
+  // The disk starts writing the copy now (a hint: it keeps nothing across a crash), so that the
+  // sync the caller makes later waits for less.
+  if (ok) ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
   if (out >= 0) ok = ::close(out) == 0 && ok;
   ::close(in);
   return ok;
