@@ -153,12 +153,45 @@ std::optional<RecordFault> unsoundStatement(const AccountSearch& search, const s
   return std::nullopt;
 }
 
+// The files the statements' records may make, made (empty) as the pass begins when they are not
+// there yet. The engine makes a file only after a sync of the journal naming it: made together
+// before the first large write, they share the journal's first sync instead of each costing one
+// mid-unit. One the pass left empty is removed again, so the pass leaves the files it always did.
+class FilesMadeFirst {
+ public:
+  FilesMadeFirst(FileSystem& fs, const BillingFileNames& files) : fs_(fs) {
+    for (const std::string* path :
+         {&files.registerFile, &files.runSummaryFile, &files.billingSummaryFile})
+      if (!fs.exists(*path) && appendToFile(fs, *path, "")) made_.push_back(*path);
+  }
+  // False when one could not be removed.
+  bool removeThoseLeftEmpty() {
+    bool ok = true;
+    for (const std::string& path : made_) {
+      auto file = fs_.open(path, OpenMode::Read);
+      const bool empty = file && file->size() == 0;
+      file.reset();
+      if (empty) ok = fs_.remove(path) && ok;
+    }
+    made_.clear();
+    return ok;
+  }
+
+ private:
+  FileSystem& fs_;
+  std::vector<std::string> made_;
+};
+
+// `workFileFailed` is set when a billed mark could not be written into a work file beneath the
+// engine: no unit fails for it there, so the pass must.
 BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
-                                   std::vector<int>& billed, HistoryRun& history) {
+                                   std::vector<int>& billed, HistoryRun& history,
+                                   bool& workFileFailed) {
   BillingPassResult result;
   const StatementSetup& setup = pass.setup;
   const BillingOptions& options = setup.options;
-  auto sortFile = RandomFile::open(pass.fs, pass.files.sortWorkFile, kRecord, OpenMode::Update);
+  FileSystem& workDisk = pass.workDisk != nullptr ? *pass.workDisk : pass.fs;
+  auto sortFile = RandomFile::open(workDisk, pass.files.sortWorkFile, kRecord, OpenMode::Update);
   if (!sortFile) return result;
   // Whole records only: a last record cut short is no record of the pass.
   const int count =
@@ -168,12 +201,15 @@ BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
   SequentialRecords reader(*sortFile, 512);
   // The billed marks of the copy, written a run of neighbouring records at a time. The copy is
   // only read forward, so no mark is read back before it is written; like a mark written alone,
-  // a run that fails to be written does not stop the pass.
+  // a run that fails to be written does not stop the pass, but fails it at its end.
   RecordRuns marked(*sortFile);
   struct MarksWritten {
     RecordRuns& marks;
-    ~MarksWritten() { marks.flush(); }
-  } marksWritten{marked};
+    bool& failed;
+    ~MarksWritten() {
+      if (!marks.flush()) failed = true;
+    }
+  } marksWritten{marked, workFileFailed};
   AccountLookup lookup(pass.fs, pass.accountFile);
 
   page.statementNumber = pass.settings.record.lastStatementNumber + 1;
@@ -255,7 +291,7 @@ BillingPassResult billTransactions(const BillingPass& pass, StatementPage& page,
     if (t.salesTax != 0) page.totals[kSalesTaxSummary] += t.salesTax;
     // Marked in the copy as well, so that a second pass over it does not bill it again.
     billed.push_back(t.recordNumber);
-    marked.add(n, reader.record(n));
+    if (!marked.add(n, reader.record(n))) workFileFailed = true;
     marked.last()[kBilledOffset] = '0';
     kept.recordNumbers.push_back(t.recordNumber);
     kept.lineBytes.emplace_back(reader.record(n));
@@ -317,11 +353,14 @@ BillingPassResult processTransactions(const BillingPass& pass, StatementPage& pa
     refused.historyRefused = history.problem();
     return refused;
   }
+  FilesMadeFirst madeFirst(pass.fs, pass.files);
   std::vector<int> billed;
-  BillingPassResult result = billTransactions(pass, page, billed, history);
+  bool workFileFailed = false;
+  BillingPassResult result = billTransactions(pass, page, billed, history, workFileFailed);
   // The transaction file's flags are set front to back once the pass has billed them.
-  if (unit.begun() && markBilled(pass.fs, pass.files.transactionFile, std::move(billed)) &&
-      history.finish() && unit.commit())
+  if (!workFileFailed && unit.begun() && madeFirst.removeThoseLeftEmpty() &&
+      markBilled(pass.fs, pass.files.transactionFile, std::move(billed)) && history.finish() &&
+      unit.commit())
     return result;
   history.abandon();
   unit.rollback();

@@ -39,6 +39,9 @@ struct BillingPass {
   int transactionCount = 0;
   // The files' SHA-256 as the snapshot just before the pass read them (snapshotBeforeRun).
   std::vector<FileHashBefore> hashesBefore = {};
+  // Where the sort work file was written and is marked: scratch beneath the engine, outside the
+  // pass's unit (sortIntoWorkFile); null: `fs`, within it.
+  FileSystem* workDisk = nullptr;
 };
 
 BillingPassResult processTransactions(const BillingPass& pass, StatementPage& page);

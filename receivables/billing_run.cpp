@@ -255,7 +255,7 @@ class BillingRun {
     FileSystem& fs = state_.platform.files;
     SortMarker marker(console_, transactionCount_);
     if (!sortIntoWorkFile(fs, files_.transactionFile, files_.sortWorkFile, transactionCount_,
-                          [&](int step) { marker.step(step); }))
+                          [&](int step) { marker.step(step); }, &state_.platform.diskBeneath()))
       return false;
     marker.finish();
     return true;
@@ -416,7 +416,8 @@ class BillingRun {
     const std::string accountFile = settings_.dataFile(kAccountFileName);
     const BillingPass pass{
         state_.platform.files, state_.platform.printer, settings_, passSetup, files_,
-        accountFile,           transactionCount_,      std::move(hashesBefore)};
+        accountFile,           transactionCount_,      std::move(hashesBefore),
+        &state_.platform.diskBeneath()};
     const BillingPassResult result = processTransactions(pass, state_.statement);
     if (!result.historyRefused.empty()) {
       showRefusal(historyStopText(result.historyRefused), "Nothing is billed ... Key to Continue");

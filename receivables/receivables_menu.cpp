@@ -35,9 +35,11 @@ int startTransactionMenu(ReceivablesState& state) {
   return handOver(state.console, state.platform.starter, how) ? 0 : 1;
 }
 
-// Leaving for the main menu removes the sort work file of the last billing run.
+// Leaving for the main menu removes the sort work file of the last billing run: scratch beneath
+// the engine, so its removal needs no sync.
 int leaveToMainMenu(ReceivablesState& state) {
-  if (!state.sortWorkFileName.empty()) state.platform.files.remove(state.sortWorkFileName);
+  if (!state.sortWorkFileName.empty())
+    state.platform.diskBeneath().removeUnsynced(state.sortWorkFileName);
   return handOver(state.console, state.platform.starter, insertDiskContaining("DRAV")) ? 0 : 1;
 }
 

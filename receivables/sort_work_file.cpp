@@ -65,7 +65,8 @@ SortKey sortKeyOf(std::string_view record) {
 }
 
 bool sortIntoWorkFile(FileSystem& fs, const std::string& transactionFile,
-                      const std::string& sortWorkFile, int count, const SortProgress& progress) {
+                      const std::string& sortWorkFile, int count, const SortProgress& progress,
+                      FileSystem* workDisk) {
   WorkUnit unit(fs, "the billing sort");
   auto from =
       unit.begun() ? RandomFile::open(fs, transactionFile, kRecord, OpenMode::Read) : std::nullopt;
@@ -78,7 +79,8 @@ bool sortIntoWorkFile(FileSystem& fs, const std::string& transactionFile,
   // The work file in sort order; a short last record is completed with zero bytes.
   std::vector<int> order(entries.size());
   for (std::size_t p = 0; p < entries.size(); ++p) order[p] = entries[p].recordNumber;
-  auto to = fs.open(sortWorkFile, OpenMode::Truncate);
+  // Beneath the engine the unit changes nothing, and its commit costs no sync.
+  auto to = (workDisk != nullptr ? *workDisk : fs).open(sortWorkFile, OpenMode::Truncate);
   return to && writeInOrder(*from, *to, order, kRecordsPerWrite) && unit.commit();
 }
 

@@ -341,15 +341,16 @@ class WrittenFiles : public PosixFileSystem {
 // only changes records where they are, or adds them, syncs its one journal, the folder and its
 // files. So a run syncs at most 6 times (8 with the snapshot before it), whatever its size: on
 // 60 accounts and on 1,000 (the engine's own sizes, so the larger fills many chunks). Billing
-// makes its files at four moments, each after a sync of the journal naming it, in two units;
-// the year end on a small installation writes a shorter account file, which is moved aside.
+// makes all its files as its one unit begins and writes its sort work file as scratch beneath
+// the engine; the year end on a small installation writes a shorter account file, which is moved
+// aside.
 struct SyncBound {
   const char* run;
   int small, large;  // at most, on 60 and on 1,000 accounts
 };
 constexpr SyncBound kSyncBounds[] = {
     {"posting", 6, 6},       {"automatic charges", 6, 6}, {"late charges", 6, 6},
-    {"billing", 10, 10},     {"end of period", 6, 6},     {"end of year", 8, 6},
+    {"billing", 6, 6},       {"end of period", 6, 6},     {"end of year", 8, 6},
     {"account sort", 6, 6},
 };
 

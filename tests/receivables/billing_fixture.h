@@ -102,13 +102,16 @@ class BillingFixture : public ::testing::Test {
                                footer,
                                options};
     const std::string accountFile = settings.dataFile(kAccountFileName);
-    const BillingPass pass{h.files,
+    FileSystem& fs = throughEngine ? static_cast<FileSystem&>(h.engine) : h.files;
+    const BillingPass pass{fs,
                            h.printer,
                            settings,
                            setup,
                            files,
                            accountFile,
-                           TransactionFile(h.files, "MAY.TRN").count()};
+                           TransactionFile(h.files, "MAY.TRN").count(),
+                           {},
+                           workDisk};
     return receivables::processTransactions(pass, page);
   }
 
@@ -126,6 +129,10 @@ class BillingFixture : public ::testing::Test {
   }
 
   ProgramHarness h;
+  // The pass works through the file engine (as the program does) rather than on the files.
+  bool throughEngine = false;
+  // Where the pass finds and marks the sort work file (null: where it works).
+  FileSystem* workDisk = nullptr;
   SystemRecord system;
   std::vector<Account> accounts;
   std::vector<Transaction> transactions;

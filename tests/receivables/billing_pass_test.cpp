@@ -2,6 +2,7 @@
 // selection, billed flags, the stop on a missing account, specific mode, and the three mended
 // faults (no second billing, IDs with inner blanks, a printer that cannot be opened).
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <random>
 
@@ -96,6 +97,32 @@ TEST_F(SortWorkFile, OneRecordIsNotSorted) {
   EXPECT_EQ(fileBytes("MAY.SR1"), fileBytes("MAY.TRN"));
 }
 
+// Written beneath the engine, the work file holds the same bytes as one written through it, and
+// neither the engine nor the disk syncs for it; a write that fails is reported.
+TEST_F(SortWorkFile, WrittenBeneathTheEngineItHoldsTheSameBytesWithoutASync) {
+  std::vector<Transaction> records;
+  for (int i = 0; i < 5000; ++i)  // two blocks of the sort's writes
+    records.push_back(posted(i % 2 ? "ZZ9" : "AB1", "96070" + std::to_string(1 + i % 9), "ITEM",
+                             1.0, 9));
+  fixture.transactions("MAY.TRN", records);
+  ASSERT_TRUE(sortIntoWorkFile(h.engine, "MAY.TRN", "MAY.SR1", 5000, {}));
+  const std::string throughEngine = fileBytes("MAY.SR1");
+  ASSERT_EQ(throughEngine.size(), fileBytes("MAY.TRN").size());
+  ASSERT_TRUE(std::filesystem::remove("MAY.SR1"));
+
+  h.engine.resetIoCounts();
+  const int flushes = h.files.flushes, folderSyncs = h.files.folderSyncs;
+  ASSERT_TRUE(sortIntoWorkFile(h.engine, "MAY.TRN", "MAY.SR1", 5000, {}, &h.files));
+  EXPECT_EQ(fileBytes("MAY.SR1"), throughEngine);
+  EXPECT_EQ(h.engine.ioCounts().syncs(), 0);
+  EXPECT_EQ(h.files.flushes, flushes);
+  EXPECT_EQ(h.files.folderSyncs, folderSyncs);
+  EXPECT_FALSE(fileExists("DRAV.JNL"));
+
+  h.files.failWriteAt = h.files.writes + 2;
+  EXPECT_FALSE(sortIntoWorkFile(h.engine, "MAY.TRN", "MAY.SR1", 5000, {}, &h.files));
+}
+
 class Processing : public BillingFixture {
  protected:
   static Account carl() {
@@ -142,6 +169,53 @@ TEST_F(Processing, EmptyFileAndAccountsWithoutSelectableTransactionsGetNoStateme
   EXPECT_EQ(bill().statements, 0);
   EXPECT_TRUE(h.printer.bytes.empty());
   EXPECT_FALSE(fileExists("MAY.REG"));
+}
+
+// The register and the run summary are made as the pass begins: a pass that bills nothing
+// leaves neither behind, and keeps a register it found, on the files and through the engine.
+TEST_F(Processing, APassThatBillsNothingLeavesTheRegisterAndRunSummaryAsItFoundThem) {
+  transactions = {posted("AB12", "960701", "NOT POSTED", 1, 9)};
+  transactions[0].posted = '1';
+  for (const bool engine : {false, true}) {
+    for (const bool registerFound : {false, true}) {
+      std::filesystem::remove("MAY.REG");
+      std::filesystem::remove("MAY.BSM");
+      if (registerFound) ASSERT_TRUE(appendToFile(h.files, "MAY.REG", ""));
+      throughEngine = engine;
+      EXPECT_EQ(bill().statements, 0);
+      EXPECT_EQ(fileExists("MAY.REG"), registerFound) << engine;
+      EXPECT_FALSE(fileExists("MAY.BSM")) << engine;
+      EXPECT_FALSE(fileExists("DRAV.JNL")) << engine;
+    }
+  }
+}
+
+// Through the engine with the work file beneath it, a billed mark the work file does not take
+// fails the pass as a data file would: the transaction file, the register and the system file
+// stay as they were.
+TEST_F(Processing, AMarkTheWorkFileBeneathTheEngineRefusesFailsThePass) {
+  transactions = {posted("AB12", "960701", "HARDWARE", 8, 9),
+                  posted("CD34", "960701", "PARTS", 3, 9)};
+  writeFiles();
+  files = receivables::billingFileNames("MAY.TRN", "");
+  ASSERT_TRUE(sortIntoWorkFile(h.engine, "MAY.TRN", "MAY.SR1", 2, {}, &h.files));
+  const std::string trn = fileBytes("MAY.TRN"), sys = fileBytes(kSystemFileName);
+  FaultyFileSystem scratch;
+  scratch.failWriteAt = 1;
+  throughEngine = true;
+  workDisk = &scratch;
+  const BillingPassResult result = billAgain();
+  EXPECT_TRUE(result.failed);
+  EXPECT_EQ(fileBytes("MAY.TRN"), trn);
+  EXPECT_EQ(fileBytes(kSystemFileName), sys);
+  EXPECT_FALSE(fileExists("MAY.REG"));
+  EXPECT_FALSE(fileExists("MAY.BSM"));
+
+  // The same pass with the work file taking its marks bills both accounts.
+  workDisk = &h.files;
+  EXPECT_EQ(billAgain().statements, 2);
+  for (const auto& t : readAll(h.files, "MAY.TRN")) EXPECT_EQ(t.billed, '0');
+  for (const auto& t : readAll(h.files, "MAY.SR1")) EXPECT_EQ(t.billed, '0');
 }
 
 TEST_F(Processing, ZeroBalanceAccountsAreLeftOutWhenAsked) {
