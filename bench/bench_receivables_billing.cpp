@@ -91,7 +91,8 @@ BENCHMARK(BM_BillingToDiskAndPrinter)
     ->Iterations(3)
     ->UseManualTime();
 
-// The sort of the work file alone, through the engine.
+// The sort of the work file alone, as the billing run sorts it: the transaction file read through
+// the engine, the work file written beneath it.
 void BM_SortWorkFile(benchmark::State& state) {
   installation();
   drav::bench::RealFiles real;
@@ -100,7 +101,8 @@ void BM_SortWorkFile(benchmark::State& state) {
     resetFiles(real.disk);
     meter.begin();
     const double seconds = drav::bench::secondsOf([&] {
-      drav::receivables::sortIntoWorkFile(real.files, "BENCH.TRN", "BENCH.SR1", kTransactions, {});
+      drav::receivables::sortIntoWorkFile(real.files, "BENCH.TRN", "BENCH.SR1", kTransactions, {},
+                                              &real.disk);
     });
     meter.end(seconds);
   }
