@@ -7,6 +7,7 @@
 #include "common/data/journal.h"
 #include "common/data/random_file.h"
 #include "common/platform/test_platform.h"
+#include "tests/support/engine_files.h"
 #include "tests/support/harness.h"
 #include "tests/support/kill_points.h"
 
@@ -17,17 +18,8 @@ using test::fileBytes;
 using test::fileExists;
 using test::FolderState;
 using test::folderState;
-
-void put(const std::string& path, const std::string& bytes) {
-  PosixFileSystem posix;
-  auto file = posix.open(path, OpenMode::Truncate);
-  ASSERT_TRUE(file && file->writeAt(0, std::span<const char>(bytes.data(), bytes.size())));
-}
-
-bool writeAt(FileSystem& fs, const std::string& path, std::int64_t offset, std::string_view bytes) {
-  auto file = fs.open(path, OpenMode::ReadWrite);
-  return file && file->writeAt(offset, std::span<const char>(bytes.data(), bytes.size()));
-}
+using test::put;
+using test::writeAt;
 
 
 // A unit that touches files in every way a run does: a change in place, an append, a new file,

@@ -16,6 +16,7 @@
 #include "common/data/journaled_file_system.h"
 #include "common/platform/test_platform.h"
 #include "tests/engine/power_cut.h"
+#include "tests/support/engine_files.h"
 #include "tests/support/harness.h"
 #include "tests/support/kill_points.h"
 
@@ -29,17 +30,6 @@ EngineSizes smallSizes() {
   sizes.directWrite = 1024;
   sizes.journalReadBlock = 700;
   return sizes;
-}
-
-void put(const std::string& path, const std::string& bytes) {
-  PosixFileSystem posix;
-  auto file = posix.open(path, OpenMode::Truncate);
-  ASSERT_TRUE(file && file->writeAt(0, std::span<const char>(bytes.data(), bytes.size())));
-}
-
-bool writeAt(FileSystem& fs, const std::string& path, std::int64_t offset, std::string_view bytes) {
-  auto file = fs.open(path, OpenMode::ReadWrite);
-  return file && file->writeAt(offset, std::span<const char>(bytes.data(), bytes.size()));
 }
 
 // What the unit reads of a file, noted in SEEN.TXT so that it is compared with the rest.
@@ -235,17 +225,6 @@ TEST_P(ReplaceTrial, AFailedCallLeavesTheFilesBeforeOrAfter) {
         << c.name << ": " << what << " failing left neither state:\n"
         << describeDifference(before, state);
   });
-}
-
-bool killedInChild(const std::function<void()>& body) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    body();
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 TEST_P(ReplaceTrial, APowerCutAtAnyPointLeavesTheFilesBeforeOrAfter) {

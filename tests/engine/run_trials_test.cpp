@@ -240,18 +240,6 @@ TEST_P(RunTrial, AFailedWriteFlushOrRenameLeavesTheFilesAsTheyWere) {
   });
 }
 
-// Runs `body` in a child process; true when a kill ended it.
-bool killedInChild(const std::function<void()>& body) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    body();
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
 // The power goes at each point of the run (a sample of them on the larger installation) and the
 // disk keeps only what was synced: the next start still finds the files before or after the run.
 TEST_P(RunTrial, APowerCutAtAnyPointLeavesTheFilesBeforeOrAfterTheRun) {

@@ -13,6 +13,18 @@
 #include "tests/support/harness.h"
 
 namespace drav::test {
+
+bool killedInChild(const std::function<void()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    body();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 namespace {
 
 class KillPointFile : public FileHandle {

@@ -18,6 +18,9 @@
 
 namespace drav::test {
 
+// Runs `body` in a child process; true when a kill (SIGKILL) ended it.
+bool killedInChild(const std::function<void()>& body);
+
 // Posix files whose Nth change ends the process at once.
 class KillPointFileSystem : public PosixFileSystem {
  public:
