@@ -337,8 +337,11 @@ Postings choosePostings(SequentialRecords& records, const std::string& transacti
 // Each account takes its records in file order; the accounts are taken in file order, so the
 // master file is read and written front to back. Only the balances are read and patched: the
 // bytes written are what decoding, changing and encoding the whole record would write.
-bool postToAccounts(RandomFile& accounts, const AccountIndex& index, const Postings& postings,
-                    PostedAccounts& posted) {
+// A posting changes the balances of nearly every account, so the account file is written anew,
+// whole and in order, into `replacement`, which takes its place at the commit: its pages are
+// written once, instead of being saved into the journal and written again after the commit.
+bool postToAccounts(RandomFile& accounts, RandomFile& replacement, const AccountIndex& index,
+                    const Postings& postings, PostedAccounts& posted) {
   std::vector<std::uint32_t> byAccount(postings.size());
   for (std::uint32_t i = 0; i < byAccount.size(); ++i) byAccount[i] = i;
   std::stable_sort(byAccount.begin(), byAccount.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -346,10 +349,18 @@ bool postToAccounts(RandomFile& accounts, const AccountIndex& index, const Posti
   });
   posted.totals.resize(postings.size());
   SequentialRecords records(accounts, 512);
-  RecordRuns written(accounts);
+  RecordRuns written(replacement);
+  std::int64_t next = 1;  // the first record not yet written
+  auto copyUpTo = [&](std::int64_t end) {
+    for (; next < end; ++next)
+      if (!written.add(next, records.record(next))) return false;
+    return true;
+  };
   std::string storedId;
   for (std::size_t i = 0; i < byAccount.size();) {
     const int number = postings.account(byAccount[i]);
+    if (!copyUpTo(number)) return false;
+    next = number + 1;
     const std::string_view stored = records.record(number);
     storedId.assign(stored.substr(0, 12));
     std::replace(storedId.begin(), storedId.end(), '\0', ' ');
@@ -365,7 +376,7 @@ bool postToAccounts(RandomFile& accounts, const AccountIndex& index, const Posti
     if (!written.add(number, stored)) return false;
     storeBalances(written.last(), balances);
   }
-  return written.flush();
+  return copyUpTo(accounts.count() + 1) && written.flush();
 }
 
 // A run that cannot start changes nothing: a file it writes ends in a torn record, or the
@@ -437,7 +448,7 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
     return fail(unit);
   }
   // A missing account file holds no account: the first record to post stops the run.
-  auto accounts = RandomFile::open(fs, files.accountFile, kAccountRecordLength, OpenMode::Update);
+  auto accounts = RandomFile::open(fs, files.accountFile, kAccountRecordLength, OpenMode::Read);
   std::optional<AccountIndex> index;
   if (accounts) index = AccountIndex::build(*accounts);
   if (!index) index.emplace();
@@ -448,7 +459,13 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
       choosePostings(records, files.transactionFile, lastRecordNumber, *index, accounts ? &*accounts : nullptr,
                      selection, dateOrder, summary, statistics, result);
   PostedAccounts posted;
-  if (!postings.empty() && (!accounts || !postToAccounts(*accounts, *index, postings, posted)))
+  const std::string replacementPath = files.accountFile + ".NEW";
+  std::optional<RandomFile> replacement;
+  if (!postings.empty() && accounts)
+    replacement =
+        RandomFile::open(fs, replacementPath, kAccountRecordLength, OpenMode::Truncate);
+  if (!postings.empty() &&
+      (!replacement || !postToAccounts(*accounts, *replacement, *index, postings, posted)))
     return fail(unit);
   if (!statistics.writeBack()) return fail(unit);
 
@@ -487,7 +504,13 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
   if (history) {
     history->counted(result.totals.posted,
                      result.totals.charges + result.totals.income + result.totals.credits);
+    if (replacement) history->replacedBy(files.accountFile, replacementPath);
     if (!history->finish()) return fail(unit);
+  }
+  if (replacement) {
+    replacement.reset();
+    accounts.reset();
+    if (!fs.rename(replacementPath, files.accountFile)) return fail(unit);
   }
   if (!unit.commit()) return fail(unit);
   return result;

@@ -731,6 +731,7 @@ HistoryRun::HistoryRun(FileSystem& fs, const std::string& dataPath, std::string 
     return upperCase(file.substr(dataPathOf(file).size())) == kHistoryFileName;
   });
   hashesBefore_ = hashesBefore(fs_, files_, known);
+  hashedAfter_ = files_;
   // A store that is there is judged now, before the run changes anything; a missing one is
   // made with the run's first record, so that a run that changes nothing makes none.
   if (fs_.exists(path_) && !ensureOpen()) refused_ = true;
@@ -885,6 +886,11 @@ void HistoryRun::balances(std::string_view close, const Date& date, std::string_
   if (!content_->add(db_->handle(), ContentHash::Balances, key_, record)) return;
 }
 
+void HistoryRun::replacedBy(const std::string& file, const std::string& replacement) {
+  for (std::size_t i = 0; i < files_.size(); ++i)
+    if (files_[i] == file) hashedAfter_[i] = replacement;
+}
+
 void HistoryRun::counted(int records, double total) {
   records_ += records;
   total_ += total;
@@ -894,7 +900,7 @@ bool HistoryRun::finish() {
   if (!ready() || finished_) return false;
   std::vector<AuditFile> files;
   bool changed = runRow_ != 0;
-  const std::vector<std::string> after = sha256OfFiles(fs_, files_);
+  const std::vector<std::string> after = sha256OfFiles(fs_, hashedAfter_);
   for (std::size_t i = 0; i < files_.size(); ++i) {
     files.push_back({files_[i], hashesBefore_[i], after[i]});
     changed = changed || files.back().before != files.back().after;

@@ -99,6 +99,9 @@ class HistoryRun {
   void balances(std::string_view close, const Date& date, std::string_view accountRecord);
   // What the audit record says the run did: records and their total.
   void counted(int records, double total);
+  // The run wrote `file` anew into `replacement`, which takes its place at the commit: the hash
+  // after the run is taken of that.
+  void replacedBy(const std::string& file, const std::string& replacement);
 
   // Writes the audit record (the files' hashes after the run) and the history's pages into the
   // unit; false, with problem(), when it could not. Nothing more may be added afterwards. A run
@@ -121,6 +124,7 @@ class HistoryRun {
   std::string runName_;
   std::vector<std::string> files_;
   std::vector<std::string> hashesBefore_;
+  std::vector<std::string> hashedAfter_;  // where each of files_ is read for its hash after
   std::string started_;
   std::unique_ptr<HistoryDatabase> db_;
   std::unique_ptr<ContentHash> content_;

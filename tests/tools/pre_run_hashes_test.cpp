@@ -114,10 +114,18 @@ TEST_F(PreRunHashes, ThePostingScreensAuditRecordHasTheHashesOfTheFilesBeforeIt)
   ASSERT_EQ(json["records"].items.size(), 1u) << out.str();
   const test::JsonValue& record = json["records"].items[0];
   EXPECT_EQ(record["run"].text, "posting");
-  std::map<std::string, std::string> audited;
-  for (const test::JsonValue& file : record["files"].items)
+  std::map<std::string, std::string> audited, auditedAfter;
+  for (const test::JsonValue& file : record["files"].items) {
     audited[file["path"].text] = file["before"].text;
+    auditedAfter[file["path"].text] = file["after"].text;
+  }
   EXPECT_EQ(audited, before) << out.str();
+  // The account file is written anew and put in place at the commit: the hash after the run is
+  // of the file that then stands, and nothing of the new one is left beside it.
+  for (const char* path : files)
+    EXPECT_EQ(auditedAfter[path], sha256Hex(test::fileBytes(path))) << path << "\n" << out.str();
+  EXPECT_NE(auditedAfter["DATA/CUSTOMER.MAS"], before["DATA/CUSTOMER.MAS"]);
+  EXPECT_FALSE(test::fileExists("DATA/CUSTOMER.MAS.NEW"));
   ASSERT_EQ(run({"log", "--verify"}), 0) << out.str() << err.str();
 }
 
