@@ -337,10 +337,27 @@ Postings choosePostings(SequentialRecords& records, const std::string& transacti
 // Each account takes its records in file order; the accounts are taken in file order, so the
 // master file is read and written front to back. Only the balances are read and patched: the
 // bytes written are what decoding, changing and encoding the whole record would write.
-// A posting changes the balances of nearly every account, so the account file is written anew,
-// whole and in order, into `replacement`, which takes its place at the commit: its pages are
-// written once, instead of being saved into the journal and written again after the commit.
-bool postToAccounts(RandomFile& accounts, RandomFile& replacement, const AccountIndex& index,
+// Whether the postings change so many accounts that nearly every page of the account file
+// changes (a page holds a dozen or so records): then the file is better written anew.
+bool rewritesMostAccounts(const Postings& postings, std::int64_t accountCount) {
+  if (postings.empty() || accountCount == 0) return false;
+  std::vector<bool> posted(static_cast<std::size_t>(accountCount) + 1);
+  std::int64_t distinct = 0;
+  for (std::size_t i = 0; i < postings.size(); ++i) {
+    const auto n = static_cast<std::size_t>(postings.account(i));
+    if (n < posted.size() && !posted[n]) {
+      posted[n] = true;
+      ++distinct;
+    }
+  }
+  return distinct * 8 >= accountCount;
+}
+
+// Posts to the accounts in place, or, with `replacement`, writes the account file anew, whole and
+// in order, into it (it takes the file's place at the commit): for a posting that changes the
+// balances of most accounts, whose pages are then written once instead of being saved into the
+// journal and written again after the commit.
+bool postToAccounts(RandomFile& accounts, RandomFile* replacement, const AccountIndex& index,
                     const Postings& postings, PostedAccounts& posted) {
   std::vector<std::uint32_t> byAccount(postings.size());
   for (std::uint32_t i = 0; i < byAccount.size(); ++i) byAccount[i] = i;
@@ -349,9 +366,10 @@ bool postToAccounts(RandomFile& accounts, RandomFile& replacement, const Account
   });
   posted.totals.resize(postings.size());
   SequentialRecords records(accounts, 512);
-  RecordRuns written(replacement);
+  RecordRuns written(replacement ? *replacement : accounts);
   std::int64_t next = 1;  // the first record not yet written
   auto copyUpTo = [&](std::int64_t end) {
+    if (!replacement) return true;
     for (; next < end; ++next)
       if (!written.add(next, records.record(next))) return false;
     return true;
@@ -448,7 +466,7 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
     return fail(unit);
   }
   // A missing account file holds no account: the first record to post stops the run.
-  auto accounts = RandomFile::open(fs, files.accountFile, kAccountRecordLength, OpenMode::Read);
+  auto accounts = RandomFile::open(fs, files.accountFile, kAccountRecordLength, OpenMode::Update);
   std::optional<AccountIndex> index;
   if (accounts) index = AccountIndex::build(*accounts);
   if (!index) index.emplace();
@@ -461,11 +479,14 @@ PostingResult postTransactions(FileSystem& fs, const PostingFiles& files, int la
   PostedAccounts posted;
   const std::string replacementPath = files.accountFile + ".NEW";
   std::optional<RandomFile> replacement;
-  if (!postings.empty() && accounts)
+  if (accounts && rewritesMostAccounts(postings, accounts->count())) {
     replacement =
         RandomFile::open(fs, replacementPath, kAccountRecordLength, OpenMode::Truncate);
+    if (!replacement) return fail(unit);
+  }
   if (!postings.empty() &&
-      (!replacement || !postToAccounts(*accounts, *replacement, *index, postings, posted)))
+      (!accounts ||
+       !postToAccounts(*accounts, replacement ? &*replacement : nullptr, *index, postings, posted)))
     return fail(unit);
   if (!statistics.writeBack()) return fail(unit);
 

@@ -116,6 +116,9 @@ void install(const TrialSize& size, bool accountsReversed = false) {
   }
   fixture.transactions("JUNE.TRN", june);
   fixture.transactions("MAY.TRN", may);
+  // A posting of a few records patches the accounts in place; one of many writes the account
+  // file anew.
+  fixture.transactions("FEW.TRN", {june.begin(), june.begin() + 3});
 }
 
 // The soundness of every data file, "" when all are sound.
@@ -145,6 +148,7 @@ struct TrialRun {
 std::vector<TrialRun> runs() {
   return {
       {"posting", false, programRun(transactions::run, "5" ENTER "JUNE" ENTER "N" ENTER)},
+      {"posting a few", false, programRun(transactions::run, "5" ENTER "FEW" ENTER "N" ENTER)},
       {"automatic charges", false,
        programRun(transactions::run, "2" ENTER "JUNE" ENTER "A" ENTER "N" ENTER ENTER "N" ENTER)},
       {"late charges", false,
@@ -337,7 +341,8 @@ struct SyncBound {
   int small, large;  // at most, on 60 and on 1,000 accounts
 };
 constexpr SyncBound kSyncBounds[] = {
-    {"posting", 6, 6},       {"automatic charges", 6, 6}, {"late charges", 6, 6},
+    {"posting", 6, 6},       {"posting a few", 6, 6},     {"automatic charges", 6, 6},
+    {"late charges", 6, 6},
     {"billing", 6, 6},       {"end of period", 6, 6},     {"end of year", 8, 6},
     {"account sort", 6, 6},
 };
