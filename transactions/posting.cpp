@@ -334,9 +334,6 @@ Postings choosePostings(SequentialRecords& records, const std::string& transacti
   return postings;
 }
 
-// Each account takes its records in file order; the accounts are taken in file order, so the
-// master file is read and written front to back. Only the balances are read and patched: the
-// bytes written are what decoding, changing and encoding the whole record would write.
 // Whether the postings change so many accounts that nearly every page of the account file
 // changes (a page holds a dozen or so records): then the file is better written anew.
 bool rewritesMostAccounts(const Postings& postings, std::int64_t accountCount) {
@@ -353,10 +350,12 @@ bool rewritesMostAccounts(const Postings& postings, std::int64_t accountCount) {
   return distinct * 8 >= accountCount;
 }
 
-// Posts to the accounts in place, or, with `replacement`, writes the account file anew, whole and
-// in order, into it (it takes the file's place at the commit): for a posting that changes the
-// balances of most accounts, whose pages are then written once instead of being saved into the
-// journal and written again after the commit.
+// Each account takes its records in file order; the accounts are taken in file order, so the
+// master file is read and written front to back. Only the balances are read and patched: the
+// bytes written are what decoding, changing and encoding the whole record would write. They are
+// patched in place, or, with `replacement`, the whole file is written anew into it (it takes the
+// file's place at the commit): for a posting that changes most accounts, whose pages are then
+// written once instead of being saved into the journal and written again after the commit.
 bool postToAccounts(RandomFile& accounts, RandomFile* replacement, const AccountIndex& index,
                     const Postings& postings, PostedAccounts& posted) {
   std::vector<std::uint32_t> byAccount(postings.size());
